@@ -1,0 +1,92 @@
+/* velkor.h - the Velkor transform library: fast and direct Hartley
+ * transforms, amplitude and phase spectra, and conversions between the
+ * Hartley spectrum and the discrete Fourier transform.
+ *
+ * Every routine works on arrays of 32-bit floats that the caller owns,
+ * passed as pointer and count, arrays first and the int count N last.
+ * Inputs are only read; outputs are written element by element and need not
+ * be cleared.  No routine keeps state between calls; scratch memory comes
+ * from the heap and is released before the call returns.
+ *
+ * Conventions:
+ *   Hartley spectrum   H[k] = sum_n x[n] * (cos(2 pi k n / N) + sin(2 pi k n / N)),
+ *                      unnormalised: transforming twice gives N times x.
+ *   Fourier transform  F[k] = sum_n x[n] * exp(-2 pi i k n / N), so
+ *                      Re F[k] = (H[k] + H[N-k]) / 2, Im F[k] = (H[N-k] - H[k]) / 2.
+ *   Status codes       0 on success, -1 when scratch memory cannot be had or
+ *                      the count is outside what the routine accepts.
+ *
+ * Counts outside a routine's contract never touch memory outside the N
+ * elements and never crash.
+ */
+#ifndef VELKOR_H
+#define VELKOR_H
+
+#if defined(_WIN32) || defined(__CYGWIN__)
+#  if defined(VELKOR_BUILD)
+#    define VELKOR_API __declspec(dllexport)
+#  else
+#    define VELKOR_API __declspec(dllimport)
+#  endif
+#elif defined(__GNUC__) || defined(__clang__)
+#  define VELKOR_API __attribute__((visibility("default")))
+#else
+#  define VELKOR_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Fast Hartley transform, in place.  N = 0 or a power of two up to 2^30:
+ * status 0.  Any other count: the array is untouched and the status is -1. */
+VELKOR_API int fht(float *data, int n);
+
+/* Direct (quadratic-time) Hartley transform, in place, any N >= 0; single
+ * precision angles, so less accurate than fht for large N.  N < 0: nothing
+ * touched, status -1. */
+VELKOR_API int dht(float *data, int n);
+
+/* Divides each of the N elements by N, in place.  N <= 0: nothing. */
+VELKOR_API void norm_data(float *data, int n);
+
+/* Amplitude spectrum |F[k]| of a Hartley spectrum h into a (not overlapping
+ * h).  N < 1: nothing written. */
+VELKOR_API void spectr(const float *h, float *a, int n);
+
+/* Phase spectrum atan(Im F[k] / Re F[k]) of a Hartley spectrum h into p (not
+ * overlapping h); p[0] = +0 and +pi/2 where Re F[k] is zero or not a number.
+ * N < 1: nothing written. */
+VELKOR_API void argument(const float *h, float *p, int n);
+
+/* Amplitude spectrum of raw samples x divided by N, into a (which may be x).
+ * Counts as for fht; N < 1: nothing written, status 0. */
+VELKOR_API int spectr_har(const float *x, float *a, int n);
+
+/* Phase spectrum of raw samples x into p (which may be x).  Counts as for
+ * spectr_har. */
+VELKOR_API int argument_har(const float *x, float *p, int n);
+
+/* Real and imaginary parts r, i of the Fourier transform from a Hartley
+ * spectrum h (h overlapping neither).  N < 1: nothing written. */
+VELKOR_API void furie(const float *h, float *r, float *i, int n);
+
+/* Real and imaginary parts of the Fourier transform of raw samples x, not
+ * divided by N; r or i may be x.  Counts as for fht; N < 1: nothing written,
+ * status 0. */
+VELKOR_API int furie_har(const float *x, float *r, float *i, int n);
+
+/* Hartley spectrum h from real and imaginary parts (h may be r or i).
+ * N < 1: nothing written. */
+VELKOR_API void har(float *h, const float *r, const float *i, int n);
+
+/* N times the signal whose Fourier transform has parts r and i, through the
+ * Hartley spectrum and fht (out may be r or i).  Counts as for fht; N < 1:
+ * nothing written, status 0. */
+VELKOR_API int furie_inv(float *out, const float *r, const float *i, int n);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* VELKOR_H */

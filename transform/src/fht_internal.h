@@ -1,0 +1,13 @@
+// fht_internal.h - the two transform paths behind the exported fht, shared
+// inside the library only.
+#ifndef VELKOR_FHT_INTERNAL_H
+#define VELKOR_FHT_INTERNAL_H
+
+// The radix-2 transform for n = 0 or a power of two; status 0 or -1.
+int fht_pow2(float *data, int n);
+
+// The transform for any n >= 1 that is not a power of two; status 0 or -1
+// (scratch memory unavailable, array untouched).
+int fht_any(float *data, int n);
+
+#endif

@@ -1,0 +1,108 @@
+// test_util.h - helpers shared by the library's tests: bit patterns of
+// floats, seeded random samples, an exact-as-possible Hartley spectrum in
+// long double, and bitwise comparison of arrays.
+#ifndef VELKOR_TEST_UTIL_H
+#define VELKOR_TEST_UTIL_H
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+inline std::uint32_t bits(float f)
+{
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+inline float from_bits(std::uint32_t u)
+{
+    float f;
+    std::memcpy(&f, &u, sizeof f);
+    return f;
+}
+
+// A small xorshift generator, so inputs are the same on every platform.
+inline std::uint32_t next_random(std::uint32_t *state)
+{
+    std::uint32_t x = *state;
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    *state = x;
+    return x;
+}
+
+// n samples in [-1, 1), multiples of 2^-23, from seed.
+inline std::vector<float> random_samples(int n, std::uint32_t seed)
+{
+    std::uint32_t state = seed * 2654435761u + 1u;
+    std::vector<float> x(n);
+    for (float &v : x) {
+        const std::int32_t r = static_cast<std::int32_t>(next_random(&state)) >> 8;
+        v = static_cast<float>(r) / 8388608.0f;
+    }
+    return x;
+}
+
+// H[k] = sum x[j] (cos + sin)(2 pi k j / N) by the direct sum in long double,
+// with k j reduced modulo N exactly before the angle is formed.
+inline std::vector<long double> reference_hartley(const std::vector<float> &x)
+{
+    const long double pi = 3.141592653589793238462643383279502884L;
+    const long long n = static_cast<long long>(x.size());
+    std::vector<long double> cas(n), h(n);
+    for (long long m = 0; m < n; m++) {
+        const long double a = 2 * pi * m / n;
+        cas[m] = std::cos(a) + std::sin(a);
+    }
+    for (long long k = 0; k < n; k++) {
+        long double s = 0;
+        for (long long j = 0; j < n; j++)
+            s += x[j] * cas[(k * j) % n];
+        h[k] = s;
+    }
+    return h;
+}
+
+// Largest |got[k] - want[k]| divided by the largest |want[k]|.
+inline double relative_deviation(const float *got, const std::vector<long double> &want)
+{
+    long double worst = 0, scale = 0;
+    for (std::size_t k = 0; k < want.size(); k++) {
+        worst = std::fmax(worst, std::fabs(got[k] - want[k]));
+        scale = std::fmax(scale, std::fabs(want[k]));
+    }
+    return static_cast<double>(scale > 0 ? worst / scale : worst);
+}
+
+inline std::string describe(float f)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.9g (0x%08X)", static_cast<double>(f), static_cast<unsigned>(bits(f)));
+    return buf;
+}
+
+// Succeeds when got[0 .. want.size()) has the same bit patterns as want.
+inline ::testing::AssertionResult same_bits(const float *got, const std::vector<float> &want)
+{
+    for (std::size_t k = 0; k < want.size(); k++)
+        if (bits(got[k]) != bits(want[k]))
+            return ::testing::AssertionFailure()
+                   << "element " << k << ": got " << describe(got[k]) << ", want " << describe(want[k]);
+    return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult same_bits(const std::vector<float> &got, const std::vector<float> &want)
+{
+    if (got.size() != want.size())
+        return ::testing::AssertionFailure() << "size " << got.size() << ", want " << want.size();
+    return same_bits(got.data(), want);
+}
+
+#endif
