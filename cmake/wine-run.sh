@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs a Windows program under wine in the given prefix, creating and setting
+# up the prefix on first use:  wine-run.sh PREFIX PROGRAM.exe [ARG...]
+# or, to set up the prefix only:  wine-run.sh PREFIX --init
+# The program's exit status is passed on, and the CRs of its standard output
+# are dropped so that line-oriented readers (test discovery) see plain lines.
+set -euo pipefail
+prefix=${WINEPREFIX:-$1}
+shift
+case "$prefix" in /*) ;; *) prefix="$PWD/$prefix" ;; esac
+export WINEPREFIX="$prefix"
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+
+init_prefix() {
+  mkdir -p "$WINEPREFIX"
+  (
+    flock 9
+    [ -f "$WINEPREFIX/.velkor-ready" ] && exit 0
+    wineboot -i >/dev/null 2>&1 </dev/null
+    # No window manager: wine draws its own frames and gives focus itself.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+    # A crash ends the process at once instead of waiting in a debugger box.
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
+      /v Debugger /t REG_SZ /d '' /f >/dev/null 2>&1
+    # Wine's own fonts (Tahoma with Cyrillic, Marlett for the caption buttons).
+    cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+    touch "$WINEPREFIX/.velkor-ready"
+  ) 9>"$WINEPREFIX.lock"
+}
+
+[ -f "$WINEPREFIX/.velkor-ready" ] || init_prefix
+[ "${1:-}" = --init ] && exit 0
+
+wine "$@" | tr -d '\r'
+exit "${PIPESTATUS[0]}"

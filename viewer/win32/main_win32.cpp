@@ -1,0 +1,13 @@
+// main_win32.cpp - the viewer's GUI entry point on Windows.
+#undef UNICODE
+#undef _UNICODE
+#include <windows.h>
+
+#include "platform.h"
+#include "window.h"
+
+// The previous instance and the command line are not used.
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
+{
+    return viewer_main(instance, show);
+}

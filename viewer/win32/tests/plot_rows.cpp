@@ -1,0 +1,75 @@
+// plot_rows.cpp - prints the client rows that the viewer's picture of a data
+// file fills, for the end-to-end pixel check:  plot_rows FILE WIDTH HEIGHT
+// The picture is the one right after the file is opened: the lower pane a
+// copy of the samples, the splitter at half height, the first sample at the
+// left edge.  A row is printed when the horizontal lines of the drawing
+// cover at least half of it; sloping lines add a pixel or two to a row and
+// are left out.  Rows are printed in ascending order, one per line.
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "plot.h"
+
+namespace {
+
+struct raster {
+    int width, height;
+    std::vector<char> dark;  // width x height pixels drawn by horizontal lines
+    draw_step at;            // the current point
+};
+
+void take_step(void *context, draw_step step)
+{
+    raster &r = *static_cast<raster *>(context);
+    if (step.kind == DRAW_LINE_TO && step.y == r.at.y && step.y >= 0 && step.y < r.height) {
+        // A line leaves out its end point, as the platform draws it.
+        int lo = step.x > r.at.x ? r.at.x : step.x + 1;
+        int hi = step.x > r.at.x ? step.x : r.at.x + 1;
+        for (int x = std::max(lo, 0); x < std::min(hi, r.width); x++)
+            r.dark[static_cast<size_t>(step.y) * r.width + x] = 1;
+    }
+    r.at = step;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 4) {
+        fputs("usage: plot_rows FILE WIDTH HEIGHT\n", stderr);
+        return 2;
+    }
+    FILE *f = fopen(argv[1], "r");
+    int n = 0;
+    if (!f || fscanf(f, "%d\n", &n) != 1 || n < 1) {
+        fprintf(stderr, "plot_rows: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    std::vector<float> samples(static_cast<size_t>(n));
+    for (float &s : samples)
+        if (fscanf(f, "%g\n", &s) != 1) {
+            fprintf(stderr, "plot_rows: %s ends early\n", argv[1]);
+            return 1;
+        }
+    fclose(f);
+
+    raster r;
+    r.width = atoi(argv[2]);
+    r.height = atoi(argv[3]);
+    if (r.width < 1 || r.height < 1) {
+        fputs("plot_rows: the client area is empty\n", stderr);
+        return 2;
+    }
+    r.dark.assign(static_cast<size_t>(r.width) * r.height, 0);
+    r.at = {DRAW_MOVE_TO, 0, 0};
+    plot_geometry(r.width, r.height, 0.5f, 0, n, samples.data(), samples.data(), take_step, &r);
+    for (int y = 0; y < r.height; y++) {
+        const char *row = &r.dark[static_cast<size_t>(y) * r.width];
+        if (2 * std::count(row, row + r.width, 1) >= r.width)
+            printf("%d\n", y);
+    }
+    return 0;
+}

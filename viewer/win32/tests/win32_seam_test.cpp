@@ -1,0 +1,230 @@
+// win32_seam_test.cpp - the platform operations over the real Win32 user
+// interface (under wine in the cross build): texts widened from
+// Windows-1251, menus, the window procedure thunk, the scroll bar's
+// visibility and position, the class cursor and the current directory.
+#undef UNICODE
+#undef _UNICODE
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <string.h>
+#include <wchar.h>
+
+#include "platform.h"
+#include "texts.h"
+#include "win32_text.h"
+
+namespace {
+
+// The viewer's texts as they must read, written out in UTF-16 here.
+const wchar_t WIDE_HARTLEY[] = L"\u0425\u0430\u0440\u0442\u043b\u0438";
+const wchar_t WIDE_POWER[] =
+    L"\u0421\u043f\u0435\u043a\u0442\u0440 \u043c\u043e\u0449\u043d\u043e\u0441\u0442\u0438";
+const wchar_t WIDE_PHASE[] =
+    L"\u0424\u0430\u0437\u043e\u0432\u044b\u0439 \u0441\u043f\u0435\u043a\u0442\u0440";
+const wchar_t WIDE_ERROR[] = L"\u041e\u0448\u0438\u0431\u043a\u0430";
+const wchar_t WIDE_CANNOT_OPEN[] =
+    L"\u041d\u0435\u043c\u043e\u0433\u0443 \u043e\u0442\u043a\u0440\u044b\u0442\u044c "
+    L"\u0444\u0430\u0439\u043b";
+
+struct text_case {
+    const char *bytes;
+    const wchar_t *wide;
+};
+
+const text_case TEXTS[] = {
+    {TEXT_MENU_FILE, L"&File"},
+    {TEXT_MENU_EXIT, L"E&xit"},
+    {TEXT_MENU_HARTLEY, WIDE_HARTLEY},
+    {TEXT_MENU_POWER_SPECTRUM, WIDE_POWER},
+    {TEXT_MENU_PHASE_SPECTRUM, WIDE_PHASE},
+    {TEXT_ERROR_RU, WIDE_ERROR},
+    {TEXT_CANNOT_OPEN_FILE, WIDE_CANNOT_OPEN},
+    {"", L""},
+};
+
+TEST(Win32Text, WidensWindows1251WhateverTheCodePage)
+{
+    for (const text_case &c : TEXTS) {
+        wchar_t *wide = widen_1251(c.bytes);
+        ASSERT_NE(wide, nullptr);
+        EXPECT_STREQ(wide, c.wide);
+        free(wide);
+    }
+}
+
+TEST(Win32Menu, ItemsReadAsTheirUnicodeTexts)
+{
+    plat_menu bar = plat_create_menu();
+    plat_menu popup = plat_create_popup_menu();
+    plat_append_menu(popup, PLAT_MF_STRING, 2, TEXT_MENU_HARTLEY);
+    plat_append_menu(popup, PLAT_MF_STRING, 3, TEXT_MENU_POWER_SPECTRUM);
+    plat_append_menu(popup, PLAT_MF_STRING, 4, TEXT_MENU_PHASE_SPECTRUM);
+    plat_append_menu(bar, PLAT_MF_POPUP, reinterpret_cast<uintptr_t>(popup),
+                     TEXT_MENU_TRANSFORM);
+
+    HMENU p = static_cast<HMENU>(popup);
+    ASSERT_EQ(GetMenuItemCount(p), 3);
+    const wchar_t *want[] = {WIDE_HARTLEY, WIDE_POWER, WIDE_PHASE};
+    for (int i = 0; i < 3; i++) {
+        wchar_t text[64] = L"";
+        GetMenuStringW(p, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+        EXPECT_STREQ(text, want[i]) << "item " << i;
+        EXPECT_EQ(GetMenuItemID(p, i), static_cast<UINT>(i + 2));
+    }
+    wchar_t title[64] = L"";
+    GetMenuStringW(static_cast<HMENU>(bar), 0, title, 64, MF_BYPOSITION);
+    EXPECT_STREQ(title, L"Tr&ansform");
+    EXPECT_EQ(GetSubMenu(static_cast<HMENU>(bar), 0), p);
+    DestroyMenu(static_cast<HMENU>(bar));
+}
+
+// A window of a class registered through the seam, whose procedure records
+// what reaches it.
+struct record {
+    int sizes;         // size changes seen
+    int last_width;    // width carried by the last one
+    plat_msg_id msg;   // the last message outside the window's own traffic
+    plat_wparam wparam;
+    plat_lparam lparam;
+};
+record seen;
+
+const plat_msg_id PROBE = 0x0400 + 7;
+
+plat_result recording_proc(plat_window w, plat_msg_id msg, plat_wparam wp, plat_lparam lp)
+{
+    if (msg == MSG_SIZE) {
+        seen.sizes++;
+        seen.last_width = static_cast<int>(lp & 0xFFFF);
+    }
+    if (msg == PROBE) {
+        seen.msg = msg;
+        seen.wparam = wp;
+        seen.lparam = lp;
+        return 1234;
+    }
+    return plat_default_proc(w, msg, wp, lp);
+}
+
+class Win32Window : public ::testing::Test {
+protected:
+    plat_window window = nullptr;
+
+    void SetUp() override
+    {
+        static bool registered = false;
+        if (!registered) {
+            plat_window_class wc = {};
+            wc.style = PLAT_CS_VREDRAW | PLAT_CS_HREDRAW;
+            wc.proc = recording_proc;
+            wc.instance = GetModuleHandleA(NULL);
+            wc.icon = plat_app_icon();
+            wc.cursor = plat_load_cursor(PLAT_CURSOR_ARROW);
+            wc.background = plat_white_brush();
+            wc.class_name = "SeamTest";
+            ASSERT_NE(plat_register_class(&wc), 0);
+            registered = true;
+        }
+        memset(&seen, 0, sizeof seen);
+        window = plat_create_window("SeamTest", "SeamTest", PLAT_WS_OVERLAPPEDWINDOW,
+                                    GetModuleHandleA(NULL));
+        ASSERT_NE(window, nullptr);
+        plat_show_window(window, SW_SHOWNORMAL);
+        plat_update_window(window);
+    }
+    void TearDown() override
+    {
+        if (window)
+            DestroyWindow(static_cast<HWND>(window));
+    }
+    bool bar_shown() const
+    {
+        return (GetWindowLongA(static_cast<HWND>(window), GWL_STYLE) & WS_HSCROLL) != 0;
+    }
+    int client_height() const
+    {
+        plat_rect r;
+        plat_client_rect(window, &r);
+        return r.bottom;
+    }
+};
+
+TEST_F(Win32Window, ProcedureGetsMessagesUnchanged)
+{
+    LRESULT r = SendMessageA(static_cast<HWND>(window), PROBE, 7, -9);
+    EXPECT_EQ(r, 1234);
+    EXPECT_EQ(seen.msg, PROBE);
+    EXPECT_EQ(seen.wparam, 7u);
+    EXPECT_EQ(seen.lparam, -9);
+}
+
+TEST_F(Win32Window, ScrollBarVisibilityFollowsTheRange)
+{
+    ASSERT_FALSE(bar_shown());
+    const int full = client_height();
+    // 0..100 is the platform's default range: setting it alone shows no bar.
+    struct step { int min, max; bool shown; } steps[] = {
+        {0, 100, true}, {0, 0, false}, {0, 250, true}, {0, 1, true},
+        {0, 100, true}, {0, -5, false}, {0, 70000, true}, {0, 0, false},
+    };
+    for (const step &s : steps) {
+        bool before = bar_shown();
+        int sizes = seen.sizes;
+        plat_set_scroll_range(window, s.min, s.max);
+        EXPECT_EQ(bar_shown(), s.shown) << s.min << ".." << s.max;
+        // A change of visibility changes the client area at once, and the
+        // size change reaches the procedure before the call returns.
+        if (before != s.shown) {
+            EXPECT_GT(seen.sizes, sizes) << s.min << ".." << s.max;
+        }
+        EXPECT_EQ(client_height() < full, s.shown) << s.min << ".." << s.max;
+        if (s.shown) {
+            int lo = -1, hi = -1;
+            GetScrollRange(static_cast<HWND>(window), SB_HORZ, &lo, &hi);
+            EXPECT_EQ(lo, s.min);
+            EXPECT_EQ(hi, s.max);
+        }
+    }
+}
+
+TEST_F(Win32Window, PositionsBeyondSixteenBits)
+{
+    plat_set_scroll_range(window, 0, 100000);
+    plat_set_scroll_pos(window, 70000);
+    EXPECT_EQ(GetScrollPos(static_cast<HWND>(window), SB_HORZ), 70000);
+    // Outside a drag the bar's tracking position is its position, all 32
+    // bits of it; the scroll message would carry only 70000 mod 65536.
+    EXPECT_EQ(plat_thumb_track_pos(window, 70000 & 0xFFFF), 70000);
+}
+
+TEST_F(Win32Window, ClassCursorIsSet)
+{
+    plat_cursor sizens = plat_load_cursor(PLAT_CURSOR_SIZENS);
+    plat_cursor arrow = plat_load_cursor(PLAT_CURSOR_ARROW);
+    ASSERT_NE(sizens, nullptr);
+    ASSERT_NE(sizens, arrow);
+    HWND w = static_cast<HWND>(window);
+    plat_set_class_cursor(window, sizens);
+    EXPECT_EQ(GetClassLongPtrA(w, GCLP_HCURSOR), reinterpret_cast<LONG_PTR>(sizens));
+    plat_set_class_cursor(window, arrow);
+    EXPECT_EQ(GetClassLongPtrA(w, GCLP_HCURSOR), reinterpret_cast<LONG_PTR>(arrow));
+}
+
+TEST(Win32Directory, CurrentDirectoryOrEmptyWhenItDoesNotFit)
+{
+    char want[MAX_PATH] = "";
+    ASSERT_GT(GetCurrentDirectoryA(MAX_PATH, want), 0u);
+    char buf[MAX_PATH];
+    memset(buf, 'x', sizeof buf);
+    plat_current_directory(buf, MAX_PATH);
+    EXPECT_STREQ(buf, want);
+    char small[3];
+    memset(small, 'x', sizeof small);
+    plat_current_directory(small, sizeof small);
+    EXPECT_STREQ(small, "");
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// wininfo.cpp - prints what the end-to-end tests need to know of the windows
+// on the screen, as UTF-8 lines:
+//   client X Y W H          the viewer's client area on the screen
+//   style 0xSTYLE            the viewer's window style
+//   window 0xHWND class="C" title="T" rect L T R B    every visible top-level window
+//   child 0xHWND class="C" text="T"                   its visible child controls
+// The viewer is found by its class, "Dat", since its boxes share its title.
+#undef UNICODE
+#undef _UNICODE
+#include <windows.h>
+
+#include <stdio.h>
+
+static void put_utf8(const wchar_t *text)
+{
+    char utf8[1024];
+    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, NULL, NULL);
+    fputs(n > 0 ? utf8 : "", stdout);
+}
+
+static void put_names(HWND w, const char *text_key)
+{
+    wchar_t cls[256] = L"", text[512] = L"";
+    GetClassNameW(w, cls, 256);
+    GetWindowTextW(w, text, 512);
+    fputs(" class=\"", stdout);
+    put_utf8(cls);
+    printf("\" %s=\"", text_key);
+    put_utf8(text);
+    fputs("\"", stdout);
+}
+
+static BOOL CALLBACK child(HWND w, LPARAM)
+{
+    if (IsWindowVisible(w)) {
+        printf("child 0x%llx", (unsigned long long)(UINT_PTR)w);
+        put_names(w, "text");
+        fputs("\n", stdout);
+    }
+    return TRUE;
+}
+
+static BOOL CALLBACK top_level(HWND w, LPARAM)
+{
+    if (!IsWindowVisible(w))
+        return TRUE;
+    RECT r;
+    GetWindowRect(w, &r);
+    printf("window 0x%llx", (unsigned long long)(UINT_PTR)w);
+    put_names(w, "title");
+    printf(" rect %ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+    EnumChildWindows(w, child, 0);
+    return TRUE;
+}
+
+int main()
+{
+    HWND viewer = FindWindowA("Dat", NULL);
+    if (viewer) {
+        RECT c;
+        GetClientRect(viewer, &c);
+        POINT origin = {0, 0};
+        ClientToScreen(viewer, &origin);
+        printf("client %ld %ld %ld %ld\n", origin.x, origin.y, c.right, c.bottom);
+        printf("style 0x%08lx\n", (unsigned long)GetWindowLongA(viewer, GWL_STYLE));
+    }
+    EnumWindows(top_level, 0);
+    return viewer ? 0 : 1;
+}

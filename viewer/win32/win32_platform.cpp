@@ -1,0 +1,362 @@
+// win32_platform.cpp - the viewer's platform operations over the Win32 user
+// interface, GDI and the common open-file dialog.
+//
+// Texts arrive as byte strings in Windows-1251 (ASCII for the English ones)
+// and are widened from that code page for the menus and the message boxes,
+// so they read right whatever the system's ANSI code page is.  The window
+// class and the window itself stay ANSI, as the viewer's default processing
+// is the ANSI one.
+#undef UNICODE
+#undef _UNICODE
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <commdlg.h>
+
+#include <new>
+#include <stddef.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "platform.h"
+#include "win32_text.h"
+
+// The platform's open request up to its last field before the extension
+// fields: the size its headers call OPENFILENAME_SIZE_VERSION_400A, which
+// they spell in a form no constant expression accepts.
+constexpr size_t OPEN_REQUEST_400_SIZE =
+    offsetof(OPENFILENAMEA, lpTemplateName) + sizeof(OPENFILENAMEA::lpTemplateName);
+
+// The viewer's request mirrors that record field for field.
+static_assert(PLAT_OPEN_REQUEST_SIZE == OPEN_REQUEST_400_SIZE,
+              "open request size differs from the platform's");
+static_assert(sizeof(plat_open_request) == OPEN_REQUEST_400_SIZE,
+              "open request layout differs from the platform's");
+static_assert(offsetof(plat_open_request, flags) == offsetof(OPENFILENAMEA, Flags),
+              "open request layout differs from the platform's");
+static_assert(offsetof(plat_open_request, cust_data) == offsetof(OPENFILENAMEA, lCustData),
+              "open request layout differs from the platform's");
+
+// Each paint cycle keeps the platform's record inside the viewer's one.
+static_assert(sizeof(PAINTSTRUCT) <= sizeof(((plat_paint *)0)->store),
+              "paint record does not fit");
+static_assert(alignof(PAINTSTRUCT) <= 16, "paint record alignment");
+
+static_assert(sizeof(plat_msg_id) == sizeof(UINT), "message id width");
+static_assert(sizeof(plat_wparam) == sizeof(WPARAM), "wparam width");
+static_assert(sizeof(plat_lparam) == sizeof(LPARAM), "lparam width");
+static_assert(sizeof(plat_result) == sizeof(LRESULT), "result width");
+
+static HWND hwnd(plat_window window) { return static_cast<HWND>(window); }
+
+static PAINTSTRUCT *paint_record(plat_paint *paint)
+{
+    return reinterpret_cast<PAINTSTRUCT *>(paint->store);
+}
+
+// --- window procedure --------------------------------------------------------
+
+// The viewer's procedure for the one class it registers.  The platform calls
+// window procedures with its own calling convention, so the class gets the
+// thunk below, which passes every message on unchanged.
+static plat_window_proc class_proc;
+
+static LRESULT CALLBACK window_thunk(HWND window, UINT msg, WPARAM wparam,
+                                     LPARAM lparam)
+{
+    if (!class_proc)
+        return DefWindowProcA(window, msg, wparam, lparam);
+    return class_proc(window, msg, wparam, lparam);
+}
+
+plat_result plat_default_proc(plat_window window, plat_msg_id msg,
+                              plat_wparam wparam, plat_lparam lparam)
+{
+    return DefWindowProcA(hwnd(window), msg, wparam, lparam);
+}
+
+// --- used by the handlers ------------------------------------------------------
+
+void plat_invalidate(plat_window window)
+{
+    InvalidateRect(hwnd(window), NULL, TRUE);
+}
+
+void plat_set_scroll_pos(plat_window window, int pos)
+{
+    SetScrollPos(hwnd(window), SB_HORZ, pos, TRUE);
+}
+
+static bool horizontal_bar_shown(HWND window)
+{
+    return (GetWindowLongPtrA(window, GWL_STYLE) & WS_HSCROLL) != 0;
+}
+
+void plat_set_scroll_range(plat_window window, int min, int max)
+{
+    HWND w = hwnd(window);
+    bool want = max > min;
+    // An inverted range is not a range the platform keeps; an empty one is.
+    SetScrollRange(w, SB_HORZ, min, want ? max : min, TRUE);
+    // Setting a range shows or hides the bar only when the range changes, so
+    // the platform's default 0..100 on a window that never had a bar shows
+    // nothing.  Make the visibility follow the range.  The size change that
+    // this delivers (a nested paint included) runs before ShowScrollBar
+    // returns; that paint sets the same range again and finds the bar
+    // already as it should be.
+    if (horizontal_bar_shown(w) != want)
+        ShowScrollBar(w, SB_HORZ, want ? TRUE : FALSE);
+}
+
+int plat_thumb_track_pos(plat_window window, int thumb)
+{
+    // The scroll message carries only 16 bits of the position; the bar
+    // itself knows all 32 while the thumb is being dragged.
+    SCROLLINFO info;
+    memset(&info, 0, sizeof info);
+    info.cbSize = sizeof info;
+    info.fMask = SIF_TRACKPOS;
+    if (!GetScrollInfo(hwnd(window), SB_HORZ, &info))
+        return thumb;
+    return info.nTrackPos;
+}
+
+void plat_client_rect(plat_window window, plat_rect *rect)
+{
+    RECT r = {0, 0, 0, 0};
+    GetClientRect(hwnd(window), &r);
+    rect->left = r.left;
+    rect->top = r.top;
+    rect->right = r.right;
+    rect->bottom = r.bottom;
+}
+
+void plat_begin_paint(plat_window window, plat_paint *paint)
+{
+    PAINTSTRUCT *ps = new (paint->store) PAINTSTRUCT();
+    paint->dc = BeginPaint(hwnd(window), ps);
+}
+
+void plat_end_paint(plat_window window, plat_paint *paint)
+{
+    EndPaint(hwnd(window), paint_record(paint));
+}
+
+void plat_move_to(plat_dc dc, int x, int y)
+{
+    MoveToEx(static_cast<HDC>(dc), x, y, NULL);
+}
+
+void plat_line_to(plat_dc dc, int x, int y)
+{
+    LineTo(static_cast<HDC>(dc), x, y);
+}
+
+void plat_set_class_cursor(plat_window window, plat_cursor cursor)
+{
+    // The pointer-sized slot: a 32-bit one cannot hold a 64-bit handle.
+    SetClassLongPtrA(hwnd(window), GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(cursor));
+}
+
+void plat_message_box(plat_window owner, const char *text, const char *caption)
+{
+    wchar_t *wide_text = widen_1251(text);
+    wchar_t *wide_caption = widen_1251(caption);
+    // Without memory for the wide texts the bytes go out as they are.
+    if (wide_text && wide_caption)
+        MessageBoxW(hwnd(owner), wide_text, wide_caption, MB_OK);
+    else
+        MessageBoxA(hwnd(owner), text, caption, MB_OK);
+    free(wide_text);
+    free(wide_caption);
+}
+
+void plat_close_window(plat_window window)
+{
+    SendMessageA(hwnd(window), WM_CLOSE, 0, 0);
+}
+
+void plat_post_quit(int code)
+{
+    PostQuitMessage(code);
+}
+
+void plat_current_directory(char *buf, int size)
+{
+    if (size < 1)
+        return;
+    // A directory that does not fit leaves the buffer undefined; an empty
+    // one lets the dialog choose its own starting folder.
+    DWORD n = GetCurrentDirectoryA(static_cast<DWORD>(size), buf);
+    if (n == 0 || n >= static_cast<DWORD>(size))
+        buf[0] = '\0';
+}
+
+int plat_open_file_dialog(plat_open_request *request)
+{
+    OPENFILENAMEA ofn;
+    memset(&ofn, 0, sizeof ofn);
+    // The record as the platform knew it before its extension fields, at
+    // the size that record has on this target.
+    ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
+    ofn.hwndOwner = hwnd(request->owner);
+    ofn.hInstance = static_cast<HINSTANCE>(request->instance);
+    ofn.lpstrFilter = request->filter;
+    ofn.lpstrCustomFilter = request->custom_filter;
+    ofn.nMaxCustFilter = request->max_custom_filter;
+    ofn.nFilterIndex = request->filter_index;
+    ofn.lpstrFile = request->file;
+    ofn.nMaxFile = request->max_file;
+    ofn.lpstrFileTitle = request->file_title;
+    ofn.nMaxFileTitle = request->max_file_title;
+    ofn.lpstrInitialDir = request->initial_dir;
+    ofn.lpstrTitle = request->title;
+    ofn.Flags = request->flags;
+    ofn.nFileOffset = request->file_offset;
+    ofn.nFileExtension = request->file_extension;
+    ofn.lpstrDefExt = request->default_ext;
+    ofn.lCustData = request->cust_data;
+    ofn.lpfnHook = reinterpret_cast<LPOFNHOOKPROC>(request->hook);
+    ofn.lpTemplateName = request->template_name;
+
+    int chosen = GetOpenFileNameA(&ofn) ? 1 : 0;
+
+    // What the dialog reports back besides the file name buffer.
+    request->filter_index = ofn.nFilterIndex;
+    request->flags = ofn.Flags;
+    request->file_offset = ofn.nFileOffset;
+    request->file_extension = ofn.nFileExtension;
+    return chosen;
+}
+
+void plat_exit(int status)
+{
+    exit(status);
+}
+
+// --- used by the entry function ------------------------------------------------
+
+plat_cursor plat_load_cursor(plat_cursor_kind kind)
+{
+    return LoadCursorA(NULL, kind == PLAT_CURSOR_SIZENS ? IDC_SIZENS : IDC_ARROW);
+}
+
+plat_icon plat_app_icon(void)
+{
+    return LoadIconA(NULL, IDI_APPLICATION);
+}
+
+plat_brush plat_white_brush(void)
+{
+    return GetStockObject(WHITE_BRUSH);
+}
+
+int plat_register_class(const plat_window_class *wc)
+{
+    WNDCLASSA cls;
+    memset(&cls, 0, sizeof cls);
+    cls.style = wc->style;
+    cls.lpfnWndProc = window_thunk;
+    cls.cbClsExtra = wc->class_extra;
+    cls.cbWndExtra = wc->window_extra;
+    cls.hInstance = static_cast<HINSTANCE>(wc->instance);
+    cls.hIcon = static_cast<HICON>(wc->icon);
+    cls.hCursor = static_cast<HCURSOR>(wc->cursor);
+    cls.hbrBackground = static_cast<HBRUSH>(wc->background);
+    cls.lpszMenuName = wc->menu_name;
+    cls.lpszClassName = wc->class_name;
+    class_proc = wc->proc;
+    return RegisterClassA(&cls) != 0;
+}
+
+plat_window plat_create_window(const char *class_name, const char *title,
+                               unsigned long style, plat_instance instance)
+{
+    return CreateWindowExA(0, class_name, title, static_cast<DWORD>(style),
+                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                           CW_USEDEFAULT, NULL, NULL,
+                           static_cast<HINSTANCE>(instance), NULL);
+}
+
+plat_menu plat_create_menu(void)
+{
+    return CreateMenu();
+}
+
+plat_menu plat_create_popup_menu(void)
+{
+    return CreatePopupMenu();
+}
+
+void plat_append_menu(plat_menu menu, unsigned int flags, uintptr_t item,
+                      const char *text)
+{
+    wchar_t *wide = widen_1251(text);
+    if (wide)
+        AppendMenuW(static_cast<HMENU>(menu), flags, item, wide);
+    else
+        AppendMenuA(static_cast<HMENU>(menu), flags, item, text);
+    free(wide);
+}
+
+void plat_set_menu(plat_window window, plat_menu menu)
+{
+    SetMenu(hwnd(window), static_cast<HMENU>(menu));
+}
+
+void plat_show_window(plat_window window, int show)
+{
+    ShowWindow(hwnd(window), show);
+}
+
+void plat_update_window(plat_window window)
+{
+    UpdateWindow(hwnd(window));
+}
+
+void plat_draw_menu_bar(plat_window window)
+{
+    DrawMenuBar(hwnd(window));
+}
+
+int plat_get_message(plat_message *message)
+{
+    MSG m;
+    memset(&m, 0, sizeof m);
+    BOOL got = GetMessageA(&m, NULL, 0, 0);
+    message->window = m.hwnd;
+    message->msg = m.message;
+    message->wparam = m.wParam;
+    message->lparam = m.lParam;
+    message->time = m.time;
+    message->pt_x = m.pt.x;
+    message->pt_y = m.pt.y;
+    return got;
+}
+
+static MSG platform_message(const plat_message *message)
+{
+    MSG m;
+    memset(&m, 0, sizeof m);
+    m.hwnd = hwnd(message->window);
+    m.message = message->msg;
+    m.wParam = message->wparam;
+    m.lParam = message->lparam;
+    m.time = message->time;
+    m.pt.x = message->pt_x;
+    m.pt.y = message->pt_y;
+    return m;
+}
+
+void plat_translate_message(const plat_message *message)
+{
+    MSG m = platform_message(message);
+    TranslateMessage(&m);
+}
+
+void plat_dispatch_message(const plat_message *message)
+{
+    MSG m = platform_message(message);
+    DispatchMessageA(&m);
+}
