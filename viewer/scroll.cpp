@@ -1,0 +1,94 @@
+// scroll.cpp - scroll position, size changes and the splitter drag.
+//
+// The scroll position is kept within the samples, 0 to sample_count - 1 (0
+// with no samples), whatever the request: `scroll_max` is only as fresh as
+// the last paint, and after a smaller file is opened it still describes the
+// earlier one.
+#include "scroll.h"
+
+#include "plot.h"
+#include "state.h"
+
+static void keep_scroll_in_samples(void)
+{
+    if (state.scroll_pos > state.sample_count - 1)
+        state.scroll_pos = state.sample_count - 1;
+    if (state.scroll_pos < 0)
+        state.scroll_pos = 0;
+}
+
+bool over_splitter(int y, int height, float ratio)
+{
+    double c = static_cast<double>(height) * ratio;
+    return c - SPLITTER_MARGIN < y && y < c + SPLITTER_MARGIN;
+}
+
+void fit_scroll_to_width(plat_window window, int width)
+{
+    if (static_cast<long long>(state.scroll_pos) + width > state.sample_count)
+        state.scroll_pos = state.sample_count - width;
+    keep_scroll_in_samples();
+    plat_set_scroll_pos(window, state.scroll_pos);
+    paint_plots(window);
+}
+
+static int scrolled_pos(plat_window window, int code, int thumb)
+{
+    int pos = state.scroll_pos;
+    switch (code) {
+    case SCROLL_LINELEFT:
+        return pos > 0 ? pos - 1 : pos;
+    case SCROLL_LINERIGHT:
+        return pos < state.scroll_max ? pos + 1 : pos;
+    case SCROLL_PAGELEFT:
+        return pos > SCROLL_PAGE ? pos - SCROLL_PAGE : 0;
+    case SCROLL_PAGERIGHT:
+        return pos < state.scroll_max - SCROLL_PAGE ? pos + SCROLL_PAGE : state.scroll_max;
+    case SCROLL_THUMBTRACK:
+        return plat_thumb_track_pos(window, thumb);
+    default:
+        return pos;
+    }
+}
+
+void scroll_plots(plat_window window, int code, int thumb)
+{
+    state.scroll_pos = scrolled_pos(window, code, thumb);
+    keep_scroll_in_samples();
+    plat_set_scroll_pos(window, state.scroll_pos);
+    plat_invalidate(window);
+}
+
+void track_splitter(plat_window window, int y)
+{
+    if (!state.samples)
+        return;
+    state.hover_split = state.dragging || over_splitter(y, state.client_height, state.split_ratio);
+    plat_set_class_cursor(window, state.hover_split ? state.cursor_resize : state.cursor_arrow);
+    if (!state.dragging)
+        return;
+    state.drag_y = y;
+    // The line moves by the pointer's travel since the press, counted from
+    // the unrounded row of the press; not clamped to the client area.
+    double h = state.client_height;
+    state.split_ratio = static_cast<float>(
+        (h * state.drag_start_ratio - state.drag_start_y + state.drag_y) / h);
+    plat_invalidate(window);
+}
+
+void begin_split_drag(int y)
+{
+    if (state.hover_split) {
+        state.drag_start_y = y;
+        state.drag_start_ratio = state.split_ratio;
+        state.dragging = 1;
+    } else {
+        state.dragging = 0;
+    }
+}
+
+void end_split_drag(void)
+{
+    if (state.dragging)
+        state.dragging = 0;
+}

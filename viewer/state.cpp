@@ -1,0 +1,82 @@
+// state.cpp - the viewer's state record and its command, creation and
+// destruction handlers.
+#include "state.h"
+
+#include "fatal.h"
+#include "sample_array.h"
+#include "texts.h"
+#include "velkor.h"
+
+viewer_state state;
+
+void init_client_height(plat_window window)
+{
+    plat_rect rect;
+    plat_client_rect(window, &rect);
+    state.client_height = rect.bottom;
+}
+
+// Loads a file (or keeps the current samples when the dialog is cancelled or
+// the file refused), then shows a plain copy of the samples from the first
+// sample on.  While the dialog runs, `display` is absent, so paints arriving
+// from its modal loop draw nothing.
+static void open_command(plat_window window)
+{
+    free_sample_array(state.display);
+    state.display = nullptr;
+    open_data_file(state.file_name, state.sample_count, window, state.samples);
+    state.display = new_sample_array(state.sample_count);
+    if (!state.display)
+        fatal_error(window, TEXT_CANNOT_ALLOCATE);
+    copy_samples(state.display, state.samples, state.sample_count);
+    state.scroll_pos = 0;
+    plat_invalidate(window);
+    plat_set_scroll_pos(window, state.scroll_pos);
+}
+
+// Every transform starts again from the samples, so repeating one gives the
+// same picture.  The library refuses counts it cannot take and then leaves
+// the display as it was; the spectra are not asked for below one sample.
+static void transform_command(plat_window window, plat_wparam command)
+{
+    if (!state.samples || !state.display)
+        return;
+    int n = state.sample_count;
+    if (command == CMD_HARTLEY) {
+        copy_samples(state.display, state.samples, n);
+        fht(state.display, n);
+    } else if (n >= 1 && command == CMD_POWER_SPECTRUM) {
+        spectr_har(state.samples, state.display, n);
+    } else if (n >= 1 && command == CMD_PHASE_SPECTRUM) {
+        argument_har(state.samples, state.display, n);
+    }
+    plat_invalidate(window);
+}
+
+void run_command(plat_window window, plat_wparam command)
+{
+    switch (command) {
+    case CMD_OPEN:
+        open_command(window);
+        break;
+    case CMD_EXIT:
+        plat_close_window(window);
+        break;
+    case CMD_HARTLEY:
+    case CMD_POWER_SPECTRUM:
+    case CMD_PHASE_SPECTRUM:
+        transform_command(window, command);
+        break;
+    default:
+        break;
+    }
+}
+
+void release_and_quit(void)
+{
+    free_sample_array(state.samples);
+    state.samples = nullptr;
+    free_sample_array(state.display);
+    state.display = nullptr;
+    plat_post_quit(0);
+}

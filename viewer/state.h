@@ -1,0 +1,55 @@
+// state.h - the viewer's one state record and the handlers that change its
+// data: the menu commands, window creation and window destruction.
+#ifndef VIEWER_STATE_H
+#define VIEWER_STATE_H
+
+#include "data_file.h"
+#include "platform.h"
+
+// Menu command ids, delivered as the whole first parameter of the command
+// message.
+enum {
+    CMD_OPEN = 0,
+    CMD_EXIT = 1,
+    CMD_HARTLEY = 2,
+    CMD_POWER_SPECTRUM = 3,
+    CMD_PHASE_SPECTRUM = 4
+};
+
+// Fraction of the client height the upper pane gets at start.
+constexpr float INITIAL_SPLIT_RATIO = 0.5f;
+
+// `samples` and `display` are each absent (null) or hold `sample_count`
+// floats; a present array may be empty.  `display` is absent while samples
+// may be present only inside the open command, while it chooses and reads a
+// file.
+struct viewer_state {
+    char file_name[FILE_NAME_SIZE] = {};
+    int sample_count = 0;
+    float *samples = nullptr;
+    float *display = nullptr;
+    int scroll_pos = 0;
+    int scroll_max = 0;
+    float split_ratio = INITIAL_SPLIT_RATIO;
+    int client_height = 0;
+    int hover_split = 0;
+    int dragging = 0;
+    int drag_start_y = 0;
+    float drag_start_ratio = 0;
+    int drag_y = 0;
+    plat_window main_window = nullptr;
+    plat_instance instance = nullptr;
+    plat_cursor cursor_resize = nullptr;
+    plat_cursor cursor_arrow = nullptr;
+};
+
+extern viewer_state state;
+
+// Window creation: remembers the client height.
+void init_client_height(plat_window window);
+// Runs the menu command whose id is `command`; other values do nothing.
+void run_command(plat_window window, plat_wparam command);
+// Window destruction: releases the arrays and posts the quit message with 0.
+void release_and_quit(void);
+
+#endif

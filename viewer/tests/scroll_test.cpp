@@ -1,0 +1,287 @@
+// scroll_test.cpp - scroll requests, size changes and the splitter drag.
+#include "scroll.h"
+
+#include "state.h"
+#include "support.h"
+
+namespace {
+
+using steps = std::vector<std::string>;
+
+class scroll_test : public viewer_test {
+protected:
+    // Loads `count` samples into a client area `width` wide and paints, so
+    // that scroll_max is count - width.
+    void load_and_paint(int count, int width)
+    {
+        fake.client_width = width;
+        std::vector<float> values(count);
+        for (int i = 0; i < count; i++)
+            values[i] = static_cast<float>(i % 7);
+        load(values);
+        paint();
+        fake.log.clear();
+    }
+    void scroll(int code, int thumb = 0)
+    {
+        send(MSG_HSCROLL, static_cast<plat_wparam>(code) | (static_cast<plat_wparam>(thumb) << 16));
+    }
+    void move(int y) { send(MSG_MOUSEMOVE, 0, words(17, y)); }
+    void press(int y) { send(MSG_LBUTTONDOWN, 1, words(17, y)); }
+    void release() { send(MSG_LBUTTONUP, 0, words(17, 0)); }
+};
+
+struct scroll_case {
+    int code, from, to;
+};
+
+TEST_F(scroll_test, requests_with_scroll_max_25)
+{
+    load_and_paint(100, 75);
+    ASSERT_EQ(state.scroll_max, 25);
+    const scroll_case cases[] = {
+        {SCROLL_PAGERIGHT, 14, 24}, {SCROLL_PAGERIGHT, 15, 25}, {SCROLL_PAGERIGHT, 20, 25},
+        {SCROLL_PAGELEFT, 25, 15},  {SCROLL_PAGELEFT, 11, 1},   {SCROLL_PAGELEFT, 10, 0},
+        {SCROLL_LINERIGHT, 24, 25}, {SCROLL_LINERIGHT, 25, 25}, {SCROLL_LINELEFT, 5, 4},
+        {SCROLL_LINELEFT, 0, 0},    {SCROLL_THUMBPOSITION, 13, 13}, {SCROLL_LEFT, 13, 13},
+        {SCROLL_RIGHT, 13, 13},     {SCROLL_ENDSCROLL, 13, 13}, {9, 13, 13},
+        {SCROLL_THUMBTRACK, 3, 30},  // the carried position, unchecked against scroll_max
+    };
+    for (const scroll_case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "code " << c.code << " from " << c.from);
+        scroll(SCROLL_THUMBTRACK, c.from);
+        ASSERT_EQ(state.scroll_pos, c.from);
+        fake.log.clear();
+        scroll(c.code, 30);
+        EXPECT_EQ(state.scroll_pos, c.to);
+        // Set again and repainted whatever the code.
+        EXPECT_EQ(fake.log, (steps{"scroll_pos " + std::to_string(c.to), "invalidate",
+                                   fake.log.back()}));
+        EXPECT_EQ(fake.log.back().rfind("default 0x114 ", 0), 0u);
+    }
+}
+
+TEST_F(scroll_test, thumb_comes_from_the_high_word)
+{
+    load_and_paint(70000, 100);
+    // Positions beyond 65535 arrive modulo 65536.
+    scroll(SCROLL_THUMBTRACK, 66000);
+    EXPECT_EQ(state.scroll_pos, 66000 - 65536);
+    send(MSG_HSCROLL, SCROLL_THUMBTRACK | (0x1234u << 16) | (0xABCDull << 32 & ~plat_wparam{0}));
+    EXPECT_EQ(state.scroll_pos, 0x1234);
+}
+
+struct size_case {
+    int count, from, width, to;
+};
+
+TEST_F(scroll_test, size_changes_keep_the_view_in_the_samples)
+{
+    const size_case cases[] = {
+        {1000, 900, 300, 700}, {1000, 500, 300, 500}, {200, 0, 300, 0}, {1000, 999, 0, 999},
+    };
+    for (const size_case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " samples from " << c.from);
+        load_and_paint(c.count, 50);
+        scroll(SCROLL_THUMBTRACK, c.from);
+        ASSERT_EQ(state.scroll_pos, c.from);
+        fake.client_width = c.width;
+        fake.log.clear();
+        EXPECT_EQ(send(MSG_SIZE, 0, words(c.width, fake.client_height)), DEFAULT_RESULT);
+        EXPECT_EQ(state.scroll_pos, c.to);
+        ASSERT_GE(fake.log.size(), 3u);
+        // The position is set, then the window painted within the handler.
+        EXPECT_EQ(fake.log[0], "scroll_pos " + std::to_string(c.to));
+        EXPECT_EQ(fake.log[1], "begin_paint");
+        EXPECT_EQ(fake.log.back().rfind("default 0x5 ", 0), 0u);
+    }
+}
+
+TEST_F(scroll_test, without_a_file)
+{
+    state.scroll_pos = 0;
+    EXPECT_EQ(send(MSG_SIZE, 0, words(300, 200)), DEFAULT_RESULT);
+    EXPECT_EQ(fake.log, (steps{"scroll_pos 0", "begin_paint", "end_paint",
+                               "default 0x5 0x0 0xc8012c"}));
+    fake.log.clear();
+    for (int code : {SCROLL_LINERIGHT, SCROLL_PAGERIGHT, SCROLL_THUMBTRACK}) {
+        scroll(code, 7);
+        EXPECT_EQ(state.scroll_pos, 0);
+    }
+    EXPECT_EQ(log_lines("invalidate").size(), 3u);
+    EXPECT_EQ(log_lines("scroll_pos"), (steps{"scroll_pos 0", "scroll_pos 0", "scroll_pos 0"}));
+
+    fake.log.clear();
+    state.client_height = 400;
+    move(200);
+    EXPECT_EQ(state.hover_split, 0);
+    state.dragging = 1;
+    press(200);
+    EXPECT_EQ(state.dragging, 0);
+    EXPECT_EQ(state.split_ratio, 0.5f);
+    EXPECT_EQ(fake.log.size(), 2u);  // default processing only
+}
+
+TEST_F(scroll_test, view_stays_in_a_smaller_file_before_its_first_paint)
+{
+    load_and_paint(100, 75);  // scroll_max 25 until the next paint
+    open(data_file("small.dat", {1, 2, 3}));
+    for (int i = 0; i < 5; i++)
+        scroll(SCROLL_LINERIGHT);
+    EXPECT_EQ(state.scroll_pos, 2);
+    scroll(SCROLL_PAGELEFT);
+    scroll(SCROLL_PAGERIGHT);
+    EXPECT_EQ(state.scroll_pos, 2);
+    scroll(SCROLL_THUMBTRACK, 20);
+    EXPECT_EQ(state.scroll_pos, 2);
+    // Painting hides the bar; the size change that follows brings the view
+    // home.
+    paint();
+    EXPECT_EQ(state.scroll_max, 3 - 75);
+    EXPECT_EQ(state.scroll_pos, 0);
+    // A page right with scroll_max negative stays at the first sample.
+    scroll(SCROLL_PAGERIGHT);
+    EXPECT_EQ(state.scroll_pos, 0);
+}
+
+struct zone_case {
+    int height, y;
+    bool over;
+};
+
+TEST(over_splitter, grab_zone)
+{
+    const zone_case cases[] = {
+        {400, 198, false}, {400, 199, true}, {400, 200, true}, {400, 201, true},
+        {400, 202, false}, {401, 198, false}, {401, 199, true}, {401, 202, true},
+        {401, 203, false},
+    };
+    for (const zone_case &c : cases)
+        EXPECT_EQ(over_splitter(c.y, c.height, 0.5f), c.over) << c.height << " " << c.y;
+}
+
+TEST_F(scroll_test, hovering_switches_the_class_cursor)
+{
+    fake.client_height = 400;
+    load_and_paint(10, 300);
+    state.cursor_resize = plat_load_cursor(PLAT_CURSOR_SIZENS);
+    state.cursor_arrow = plat_load_cursor(PLAT_CURSOR_ARROW);
+    fake.log.clear();
+    const int path[] = {198, 199, 201, 202, 202};
+    for (int y : path)
+        move(y);
+    EXPECT_EQ(log_lines("class_cursor"),
+              (steps{"class_cursor arrow", "class_cursor resize", "class_cursor resize",
+                     "class_cursor arrow", "class_cursor arrow"}));
+    EXPECT_TRUE(log_lines("invalidate").empty());
+    EXPECT_EQ(state.hover_split, 0);
+}
+
+class drag_test : public scroll_test {
+protected:
+    void SetUp() override
+    {
+        scroll_test::SetUp();
+        fake.client_height = 400;
+        load_and_paint(4, 300);
+        ASSERT_EQ(state.client_height, 400);
+    }
+    int splitter_row()
+    {
+        fake.log.clear();
+        paint();
+        steps s = draw_steps();
+        return std::stoi(s.at(0).substr(s.at(0).rfind(' ') + 1));
+    }
+};
+
+TEST_F(drag_test, drag_moves_by_the_pointer_travel)
+{
+    move(201);
+    EXPECT_EQ(state.hover_split, 1);
+    press(201);
+    EXPECT_EQ(state.dragging, 1);
+    EXPECT_EQ(state.drag_start_y, 201);
+    EXPECT_EQ(state.drag_start_ratio, 0.5f);
+    fake.log.clear();
+    move(251);
+    EXPECT_EQ(state.split_ratio, 0.625f);
+    EXPECT_EQ(state.drag_y, 251);
+    EXPECT_EQ(log_lines("invalidate").size(), 1u);
+    EXPECT_EQ(splitter_row(), 250);
+    move(201);
+    EXPECT_EQ(state.split_ratio, 0.5f);
+    release();
+    EXPECT_EQ(state.dragging, 0);
+    EXPECT_EQ(state.hover_split, 1);
+}
+
+TEST_F(drag_test, drag_beyond_the_ends_is_not_clamped)
+{
+    move(201);
+    press(201);
+    move(0);
+    EXPECT_EQ(state.split_ratio, -0.0025f);
+    EXPECT_EQ(splitter_row(), 0);
+    EXPECT_TRUE(over_splitter(0, 400, state.split_ratio));
+    release();
+
+    state.split_ratio = 0.5f;
+    move(199);
+    press(199);
+    move(399);
+    EXPECT_EQ(state.split_ratio, 1.0f);
+    fake.log.clear();
+    paint();
+    std::vector<int> ys;
+    for (const std::string &line : draw_steps())
+        ys.push_back(std::stoi(line.substr(line.rfind(' ') + 1)));
+    ASSERT_EQ(ys.size(), 14u);
+    EXPECT_EQ(ys[0], 400);
+    // The lower pane has a height factor of 0: all of it on its base line.
+    EXPECT_EQ(std::vector<int>(ys.begin() + 8, ys.end()), std::vector<int>(6, 400));
+}
+
+TEST_F(drag_test, drag_continues_after_a_release_outside)
+{
+    move(200);
+    press(200);
+    // The release happened outside: no button-up arrives.
+    move(300);
+    EXPECT_EQ(state.dragging, 1);
+    EXPECT_EQ(state.split_ratio, 0.75f);
+    move(100);
+    EXPECT_EQ(state.split_ratio, 0.25f);
+    EXPECT_EQ(state.hover_split, 1);
+    release();
+    EXPECT_EQ(state.dragging, 0);
+    move(300);
+    EXPECT_EQ(state.hover_split, 0);
+    EXPECT_EQ(state.split_ratio, 0.25f);
+}
+
+TEST_F(drag_test, presses_and_releases_by_state)
+{
+    // Idle: a press only clears the flag; a release does nothing.
+    move(100);
+    press(100);
+    EXPECT_EQ(state.dragging, 0);
+    release();
+    EXPECT_EQ(state.dragging, 0);
+    // Dragging: a press starts a new drag from its row and the current ratio.
+    move(200);
+    press(200);
+    move(240);
+    press(0xFFF0);  // the pointer row is the unsigned high word
+    EXPECT_EQ(state.dragging, 1);
+    EXPECT_EQ(state.drag_start_y, 0xFFF0);
+    EXPECT_EQ(state.drag_start_ratio, 0.6f);
+    fake.log.clear();
+    release();
+    release();
+    EXPECT_EQ(state.dragging, 0);
+    EXPECT_TRUE(log_lines("invalidate").empty());
+    EXPECT_TRUE(log_lines("class_cursor").empty());
+}
+
+}  // namespace

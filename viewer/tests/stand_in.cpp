@@ -1,0 +1,357 @@
+// stand_in.cpp - the recording stand-in for every operation of the seam.
+#include "stand_in.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+fake_platform fake;
+
+static char window_token, dc_token, icon_token, brush_token;
+static char cursor_tokens[2];
+static char menu_tokens[8];
+static int menus_made;
+
+const plat_window MAIN_WINDOW = &window_token;
+
+static void note(const std::string &line)
+{
+    fake.log.push_back(line);
+}
+
+static std::string num(long long value)
+{
+    return std::to_string(value);
+}
+
+static std::string hex(unsigned long long value)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "0x%llx", value);
+    return buf;
+}
+
+static std::string menu_name(const void *menu)
+{
+    for (int i = 0; i < menus_made; i++)
+        if (menu == &menu_tokens[i])
+            return "menu" + num(i);
+    return "?";
+}
+
+static void deliver(plat_window window, const window_message &m)
+{
+    fake.proc(window, m.msg, m.wparam, m.lparam);
+}
+
+void reset_fake(plat_window_proc proc)
+{
+    fake = fake_platform();
+    fake.proc = proc;
+    menus_made = 0;
+}
+
+std::vector<std::string> log_lines(const std::string &prefix)
+{
+    std::vector<std::string> lines;
+    for (const std::string &line : fake.log)
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+std::string utf8_from_1251(const std::string &text)
+{
+    std::string out;
+    for (unsigned char b : text) {
+        unsigned code = b;
+        if (b >= 0xC0)
+            code = 0x410 + (b - 0xC0);
+        else if (b == 0xA8)
+            code = 0x401;
+        else if (b == 0xB8)
+            code = 0x451;
+        else if (b >= 0x80)
+            code = '?';
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else {
+            out += static_cast<char>(0xC0 | (code >> 6));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return out;
+}
+
+// --- used by the handlers -------------------------------------------------
+
+void plat_invalidate(plat_window)
+{
+    note("invalidate");
+}
+
+void plat_set_scroll_pos(plat_window, int pos)
+{
+    note("scroll_pos " + num(pos));
+}
+
+void plat_set_scroll_range(plat_window window, int min, int max)
+{
+    note("scroll_range " + num(min) + " " + num(max));
+    bool visible = max > min;
+    if (visible == fake.bar_visible)
+        return;
+    fake.bar_visible = visible;
+    fake.client_height += visible ? -SCROLL_BAR_HEIGHT : SCROLL_BAR_HEIGHT;
+    note("size " + num(fake.client_width) + " " + num(fake.client_height));
+    plat_lparam size = fake.client_width | (fake.client_height << 16);
+    deliver(window, {MSG_SIZE, 0, size});
+}
+
+int plat_thumb_track_pos(plat_window, int thumb)
+{
+    return thumb;
+}
+
+void plat_client_rect(plat_window, plat_rect *rect)
+{
+    *rect = {0, 0, fake.client_width, fake.client_height};
+}
+
+void plat_begin_paint(plat_window, plat_paint *paint)
+{
+    note("begin_paint");
+    paint->dc = &dc_token;
+    int depth = ++fake.paint_depth;
+    std::memcpy(paint->store, &depth, sizeof depth);
+}
+
+void plat_end_paint(plat_window, plat_paint *paint)
+{
+    int depth;
+    std::memcpy(&depth, paint->store, sizeof depth);
+    EXPECT_EQ(depth, fake.paint_depth) << "paint cycles end in the wrong order";
+    fake.paint_depth--;
+    note("end_paint");
+}
+
+void plat_move_to(plat_dc dc, int x, int y)
+{
+    EXPECT_EQ(dc, &dc_token);
+    EXPECT_GT(fake.paint_depth, 0) << "drawing outside a paint cycle";
+    note("move_to " + num(x) + " " + num(y));
+}
+
+void plat_line_to(plat_dc dc, int x, int y)
+{
+    EXPECT_EQ(dc, &dc_token);
+    EXPECT_GT(fake.paint_depth, 0) << "drawing outside a paint cycle";
+    note("line_to " + num(x) + " " + num(y));
+}
+
+void plat_set_class_cursor(plat_window, plat_cursor cursor)
+{
+    if (cursor == &cursor_tokens[PLAT_CURSOR_ARROW])
+        note("class_cursor arrow");
+    else if (cursor == &cursor_tokens[PLAT_CURSOR_SIZENS])
+        note("class_cursor resize");
+    else
+        note("class_cursor ?");
+}
+
+void plat_message_box(plat_window owner, const char *text, const char *caption)
+{
+    note("message_box");
+    fake.boxes.push_back({owner, text, caption});
+    for (const window_message &m : fake.during_box)
+        deliver(MAIN_WINDOW, m);
+}
+
+void plat_close_window(plat_window window)
+{
+    note("close");
+    deliver(window, {MSG_CLOSE, 0, 0});
+}
+
+void plat_post_quit(int code)
+{
+    note("quit " + num(code));
+    fake.quit_posted = true;
+    fake.quit_code = code;
+}
+
+plat_result plat_default_proc(plat_window window, plat_msg_id msg,
+                              plat_wparam wparam, plat_lparam lparam)
+{
+    note("default " + hex(msg) + " " + hex(wparam) + " " + hex(lparam));
+    // The default processing of the close message destroys the window.
+    if (msg == MSG_CLOSE)
+        deliver(window, {MSG_DESTROY, 0, 0});
+    return DEFAULT_RESULT;
+}
+
+void plat_current_directory(char *buf, int size)
+{
+    note("current_directory " + num(size));
+    std::snprintf(buf, size, "%s", fake.current_dir.c_str());
+}
+
+int plat_open_file_dialog(plat_open_request *request)
+{
+    note("dialog");
+    seen_request seen;
+    seen.fields = *request;
+    const char *f = request->filter;
+    size_t n = 0;
+    while (f[n] || f[n + 1])  // up to the empty string that ends the list
+        n += std::strlen(f + n) + 1;
+    seen.filter.assign(f, n + 2);
+    seen.initial_dir = request->initial_dir;
+    seen.title = request->title;
+    seen.file = request->file;
+    fake.requests.push_back(seen);
+
+    if (fake.dialog_answers.empty()) {
+        ADD_FAILURE() << "the open dialog ran without an answer";
+        return 0;
+    }
+    dialog_answer answer = fake.dialog_answers.front();
+    fake.dialog_answers.pop_front();
+    for (const window_message &m : answer.during)
+        deliver(request->owner, m);
+    if (!answer.choose)
+        return 0;
+    std::snprintf(request->file, request->max_file, "%s", answer.path.c_str());
+    return 1;
+}
+
+void plat_exit(int status)
+{
+    // Death tests read what the process said last.
+    if (!fake.boxes.empty()) {
+        const seen_box &box = fake.boxes.back();
+        std::fprintf(stderr, "box caption=<%s> text=<%s> owner=%s\n",
+                     utf8_from_1251(box.caption).c_str(), utf8_from_1251(box.text).c_str(),
+                     box.owner == MAIN_WINDOW ? "main" : "other");
+    }
+    std::fprintf(stderr, "exit %d\n", status);
+    std::exit(status);
+}
+
+// --- used by the entry function --------------------------------------------
+
+plat_cursor plat_load_cursor(plat_cursor_kind kind)
+{
+    note(kind == PLAT_CURSOR_SIZENS ? "load_cursor sizens" : "load_cursor arrow");
+    return &cursor_tokens[kind];
+}
+
+plat_icon plat_app_icon(void)
+{
+    note("app_icon");
+    return &icon_token;
+}
+
+plat_brush plat_white_brush(void)
+{
+    note("white_brush");
+    return &brush_token;
+}
+
+int plat_register_class(const plat_window_class *wc)
+{
+    note("register_class");
+    fake.registered = *wc;
+    if (fake.register_fails)
+        return 0;
+    fake.proc = wc->proc;
+    return 1;
+}
+
+plat_window plat_create_window(const char *class_name, const char *title,
+                               unsigned long style, plat_instance instance)
+{
+    note(std::string("create_window ") + class_name + " " + title + " " + hex(style) +
+         (instance ? " instance" : " null"));
+    if (fake.create_fails)
+        return nullptr;
+    deliver(MAIN_WINDOW, {MSG_CREATE, 0, 0});
+    return MAIN_WINDOW;
+}
+
+static plat_menu new_menu(const char *kind)
+{
+    plat_menu menu = &menu_tokens[menus_made++];
+    note(std::string(kind) + " " + menu_name(menu));
+    return menu;
+}
+
+plat_menu plat_create_menu(void)
+{
+    return new_menu("create_menu");
+}
+
+plat_menu plat_create_popup_menu(void)
+{
+    return new_menu("create_popup_menu");
+}
+
+void plat_append_menu(plat_menu menu, unsigned int flags, uintptr_t item, const char *text)
+{
+    std::string what = flags & PLAT_MF_POPUP ? menu_name(reinterpret_cast<void *>(item))
+                                             : num(static_cast<long long>(item));
+    note("append_menu " + menu_name(menu) + " " + hex(flags) + " " + what + " " +
+         utf8_from_1251(text));
+}
+
+void plat_set_menu(plat_window window, plat_menu menu)
+{
+    note(std::string("set_menu ") + (window == MAIN_WINDOW ? "main " : "? ") + menu_name(menu));
+}
+
+void plat_show_window(plat_window, int show)
+{
+    note("show_window " + num(show));
+}
+
+void plat_update_window(plat_window)
+{
+    note("update_window");
+}
+
+void plat_draw_menu_bar(plat_window)
+{
+    note("draw_menu_bar");
+}
+
+int plat_get_message(plat_message *message)
+{
+    *message = {};
+    if (!fake.queue.empty()) {
+        const window_message &m = fake.queue.front();
+        *message = {MAIN_WINDOW, m.msg, m.wparam, m.lparam, 0, 0, 0};
+        fake.queue.pop_front();
+        return 1;
+    }
+    if (!fake.quit_posted) {
+        ADD_FAILURE() << "the message loop ran dry before the quit message";
+        message->wparam = 99;
+        return 0;
+    }
+    message->msg = 0x0012;
+    message->wparam = static_cast<plat_wparam>(fake.quit_code);
+    return 0;
+}
+
+void plat_translate_message(const plat_message *message)
+{
+    note("translate " + hex(message->msg));
+}
+
+void plat_dispatch_message(const plat_message *message)
+{
+    note("dispatch " + hex(message->msg));
+    fake.proc(message->window, message->msg, message->wparam, message->lparam);
+}

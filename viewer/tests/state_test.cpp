@@ -1,0 +1,213 @@
+// state_test.cpp - the menu commands, window creation and destruction.
+#include "state.h"
+
+#include "support.h"
+#include "velkor.h"
+
+namespace {
+
+using state_test = viewer_test;
+
+const int TRANSFORMS[] = {CMD_HARTLEY, CMD_POWER_SPECTRUM, CMD_PHASE_SPECTRUM};
+
+const std::vector<float> EIGHT = {1, -2, 3.5f, 0, 0.25f, 7, -1, 2};
+
+std::vector<float> hartley(std::vector<float> x)
+{
+    EXPECT_EQ(fht(x.data(), static_cast<int>(x.size())), 0);
+    return x;
+}
+
+std::vector<float> power_spectrum(const std::vector<float> &x)
+{
+    std::vector<float> out(x.size());
+    EXPECT_EQ(spectr_har(x.data(), out.data(), static_cast<int>(x.size())), 0);
+    return out;
+}
+
+std::vector<float> phase_spectrum(const std::vector<float> &x)
+{
+    std::vector<float> out(x.size());
+    EXPECT_EQ(argument_har(x.data(), out.data(), static_cast<int>(x.size())), 0);
+    return out;
+}
+
+TEST_F(state_test, create_remembers_the_client_height)
+{
+    fake.client_height = 345;
+    EXPECT_EQ(send(MSG_CREATE), DEFAULT_RESULT);
+    EXPECT_EQ(state.client_height, 345);
+}
+
+TEST_F(state_test, transforms_before_a_load_do_nothing)
+{
+    for (int id : TRANSFORMS) {
+        fake.log.clear();
+        EXPECT_EQ(send(MSG_COMMAND, id), DEFAULT_RESULT);
+        EXPECT_EQ(fake.log, std::vector<std::string>{
+                                "default 0x111 0x" + std::to_string(id) + " 0x0"});
+        EXPECT_EQ(state.display, nullptr);
+    }
+}
+
+TEST_F(state_test, cancelled_first_dialog_gives_an_empty_display)
+{
+    fake.log.clear();
+    cancel_open();
+    EXPECT_EQ(state.samples, nullptr);
+    EXPECT_EQ(state.sample_count, 0);
+    ASSERT_NE(state.display, nullptr);
+    EXPECT_EQ(log_lines("invalidate").size(), 1u);
+    EXPECT_EQ(log_lines("scroll_pos"), std::vector<std::string>{"scroll_pos 0"});
+
+    // Nothing to draw, and the transforms still do nothing.
+    for (int id : TRANSFORMS)
+        send(MSG_COMMAND, id);
+    fake.log.clear();
+    paint();
+    EXPECT_EQ(fake.log, (std::vector<std::string>{"begin_paint", "end_paint",
+                                                  "default 0xf 0x0 0x0"}));
+
+    // The empty display is released with the window.
+    send(MSG_DESTROY);
+    EXPECT_EQ(state.display, nullptr);
+}
+
+TEST_F(state_test, open_shows_a_copy_from_the_first_sample)
+{
+    open(data_file("a.dat", EIGHT));
+    EXPECT_EQ(samples(), EIGHT);
+    EXPECT_EQ(display(), EIGHT);
+    EXPECT_NE(state.display, state.samples);
+    EXPECT_EQ(state.scroll_pos, 0);
+    std::vector<std::string> tail(fake.log.end() - 3, fake.log.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"invalidate", "scroll_pos 0",
+                                              "default 0x111 0x0 0x0"}));
+}
+
+TEST_F(state_test, transforms_fill_the_display_from_the_samples)
+{
+    load(EIGHT);
+    send(MSG_COMMAND, CMD_HARTLEY);
+    EXPECT_EQ(display(), hartley(EIGHT));
+    send(MSG_COMMAND, CMD_POWER_SPECTRUM);
+    EXPECT_EQ(display(), power_spectrum(EIGHT));
+    send(MSG_COMMAND, CMD_PHASE_SPECTRUM);
+    EXPECT_EQ(display(), phase_spectrum(EIGHT));
+    send(MSG_COMMAND, CMD_HARTLEY);
+    EXPECT_EQ(display(), hartley(EIGHT));
+    EXPECT_EQ(samples(), EIGHT);
+    EXPECT_EQ(log_lines("invalidate").size(), 4u);
+}
+
+TEST_F(state_test, hartley_twice_gives_the_same_picture)
+{
+    load(EIGHT);
+    send(MSG_COMMAND, CMD_HARTLEY);
+    paint();
+    std::vector<std::string> first = draw_steps();
+    fake.log.clear();
+    send(MSG_COMMAND, CMD_HARTLEY);
+    paint();
+    EXPECT_EQ(draw_steps(), first);
+    EXPECT_EQ(display(), hartley(EIGHT));
+}
+
+TEST_F(state_test, transforms_leave_the_view_where_it_is)
+{
+    std::vector<float> many(40, 1.0f);
+    many[3] = 5;
+    fake.client_width = 20;
+    load(many);
+    paint();
+    send(MSG_HSCROLL, SCROLL_THUMBTRACK | (7 << 16));
+    ASSERT_EQ(state.scroll_pos, 7);
+    fake.log.clear();
+    for (int id : TRANSFORMS) {
+        send(MSG_COMMAND, id);
+        EXPECT_EQ(state.scroll_pos, 7);
+        EXPECT_EQ(state.sample_count, 40);
+    }
+    EXPECT_TRUE(log_lines("scroll_pos").empty());
+}
+
+TEST_F(state_test, cancel_after_a_transform_restores_the_copy_and_scrolls_home)
+{
+    std::vector<float> many(64);
+    for (size_t i = 0; i < many.size(); i++)
+        many[i] = static_cast<float>(i % 5) - 2;
+    fake.client_width = 20;
+    load(many);
+    paint();
+    send(MSG_HSCROLL, SCROLL_THUMBTRACK | (30 << 16));
+    send(MSG_COMMAND, CMD_POWER_SPECTRUM);
+    ASSERT_NE(display(), many);
+    float *before = state.samples;
+    fake.log.clear();
+
+    cancel_open();
+    EXPECT_EQ(state.samples, before);
+    EXPECT_EQ(display(), many);
+    EXPECT_EQ(state.scroll_pos, 0);
+    EXPECT_EQ(log_lines("scroll_pos"), std::vector<std::string>{"scroll_pos 0"});
+    EXPECT_EQ(log_lines("invalidate").size(), 1u);
+}
+
+TEST_F(state_test, counts_go_to_the_library_unchanged)
+{
+    // Whatever the library makes of a count that is no power of two (it
+    // may refuse it and leave the array alone), the lower pane shows it.
+    const std::vector<float> three = {1, 2, 3};
+    std::vector<float> expected = three;
+    fht(expected.data(), 3);
+    load(three);
+    send(MSG_COMMAND, CMD_HARTLEY);
+    EXPECT_EQ(display(), expected);
+    std::vector<float> power = display();
+    spectr_har(three.data(), power.data(), 3);
+    send(MSG_COMMAND, CMD_POWER_SPECTRUM);
+    EXPECT_EQ(display(), power);
+    EXPECT_EQ(samples(), three);
+    EXPECT_EQ(log_lines("invalidate").size(), 2u);
+}
+
+TEST_F(state_test, empty_file_gives_two_empty_arrays)
+{
+    open(write_file("empty.dat", "0\n"));
+    ASSERT_NE(state.samples, nullptr);
+    ASSERT_NE(state.display, nullptr);
+    EXPECT_EQ(state.sample_count, 0);
+    fake.log.clear();
+    for (int id : TRANSFORMS)
+        send(MSG_COMMAND, id);
+    EXPECT_EQ(log_lines("invalidate").size(), 3u);
+    EXPECT_EQ(state.sample_count, 0);
+}
+
+TEST_F(state_test, exit_destroys_the_window_and_quits_with_0)
+{
+    load(EIGHT);
+    EXPECT_EQ(send(MSG_COMMAND, CMD_EXIT), DEFAULT_RESULT);
+    EXPECT_EQ(fake.log, (std::vector<std::string>{
+                            "close", "default 0x10 0x0 0x0", "quit 0",
+                            "default 0x111 0x1 0x0"}));
+    EXPECT_TRUE(fake.quit_posted);
+    EXPECT_EQ(fake.quit_code, 0);
+    EXPECT_EQ(state.samples, nullptr);
+    EXPECT_EQ(state.display, nullptr);
+}
+
+TEST_F(state_test, other_command_ids_do_nothing)
+{
+    load(EIGHT);
+    for (plat_wparam id : {plat_wparam{5}, plat_wparam{0x10000}, plat_wparam{0x10002},
+                           ~plat_wparam{0}}) {
+        fake.log.clear();
+        EXPECT_EQ(send(MSG_COMMAND, id), DEFAULT_RESULT);
+        ASSERT_EQ(fake.log.size(), 1u);
+        EXPECT_EQ(fake.log[0].rfind("default 0x111 ", 0), 0u);
+        EXPECT_EQ(display(), EIGHT);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// support.cpp - the shared fixture and helpers of the viewer's tests.
+#include "support.h"
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+
+#include "sample_array.h"
+#include "state.h"
+#include "window.h"
+
+plat_lparam words(int low, int high)
+{
+    return static_cast<plat_lparam>((static_cast<uintptr_t>(high & 0xFFFF) << 16) |
+                                    static_cast<uintptr_t>(low & 0xFFFF));
+}
+
+void viewer_test::SetUp()
+{
+    reset_fake(main_window_proc);
+    free_sample_array(state.samples);
+    free_sample_array(state.display);
+    state = viewer_state();
+    state.main_window = MAIN_WINDOW;
+    std::random_device random;
+    dir = std::filesystem::temp_directory_path() /
+          ("viewer_tests_" + std::to_string(random()) + "_" + std::to_string(random()));
+    std::filesystem::create_directories(dir);
+}
+
+void viewer_test::TearDown()
+{
+    free_sample_array(state.samples);
+    free_sample_array(state.display);
+    state = viewer_state();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+std::string viewer_test::write_file(const std::string &name, const std::string &text)
+{
+    std::filesystem::path path = dir / name;
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return path.string();
+}
+
+std::string viewer_test::data_file(const std::string &name, const std::vector<float> &values)
+{
+    std::string text = std::to_string(values.size()) + "\n";
+    for (float v : values) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.9g\n", v);
+        text += buf;
+    }
+    return write_file(name, text);
+}
+
+plat_result viewer_test::send(plat_msg_id msg, plat_wparam wparam, plat_lparam lparam)
+{
+    return main_window_proc(MAIN_WINDOW, msg, wparam, lparam);
+}
+
+void viewer_test::open(const std::string &path, std::vector<window_message> during)
+{
+    fake.dialog_answers.push_back({true, path, during});
+    send(MSG_COMMAND, CMD_OPEN);
+}
+
+void viewer_test::cancel_open(std::vector<window_message> during)
+{
+    fake.dialog_answers.push_back({false, "", during});
+    send(MSG_COMMAND, CMD_OPEN);
+}
+
+void viewer_test::load(const std::vector<float> &values)
+{
+    open(data_file("load.dat", values));
+    ASSERT_EQ(state.sample_count, static_cast<int>(values.size()));
+    fake.log.clear();
+}
+
+void viewer_test::paint()
+{
+    send(MSG_PAINT);
+}
+
+static std::vector<float> elements(const float *array)
+{
+    if (!array)
+        return {};
+    return std::vector<float>(array, array + state.sample_count);
+}
+
+std::vector<float> viewer_test::samples() const
+{
+    return elements(state.samples);
+}
+
+std::vector<float> viewer_test::display() const
+{
+    return elements(state.display);
+}
+
+std::vector<std::string> viewer_test::draw_steps() const
+{
+    std::vector<std::string> steps;
+    for (const std::string &line : fake.log)
+        if (line.rfind("move_to", 0) == 0 || line.rfind("line_to", 0) == 0)
+            steps.push_back(line);
+    return steps;
+}

@@ -1,0 +1,52 @@
+// support.h - what the viewer's tests share: a fixture with a fresh stand-in
+// and state and a folder for data files, and helpers that act as the user
+// does, through the window procedure.
+#ifndef VIEWER_TESTS_SUPPORT_H
+#define VIEWER_TESTS_SUPPORT_H
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "stand_in.h"
+
+// Exit code a parent sees for the status -1.
+#ifdef _WIN32
+constexpr int EXIT_CODE_MINUS_1 = -1;
+#else
+constexpr int EXIT_CODE_MINUS_1 = 255;
+#endif
+
+// The parameters of the mouse and size messages: x (or width) in the low
+// word, y (or height) in the high word.
+plat_lparam words(int low, int high);
+
+class viewer_test : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes a data file into the test's folder; its full path.
+    std::string write_file(const std::string &name, const std::string &text);
+    // A data file holding `values` one per line, as exactly as text allows.
+    std::string data_file(const std::string &name, const std::vector<float> &values);
+
+    plat_result send(plat_msg_id msg, plat_wparam wparam = 0, plat_lparam lparam = 0);
+    // Picks "&Open" and chooses `path` in the dialog (or cancels it).
+    void open(const std::string &path, std::vector<window_message> during = {});
+    void cancel_open(std::vector<window_message> during = {});
+    // Opens a data file of `values` and clears the log.
+    void load(const std::vector<float> &values);
+    void paint();
+
+    std::vector<float> samples() const;
+    std::vector<float> display() const;
+    // The move_to and line_to lines of the log.
+    std::vector<std::string> draw_steps() const;
+
+    std::filesystem::path dir;
+};
+
+#endif
