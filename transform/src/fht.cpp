@@ -9,5 +9,5 @@ int fht(float *data, int n)
         return -1;
     if ((n & (n - 1)) == 0)
         return fht_pow2(data, n);
-    return -1;
+    return fht_any(data, n);
 }

@@ -1,0 +1,267 @@
+// cfft.cpp - mixed-radix complex Fourier transform in double precision
+// (self-sorting Stockham passes of radix 4, 2, 3, 5 and any odd prime up to
+// cfft_max_prime), and the two-table roots of unity it takes its twiddle
+// factors from.
+//
+// A pass of radix p splits each sub-transform of length m * p, interleaved
+// at stride s, into p of length m: output index s * (p * j + t) + q gets
+// butterfly t of the inputs s * (j + r * m) + q, r = 0 .. p-1, times the
+// twiddle exp(-2 pi i j t s / n).  Passes alternate between two arrays, so
+// no bit-reversed reordering is needed and the inner loop runs over q with
+// unit stride.
+#include "cfft.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+const double two_pi = 6.28318530717958647692528676655900577;
+const double sin_60 = 0.86602540378443864676372317075293618;   // sin(2 pi / 3)
+const double cos_72 = 0.30901699437494742410229341718281906;   // cos(2 pi / 5)
+const double cos_144 = -0.80901699437494742410229341718281906; // cos(4 pi / 5)
+const double sin_72 = 0.95105651629515357211643933337938214;   // sin(2 pi / 5)
+const double sin_144 = 0.58778525229247312916870595463907277;  // sin(4 pi / 5)
+
+inline cpx add(cpx a, cpx b) { return {a.re + b.re, a.im + b.im}; }
+inline cpx sub(cpx a, cpx b) { return {a.re - b.re, a.im - b.im}; }
+inline cpx scale(cpx a, double f) { return {a.re * f, a.im * f}; }
+// i * a and -i * a.
+inline cpx times_i(cpx a) { return {-a.im, a.re}; }
+inline cpx times_minus_i(cpx a) { return {a.im, -a.re}; }
+
+// exp(-2 pi i r / n) for 0 <= r < n, the angle formed from the exact ratio.
+cpx root(std::size_t r, std::size_t n)
+{
+    const double theta = two_pi * (static_cast<double>(r) / static_cast<double>(n));
+    return {std::cos(theta), -std::sin(theta)};
+}
+
+void pass2(const cpx *x, cpx *y, const cpx *roots, std::size_t s, std::size_t m)
+{
+    for (std::size_t j = 0; j < m; j++) {
+        const cpx w1 = roots[j * s];
+        const cpx *in = x + s * j;
+        cpx *out = y + s * 2 * j;
+        for (std::size_t q = 0; q < s; q++) {
+            const cpx a0 = in[q];
+            const cpx a1 = in[q + s * m];
+            out[q] = add(a0, a1);
+            out[q + s] = cmul(sub(a0, a1), w1);
+        }
+    }
+}
+
+void pass3(const cpx *x, cpx *y, const cpx *roots, std::size_t s, std::size_t m)
+{
+    for (std::size_t j = 0; j < m; j++) {
+        const cpx w1 = roots[j * s];
+        const cpx w2 = roots[2 * j * s];
+        const cpx *in = x + s * j;
+        cpx *out = y + s * 3 * j;
+        for (std::size_t q = 0; q < s; q++) {
+            const cpx a0 = in[q];
+            const cpx a1 = in[q + s * m];
+            const cpx a2 = in[q + 2 * s * m];
+            const cpx sum = add(a1, a2);
+            const cpx mid = sub(a0, scale(sum, 0.5));
+            const cpx rot = times_minus_i(scale(sub(a1, a2), sin_60));
+            out[q] = add(a0, sum);
+            out[q + s] = cmul(add(mid, rot), w1);
+            out[q + 2 * s] = cmul(sub(mid, rot), w2);
+        }
+    }
+}
+
+void pass4(const cpx *x, cpx *y, const cpx *roots, std::size_t s, std::size_t m)
+{
+    for (std::size_t j = 0; j < m; j++) {
+        const cpx w1 = roots[j * s];
+        const cpx w2 = roots[2 * j * s];
+        const cpx w3 = roots[3 * j * s];
+        const cpx *in = x + s * j;
+        cpx *out = y + s * 4 * j;
+        for (std::size_t q = 0; q < s; q++) {
+            const cpx a0 = in[q];
+            const cpx a1 = in[q + s * m];
+            const cpx a2 = in[q + 2 * s * m];
+            const cpx a3 = in[q + 3 * s * m];
+            const cpx t0 = add(a0, a2);
+            const cpx t1 = sub(a0, a2);
+            const cpx t2 = add(a1, a3);
+            const cpx t3 = times_minus_i(sub(a1, a3));
+            out[q] = add(t0, t2);
+            out[q + s] = cmul(add(t1, t3), w1);
+            out[q + 2 * s] = cmul(sub(t0, t2), w2);
+            out[q + 3 * s] = cmul(sub(t1, t3), w3);
+        }
+    }
+}
+
+void pass5(const cpx *x, cpx *y, const cpx *roots, std::size_t s, std::size_t m)
+{
+    for (std::size_t j = 0; j < m; j++) {
+        const cpx w1 = roots[j * s];
+        const cpx w2 = roots[2 * j * s];
+        const cpx w3 = roots[3 * j * s];
+        const cpx w4 = roots[4 * j * s];
+        const cpx *in = x + s * j;
+        cpx *out = y + s * 5 * j;
+        for (std::size_t q = 0; q < s; q++) {
+            const cpx a0 = in[q];
+            const cpx a1 = in[q + s * m];
+            const cpx a2 = in[q + 2 * s * m];
+            const cpx a3 = in[q + 3 * s * m];
+            const cpx a4 = in[q + 4 * s * m];
+            const cpx t1 = add(a1, a4);
+            const cpx t2 = add(a2, a3);
+            const cpx t3 = sub(a1, a4);
+            const cpx t4 = sub(a2, a3);
+            const cpx m1 = add(a0, add(scale(t1, cos_72), scale(t2, cos_144)));
+            const cpx m2 = add(a0, add(scale(t1, cos_144), scale(t2, cos_72)));
+            const cpx n1 = times_minus_i(add(scale(t3, sin_72), scale(t4, sin_144)));
+            const cpx n2 = times_minus_i(sub(scale(t3, sin_144), scale(t4, sin_72)));
+            out[q] = add(a0, add(t1, t2));
+            out[q + s] = cmul(add(m1, n1), w1);
+            out[q + 2 * s] = cmul(add(m2, n2), w2);
+            out[q + 3 * s] = cmul(sub(m2, n2), w3);
+            out[q + 4 * s] = cmul(sub(m1, n1), w4);
+        }
+    }
+}
+
+// Radix p, an odd prime up to cfft_max_prime, by pairing inputs r and p - r:
+// with u = a_r + a_(p-r), v = a_r - a_(p-r) and w^(rt) = c + i s',
+// output t is a_0 + sum(u c) + i sum(v s') and output p - t the conjugate
+// combination a_0 + sum(u c) - i sum(v s').
+void pass_odd(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
+              std::size_t m, std::size_t p)
+{
+    const std::size_t half = (p - 1) / 2;
+    cpx wp[cfft_max_prime];
+    for (std::size_t k = 0; k < p; k++)
+        wp[k] = roots[k * (n / p)];
+    cpx tw[cfft_max_prime];
+    cpx u[cfft_max_prime / 2];
+    cpx v[cfft_max_prime / 2];
+    for (std::size_t j = 0; j < m; j++) {
+        for (std::size_t t = 1; t < p; t++)
+            tw[t] = roots[j * t * s];
+        const cpx *in = x + s * j;
+        cpx *out = y + s * p * j;
+        for (std::size_t q = 0; q < s; q++) {
+            const cpx a0 = in[q];
+            cpx total = a0;
+            for (std::size_t r = 1; r <= half; r++) {
+                const cpx ar = in[q + r * s * m];
+                const cpx br = in[q + (p - r) * s * m];
+                u[r - 1] = add(ar, br);
+                v[r - 1] = sub(ar, br);
+                total = add(total, u[r - 1]);
+            }
+            out[q] = total;
+            for (std::size_t t = 1; t <= half; t++) {
+                cpx even = a0;
+                cpx odd = {0.0, 0.0};
+                std::size_t k = 0;
+                for (std::size_t r = 1; r <= half; r++) {
+                    k += t;
+                    if (k >= p)
+                        k -= p;
+                    even = add(even, scale(u[r - 1], wp[k].re));
+                    odd = add(odd, scale(v[r - 1], wp[k].im));
+                }
+                out[q + t * s] = cmul(add(even, times_i(odd)), tw[t]);
+                out[q + (p - t) * s] = cmul(sub(even, times_i(odd)), tw[p - t]);
+            }
+        }
+    }
+}
+
+// The radix of the next pass for a remaining length rest > 1 that is smooth.
+std::size_t next_radix(std::size_t rest)
+{
+    if (rest % 4 == 0)
+        return 4;
+    if (rest % 2 == 0)
+        return 2;
+    for (std::size_t p = 3; p <= cfft_max_prime; p += 2)
+        if (rest % p == 0)
+            return p;
+    return rest;
+}
+
+} // namespace
+
+int cfft_smooth(std::size_t n)
+{
+    for (std::size_t p = 2; p <= cfft_max_prime && n > 1; p++)
+        while (n % p == 0)
+            n /= p;
+    return n == 1;
+}
+
+std::size_t root_gen_size(std::size_t n)
+{
+    std::size_t lo = 1;
+    while (lo * lo < n)
+        lo *= 2;
+    return lo + (n + lo - 1) / lo;
+}
+
+void root_gen_init(root_gen *g, cpx *space, std::size_t n)
+{
+    int shift = 0;
+    std::size_t lo = 1;
+    while (lo * lo < n) {
+        lo *= 2;
+        shift++;
+    }
+    const std::size_t hi = (n + lo - 1) / lo;
+    cpx *lo_table = space;
+    cpx *hi_table = space + lo;
+    for (std::size_t b = 0; b < lo; b++)
+        lo_table[b] = root(b % n, n);
+    for (std::size_t a = 0; a < hi; a++)
+        hi_table[a] = root(a * lo, n);
+    g->lo = lo_table;
+    g->hi = hi_table;
+    g->shift = shift;
+    g->mask = lo - 1;
+}
+
+void fill_roots(cpx *roots, std::size_t n, const root_gen *g)
+{
+    const std::size_t lo = g->mask + 1;
+    for (std::size_t a = 0; a * lo < n; a++) {
+        const cpx h = g->hi[a];
+        const std::size_t end = n - a * lo < lo ? n - a * lo : lo;
+        for (std::size_t b = 0; b < end; b++)
+            roots[a * lo + b] = cmul(h, g->lo[b]);
+    }
+}
+
+cpx *cfft(cpx *x, cpx *work, const cpx *roots, std::size_t n)
+{
+    cpx *src = x;
+    cpx *dst = work;
+    std::size_t s = 1;
+    std::size_t rest = n;
+    while (rest > 1) {
+        const std::size_t p = next_radix(rest);
+        const std::size_t m = rest / p;
+        switch (p) {
+        case 2: pass2(src, dst, roots, s, m); break;
+        case 3: pass3(src, dst, roots, s, m); break;
+        case 4: pass4(src, dst, roots, s, m); break;
+        case 5: pass5(src, dst, roots, s, m); break;
+        default: pass_odd(src, dst, roots, n, s, m, p); break;
+        }
+        cpx *t = src;
+        src = dst;
+        dst = t;
+        s *= p;
+        rest = m;
+    }
+    return src;
+}

@@ -1,0 +1,56 @@
+// cfft.h - complex discrete Fourier transform in double precision for
+// lengths whose prime factors are all small, and the accurate roots of unity
+// it and the any-length Hartley transform are built from.  Internal to the
+// library; nothing here keeps state between calls.
+#ifndef VELKOR_CFFT_H
+#define VELKOR_CFFT_H
+
+#include <cstddef>
+
+struct cpx {
+    double re;
+    double im;
+};
+
+inline cpx cmul(cpx a, cpx b)
+{
+    return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
+}
+
+// Largest prime factor that the mixed-radix transform takes as a radix.
+const std::size_t cfft_max_prime = 31;
+
+// 1 when every prime factor of n >= 1 is at most cfft_max_prime, else 0.
+int cfft_smooth(std::size_t n);
+
+// exp(-2 pi i k / n) for 0 <= k < n as the product of two table entries,
+// hi[k >> shift] * lo[k & mask]: two tables of about sqrt(n) entries, each
+// entry computed directly with its angle reduced in integers first.
+struct root_gen {
+    const cpx *lo;
+    const cpx *hi;
+    int shift;
+    std::size_t mask;
+};
+
+// Entries of scratch that root_gen_init needs for order n >= 1.
+std::size_t root_gen_size(std::size_t n);
+
+// Sets g up for order n in space (root_gen_size(n) entries).
+void root_gen_init(root_gen *g, cpx *space, std::size_t n);
+
+inline cpx root_at(const root_gen *g, std::size_t k)
+{
+    return cmul(g->hi[k >> g->shift], g->lo[k & g->mask]);
+}
+
+// roots[k] = exp(-2 pi i k / n) for k < n, from g set up for order n.
+void fill_roots(cpx *roots, std::size_t n, const root_gen *g);
+
+// Forward transform X[k] = sum_j x[j] exp(-2 pi i j k / n) of the n entries
+// of x, n smooth (cfft_smooth), with roots from fill_roots for order n and a
+// work array of n entries.  The passes alternate between x and work; the
+// result is in the one returned, the other holds garbage.
+cpx *cfft(cpx *x, cpx *work, const cpx *roots, std::size_t n);
+
+#endif

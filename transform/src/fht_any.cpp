@@ -1,0 +1,218 @@
+// fht_any.cpp - the Hartley transform for counts that are not powers of two,
+// through a complex Fourier transform in double precision.
+//
+// Why this way: the radix-2 butterflies of the power-of-two path do not
+// generalise, and a direct Hartley butterfly for every factor would need a
+// family of cas-based kernels.  The Hartley spectrum of real samples is
+// H[k] = Re F[k] - Im F[k] of their Fourier transform F, so the work is
+// done by one complex transform:
+//   - Even N: the samples are packed as N/2 complex values x[2n] + i x[2n+1],
+//     transformed at half length, and the two interleaved spectra separated
+//     again (one twiddle per pair of outputs); this halves the work.
+//   - When the complex length has only prime factors up to cfft_max_prime,
+//     the mixed-radix passes of cfft.cpp take it directly.
+//   - Otherwise (a large prime factor) Bluestein's chirp-z identity
+//     nk = (n^2 + k^2 - (k-n)^2) / 2 turns the transform into a circular
+//     convolution, done with three transforms of the smallest 2^a 3^b 5^c
+//     length M >= 2L - 1; the time stays O(N log N) for every N.
+// Everything between the float input and the float output is double: each
+// output rounds once to float, so the error stays close to the float
+// rounding of the result (about 6e-8 of the largest |H[k]|), where a float
+// pipeline would lose accuracy with log N.  The angles use the double
+// nearest pi, since the target is the exact spectrum; the power-of-two path
+// keeps its own float pi for its fixed results.  Roots of unity come from
+// two tables of about sqrt(n) entries each computed directly (the index
+// reduced modulo the order in integers first), and chirp phases from
+// n^2 mod 2L in integers, so no angle grows large and no recurrence drifts.
+//
+// All scratch comes from one heap block per call, released before return.
+#include "fht_internal.h"
+#include "cfft.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+inline cpx conj(cpx a) { return {a.re, -a.im}; }
+
+// Adds count entries to *total; false when the sum or its size in bytes
+// would not fit in a size_t.
+bool add_entries(std::size_t *total, std::uint64_t count)
+{
+    const std::uint64_t limit = SIZE_MAX / sizeof(cpx);
+    if (count > limit || *total > limit - count)
+        return false;
+    *total += static_cast<std::size_t>(count);
+    return true;
+}
+
+// The smallest 2^a 3^b 5^c that is at least target (target >= 1).
+std::uint64_t conv_length(std::uint64_t target)
+{
+    std::uint64_t best = 1;
+    while (best < target)
+        best *= 2;
+    for (std::uint64_t p5 = 1; p5 < best; p5 *= 5)
+        for (std::uint64_t p35 = p5; p35 < best; p35 *= 3) {
+            std::uint64_t m = p35;
+            while (m < target)
+                m *= 2;
+            if (m < best)
+                best = m;
+        }
+    return best;
+}
+
+// The complex values the transform starts from: the samples in pairs for
+// even counts, the samples as real parts otherwise.
+cpx sample_value(const float *data, std::size_t k, bool paired)
+{
+    if (paired)
+        return {data[2 * k], data[2 * k + 1]};
+    return {data[k], 0.0};
+}
+
+// Writes the Hartley spectrum of the n samples from the Fourier transform f
+// of length len of their complex form (sample_value).  For paired samples
+// the spectra of the even and the odd samples, e and o, are separated from
+// f[k] and f[len - k] and combined as F[k] = e + exp(-2 pi i k / n) o, with
+// the twiddles from g (order n).
+void store_hartley(const cpx *f, float *data, std::size_t n, std::size_t len, bool paired,
+                   const root_gen *g)
+{
+    if (!paired) {
+        for (std::size_t k = 0; k < n; k++)
+            data[k] = static_cast<float>(f[k].re - f[k].im);
+        return;
+    }
+    data[0] = static_cast<float>(f[0].re + f[0].im);
+    data[len] = static_cast<float>(f[0].re - f[0].im);
+    for (std::size_t k = 1; k < len; k++) {
+        const cpx a = f[k];
+        const cpx b = conj(f[len - k]);
+        const cpx e = {(a.re + b.re) * 0.5, (a.im + b.im) * 0.5};
+        const cpx o = {(a.im - b.im) * 0.5, (b.re - a.re) * 0.5};
+        const cpx t = cmul(root_at(g, k), o);
+        const double re = e.re + t.re;
+        const double im = e.im + t.im;
+        data[k] = static_cast<float>(re - im);
+        data[n - k] = static_cast<float>(re + im);
+    }
+}
+
+// Transform of a smooth complex length len straight through cfft.
+int transform_smooth(float *data, std::size_t n, std::size_t len, bool paired)
+{
+    std::size_t total = 0;
+    if (!add_entries(&total, 3 * static_cast<std::uint64_t>(len)) ||
+        !add_entries(&total, root_gen_size(len)) ||
+        !add_entries(&total, paired ? root_gen_size(n) : 0))
+        return -1;
+    cpx *block = static_cast<cpx *>(std::malloc(total * sizeof(cpx)));
+    if (!block)
+        return -1;
+    cpx *values = block;
+    cpx *work = values + len;
+    cpx *roots = work + len;
+    cpx *gen_space = roots + len;
+    root_gen g_len;
+    root_gen_init(&g_len, gen_space, len);
+    root_gen g_n = g_len;
+    if (paired)
+        root_gen_init(&g_n, gen_space + root_gen_size(len), n);
+    fill_roots(roots, len, &g_len);
+
+    for (std::size_t k = 0; k < len; k++)
+        values[k] = sample_value(data, k, paired);
+    const cpx *f = cfft(values, work, roots, len);
+    store_hartley(f, data, n, len, paired, &g_n);
+    std::free(block);
+    return 0;
+}
+
+// Transform of any complex length len by Bluestein's convolution:
+// F[k] = c[k] sum_j (x[j] c[j]) conj(c[k - j]) with c[j] = exp(-pi i j^2 / len),
+// a circular convolution of length m once conj(c) is laid out for negative
+// offsets at the top of its array.
+int transform_chirp(float *data, std::size_t n, std::size_t len, bool paired)
+{
+    const std::uint64_t m64 = conv_length(2 * static_cast<std::uint64_t>(len) - 1);
+    std::size_t total = 0;
+    if (!add_entries(&total, len) || !add_entries(&total, 4 * m64))
+        return -1;
+    const std::size_t m = static_cast<std::size_t>(m64);
+    if (!add_entries(&total, root_gen_size(m)) || !add_entries(&total, root_gen_size(2 * len)) ||
+        !add_entries(&total, paired ? root_gen_size(n) : 0))
+        return -1;
+    cpx *block = static_cast<cpx *>(std::malloc(total * sizeof(cpx)));
+    if (!block)
+        return -1;
+    cpx *chirp = block;
+    cpx *buf[3] = {chirp + len, chirp + len + m, chirp + len + 2 * m};
+    cpx *roots = chirp + len + 3 * m;
+    cpx *gen_space = roots + m;
+    root_gen g_m, g_chirp;
+    root_gen_init(&g_m, gen_space, m);
+    gen_space += root_gen_size(m);
+    root_gen_init(&g_chirp, gen_space, 2 * len);
+    gen_space += root_gen_size(2 * len);
+    root_gen g_n = g_m;
+    if (paired)
+        root_gen_init(&g_n, gen_space, n);
+    fill_roots(roots, m, &g_m);
+
+    // c[j] = exp(-2 pi i (j^2 mod 2 len) / (2 len)), j^2 kept reduced.
+    std::size_t phase = 0;
+    for (std::size_t j = 0; j < len; j++) {
+        chirp[j] = root_at(&g_chirp, phase);
+        phase += 2 * j + 1;
+        if (phase >= 2 * len)
+            phase -= 2 * len;
+    }
+
+    cpx *kernel = buf[0];
+    for (std::size_t j = 0; j < m; j++)
+        kernel[j] = {0.0, 0.0};
+    kernel[0] = conj(chirp[0]);
+    for (std::size_t j = 1; j < len; j++)
+        kernel[j] = kernel[m - j] = conj(chirp[j]);
+    cpx *kernel_f = cfft(kernel, buf[1], roots, m);
+    cpx *spare = kernel_f == buf[0] ? buf[1] : buf[0];
+
+    cpx *signal = buf[2];
+    for (std::size_t j = 0; j < len; j++)
+        signal[j] = cmul(sample_value(data, j, paired), chirp[j]);
+    for (std::size_t j = len; j < m; j++)
+        signal[j] = {0.0, 0.0};
+    cpx *signal_f = cfft(signal, spare, roots, m);
+    spare = signal_f == buf[2] ? spare : buf[2];
+
+    // The inverse transform as the conjugate of the forward transform of the
+    // conjugate; the 1/m is applied with the final chirp.
+    for (std::size_t j = 0; j < m; j++)
+        signal_f[j] = conj(cmul(signal_f[j], kernel_f[j]));
+    cpx *conv = cfft(signal_f, spare, roots, m);
+    const double inv_m = 1.0 / static_cast<double>(m);
+    for (std::size_t k = 0; k < len; k++) {
+        const cpx c = conv[k];
+        conv[k] = cmul(chirp[k], {c.re * inv_m, -c.im * inv_m});
+    }
+    store_hartley(conv, data, n, len, paired, &g_n);
+    std::free(block);
+    return 0;
+}
+
+} // namespace
+
+int fht_any(float *data, int n)
+{
+    if (n < 1)
+        return -1;
+    const std::size_t count = static_cast<std::size_t>(n);
+    const bool paired = count % 2 == 0;
+    const std::size_t len = paired ? count / 2 : count;
+    if (cfft_smooth(len))
+        return transform_smooth(data, count, len, paired);
+    return transform_chirp(data, count, len, paired);
+}

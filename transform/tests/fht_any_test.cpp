@@ -1,0 +1,178 @@
+// fht_any_test.cpp - the fast Hartley transform at counts that are not
+// powers of two: accuracy against independently computed spectra, the round
+// trip, negative counts, and the spectrum and Fourier routines built on fht
+// at such counts.
+#include "test_util.h"
+#include "velkor.h"
+
+#ifdef VELKOR_HAVE_FFTW
+#include <fftw3.h>
+#endif
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+const double accuracy = 3e-7; // of the largest exact |H[k]|
+
+bool power_of_two(int n)
+{
+    return (n & (n - 1)) == 0;
+}
+
+// Every count from 3 to 160 that is not a power of two: each radix and their
+// mixtures, even counts (samples paired) and odd ones, and the chirp
+// convolution for prime factors above 31 (37, 41, ... and their doubles).
+TEST(FhtAny, EveryCountTo160AgainstDirectSum)
+{
+    for (int n = 3; n <= 160; n++) {
+        if (power_of_two(n))
+            continue;
+        std::vector<float> x = random_samples(n, 7000u + static_cast<std::uint32_t>(n));
+        const std::vector<long double> want = reference_hartley(x);
+        ASSERT_EQ(fht(x.data(), n), 0) << "N = " << n;
+        EXPECT_LE(relative_deviation(x.data(), want), accuracy) << "N = " << n;
+    }
+}
+
+TEST(FhtAny, NamedCountsAgainstDirectSum)
+{
+    for (int n : {3, 5, 6, 7, 12, 100, 997, 1000, 1023, 1025})
+    for (std::uint32_t seed = 1; seed <= 2; seed++) {
+        std::vector<float> x = random_samples(n, seed * 131u + static_cast<std::uint32_t>(n));
+        const std::vector<long double> want = reference_hartley(x);
+        ASSERT_EQ(fht(x.data(), n), 0) << "N = " << n;
+        EXPECT_LE(relative_deviation(x.data(), want), accuracy) << "N = " << n << ", seed " << seed;
+    }
+}
+
+TEST(FhtAny, ImpulsesGiveTheirCasRows)
+{
+    // A unit impulse at position p has the spectrum cas(2 pi k p / N), so a
+    // wrong twiddle or a mixed-up output index shows as a large error in
+    // one element rather than a small one spread over all.
+    for (int n : {6, 15, 37, 74})
+    for (int at = 0; at < n; at++) {
+        std::vector<float> x(n, 0.0f);
+        x[at] = 1;
+        const std::vector<long double> want = reference_hartley(x);
+        ASSERT_EQ(fht(x.data(), n), 0);
+        for (int k = 0; k < n; k++)
+            ASSERT_NEAR(x[k], static_cast<double>(want[k]), 3e-7) << "N " << n << ", impulse at " << at << ", k " << k;
+    }
+}
+
+#ifdef VELKOR_HAVE_FFTW
+// FFTW's discrete Hartley transform in long double.
+std::vector<long double> fftw_reference(const std::vector<float> &x)
+{
+    const int n = static_cast<int>(x.size());
+    std::vector<long double> in(x.begin(), x.end()), out(n);
+    fftwl_plan plan = fftwl_plan_r2r_1d(n, in.data(), out.data(), FFTW_DHT, FFTW_ESTIMATE);
+    fftwl_execute(plan);
+    fftwl_destroy_plan(plan);
+    return out;
+}
+
+// 3^10 (odd, smooth), primes (chirp, odd and paired), 10^5 and 10^6
+// (paired, smooth) and the prime 999983 (chirp over 2 * 10^6 points); one
+// test per count, so they can run side by side.
+class FhtAnyLarge : public ::testing::TestWithParam<int> {};
+
+TEST_P(FhtAnyLarge, AgainstFftw)
+{
+    const int n = GetParam();
+    std::vector<float> x = random_samples(n, 99u + static_cast<std::uint32_t>(n));
+    const std::vector<long double> want = fftw_reference(x);
+    ASSERT_EQ(fht(x.data(), n), 0);
+    EXPECT_LE(relative_deviation(x.data(), want), accuracy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, FhtAnyLarge,
+                         ::testing::Values(59049, 65537, 131074, 100000, 1000000, 999983));
+#endif
+
+// Largest |y[k] - n x[k]| over n, for samples in [-1, 1).
+double round_trip_error(const std::vector<float> &x, const std::vector<float> &y)
+{
+    const double n = static_cast<double>(x.size());
+    double worst = 0;
+    for (std::size_t k = 0; k < x.size(); k++)
+        worst = std::fmax(worst, std::fabs(y[k] - n * x[k]));
+    return worst / n;
+}
+
+TEST(FhtAny, TwiceGivesNTimesTheSamples)
+{
+    for (int n : {3, 6, 1000, 1023, 1025, 65537, 1000000}) {
+        const std::vector<float> x = random_samples(n, 5u * static_cast<std::uint32_t>(n));
+        std::vector<float> y = x;
+        ASSERT_EQ(fht(y.data(), n), 0);
+        ASSERT_EQ(fht(y.data(), n), 0);
+        EXPECT_LE(round_trip_error(x, y), 3e-7) << "N = " << n;
+    }
+}
+
+TEST(FhtAny, NegativeCountsTouchNothing)
+{
+    float x[3] = {1, 2, 3};
+    for (int n : {-3, -1000, -999983}) {
+        EXPECT_EQ(fht(x, n), -1) << n;
+        EXPECT_TRUE(same_bits(x, {1, 2, 3})) << n;
+    }
+}
+
+// The Fourier transform of x from its exact Hartley spectrum h.
+void reference_fourier(const std::vector<long double> &h, std::vector<long double> *re,
+                       std::vector<long double> *im)
+{
+    const std::size_t n = h.size();
+    re->resize(n);
+    im->resize(n);
+    for (std::size_t k = 0; k < n; k++) {
+        const long double mirror = h[(n - k) % n];
+        (*re)[k] = (h[k] + mirror) / 2;
+        (*im)[k] = (mirror - h[k]) / 2;
+    }
+}
+
+long double largest_magnitude(const std::vector<long double> &v)
+{
+    long double m = 0;
+    for (long double e : v)
+        m = std::fmax(m, std::fabs(e));
+    return m;
+}
+
+TEST(FhtAny, SpectraAndFourierRoutinesTakeAnyCount)
+{
+    for (int n : {7, 997, 1000}) {
+        const std::vector<float> x = random_samples(n, 3u + static_cast<std::uint32_t>(n));
+        const std::vector<long double> h = reference_hartley(x);
+        std::vector<long double> re, im;
+        reference_fourier(h, &re, &im);
+        const double scale = static_cast<double>(largest_magnitude(h));
+
+        std::vector<float> a(n), p(n), r(n), i(n), back(n);
+        ASSERT_EQ(spectr_har(x.data(), a.data(), n), 0) << n;
+        ASSERT_EQ(argument_har(x.data(), p.data(), n), 0) << n;
+        ASSERT_EQ(furie_har(x.data(), r.data(), i.data(), n), 0) << n;
+        ASSERT_EQ(furie_inv(back.data(), r.data(), i.data(), n), 0) << n;
+        for (int k = 0; k < n; k++) {
+            const double want_re = static_cast<double>(re[k]);
+            const double want_im = static_cast<double>(im[k]);
+            EXPECT_NEAR(a[k], std::hypot(want_re, want_im) / n, accuracy * scale / n) << "N " << n << ", k " << k;
+            EXPECT_NEAR(r[k], want_re, accuracy * scale) << "N " << n << ", k " << k;
+            EXPECT_NEAR(i[k], want_im, accuracy * scale) << "N " << n << ", k " << k;
+            // The folded phase is well conditioned only away from Re F = 0.
+            if (k > 0 && std::fabs(want_re) > 0.01 * scale) {
+                EXPECT_NEAR(p[k], std::atan(want_im / want_re), 1e-4) << "N " << n << ", k " << k;
+            }
+        }
+        EXPECT_EQ(bits(p[0]), 0u);
+        EXPECT_LE(round_trip_error(x, back), 3e-7) << "N " << n;
+    }
+}
+
+} // namespace
