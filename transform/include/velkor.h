@@ -38,8 +38,14 @@
 extern "C" {
 #endif
 
-/* Fast Hartley transform, in place.  N = 0 or a power of two up to 2^30:
- * status 0.  Any other count: the array is untouched and the status is -1. */
+/* Fast Hartley transform, in place, any N >= 0, in time O(N log N).
+ * N = 0 or a power of two up to 2^30: the radix-2 transform in single
+ * precision, its results fixed to the bit.  Any other N >= 1: through a
+ * Fourier transform in double precision, each result rounded once to float
+ * (within 3e-7 of the largest |H[k]|), with one scratch block of 24 N bytes
+ * (48 N for odd N), up to about 160 N bytes when N has a prime factor above
+ * 31.  Status -1 when scratch memory cannot be had, the array untouched;
+ * N < 0: nothing touched, status -1. */
 VELKOR_API int fht(float *data, int n);
 
 /* Direct (quadratic-time) Hartley transform, in place, any N >= 0; single
@@ -60,11 +66,11 @@ VELKOR_API void spectr(const float *h, float *a, int n);
 VELKOR_API void argument(const float *h, float *p, int n);
 
 /* Amplitude spectrum of raw samples x divided by N, into a (which may be x).
- * Counts as for fht; N < 1: nothing written, status 0. */
+ * Any N >= 1, through fht; N < 1: nothing written, status 0. */
 VELKOR_API int spectr_har(const float *x, float *a, int n);
 
-/* Phase spectrum of raw samples x into p (which may be x).  Counts as for
- * spectr_har. */
+/* Phase spectrum of raw samples x into p (which may be x).  Any N >= 1,
+ * through fht; N < 1: nothing written, status 0. */
 VELKOR_API int argument_har(const float *x, float *p, int n);
 
 /* Real and imaginary parts r, i of the Fourier transform from a Hartley
@@ -72,8 +78,8 @@ VELKOR_API int argument_har(const float *x, float *p, int n);
 VELKOR_API void furie(const float *h, float *r, float *i, int n);
 
 /* Real and imaginary parts of the Fourier transform of raw samples x, not
- * divided by N; r or i may be x.  Counts as for fht; N < 1: nothing written,
- * status 0. */
+ * divided by N; r or i may be x.  Any N >= 1, through fht; N < 1: nothing
+ * written, status 0. */
 VELKOR_API int furie_har(const float *x, float *r, float *i, int n);
 
 /* Hartley spectrum h from real and imaginary parts (h may be r or i).
@@ -81,8 +87,8 @@ VELKOR_API int furie_har(const float *x, float *r, float *i, int n);
 VELKOR_API void har(float *h, const float *r, const float *i, int n);
 
 /* N times the signal whose Fourier transform has parts r and i, through the
- * Hartley spectrum and fht (out may be r or i).  Counts as for fht; N < 1:
- * nothing written, status 0. */
+ * Hartley spectrum and fht (out may be r or i).  Any N >= 1; N < 1: nothing
+ * written, status 0. */
 VELKOR_API int furie_inv(float *out, const float *r, const float *i, int n);
 
 #ifdef __cplusplus
