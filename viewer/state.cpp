@@ -42,13 +42,21 @@ static void transform_command(plat_window window, plat_wparam command)
     if (!state.samples || !state.display)
         return;
     int n = state.sample_count;
-    if (command == CMD_HARTLEY) {
+    switch (command) {
+    case CMD_HARTLEY:
         copy_samples(state.display, state.samples, n);
         fht(state.display, n);
-    } else if (n >= 1 && command == CMD_POWER_SPECTRUM) {
-        spectr_har(state.samples, state.display, n);
-    } else if (n >= 1 && command == CMD_PHASE_SPECTRUM) {
-        argument_har(state.samples, state.display, n);
+        break;
+    case CMD_POWER_SPECTRUM:
+        if (n >= 1)
+            spectr_har(state.samples, state.display, n);
+        break;
+    case CMD_PHASE_SPECTRUM:
+        if (n >= 1)
+            argument_har(state.samples, state.display, n);
+        break;
+    default:
+        break;
     }
     plat_invalidate(window);
 }
