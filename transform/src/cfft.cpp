@@ -230,15 +230,10 @@ void root_gen_init(root_gen *g, cpx *space, std::size_t n)
     g->mask = lo - 1;
 }
 
-void fill_roots(cpx *roots, std::size_t n, const root_gen *g)
+void fill_roots(cpx *roots, std::size_t count, const root_gen *g, std::size_t step)
 {
-    const std::size_t lo = g->mask + 1;
-    for (std::size_t a = 0; a * lo < n; a++) {
-        const cpx h = g->hi[a];
-        const std::size_t end = n - a * lo < lo ? n - a * lo : lo;
-        for (std::size_t b = 0; b < end; b++)
-            roots[a * lo + b] = cmul(h, g->lo[b]);
-    }
+    for (std::size_t k = 0; k < count; k++)
+        roots[k] = root_at(g, k * step);
 }
 
 cpx *cfft(cpx *x, cpx *work, const cpx *roots, std::size_t n)

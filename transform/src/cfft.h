@@ -44,8 +44,9 @@ inline cpx root_at(const root_gen *g, std::size_t k)
     return cmul(g->hi[k >> g->shift], g->lo[k & g->mask]);
 }
 
-// roots[k] = exp(-2 pi i k / n) for k < n, from g set up for order n.
-void fill_roots(cpx *roots, std::size_t n, const root_gen *g);
+// roots[k] = exp(-2 pi i k / count) for k < count, from g set up for order
+// count * step.
+void fill_roots(cpx *roots, std::size_t count, const root_gen *g, std::size_t step);
 
 // Forward transform X[k] = sum_j x[j] exp(-2 pi i j k / n) of the n entries
 // of x, n smooth (cfft_smooth), with roots from fill_roots for order n and a

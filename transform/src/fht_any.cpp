@@ -73,11 +73,20 @@ cpx sample_value(const float *data, std::size_t k, bool paired)
     return {data[k], 0.0};
 }
 
+// H[k] and H[n - k] from F[k] = re + i im, for 1 <= k < n.
+void store_mirror(float *data, std::size_t n, std::size_t k, double re, double im)
+{
+    data[k] = static_cast<float>(re - im);
+    data[n - k] = static_cast<float>(re + im);
+}
+
 // Writes the Hartley spectrum of the n samples from the Fourier transform f
 // of length len of their complex form (sample_value).  For paired samples
-// the spectra of the even and the odd samples, e and o, are separated from
-// f[k] and f[len - k] and combined as F[k] = e + exp(-2 pi i k / n) o, with
-// the twiddles from g (order n).
+// the spectra e and o of the even and the odd samples are separated from
+// f[k] and f[len - k], and F[k] = e + w o with w = exp(-2 pi i k / n) from g
+// (order n); since e and o are spectra of real sequences and the twiddle
+// of len - k is -conj(w), F[len - k] = conj(e - w o) comes from the same
+// products.
 void store_hartley(const cpx *f, float *data, std::size_t n, std::size_t len, bool paired,
                    const root_gen *g)
 {
@@ -88,16 +97,15 @@ void store_hartley(const cpx *f, float *data, std::size_t n, std::size_t len, bo
     }
     data[0] = static_cast<float>(f[0].re + f[0].im);
     data[len] = static_cast<float>(f[0].re - f[0].im);
-    for (std::size_t k = 1; k < len; k++) {
+    for (std::size_t k = 1; 2 * k <= len; k++) {
         const cpx a = f[k];
         const cpx b = conj(f[len - k]);
         const cpx e = {(a.re + b.re) * 0.5, (a.im + b.im) * 0.5};
         const cpx o = {(a.im - b.im) * 0.5, (b.re - a.re) * 0.5};
         const cpx t = cmul(root_at(g, k), o);
-        const double re = e.re + t.re;
-        const double im = e.im + t.im;
-        data[k] = static_cast<float>(re - im);
-        data[n - k] = static_cast<float>(re + im);
+        store_mirror(data, n, k, e.re + t.re, e.im + t.im);
+        if (2 * k < len)
+            store_mirror(data, n, len - k, e.re - t.re, t.im - e.im);
     }
 }
 
@@ -106,8 +114,7 @@ int transform_smooth(float *data, std::size_t n, std::size_t len, bool paired)
 {
     std::size_t total = 0;
     if (!add_entries(&total, 3 * static_cast<std::uint64_t>(len)) ||
-        !add_entries(&total, root_gen_size(len)) ||
-        !add_entries(&total, paired ? root_gen_size(n) : 0))
+        !add_entries(&total, root_gen_size(n)))
         return -1;
     cpx *block = static_cast<cpx *>(std::malloc(total * sizeof(cpx)));
     if (!block)
@@ -115,18 +122,14 @@ int transform_smooth(float *data, std::size_t n, std::size_t len, bool paired)
     cpx *values = block;
     cpx *work = values + len;
     cpx *roots = work + len;
-    cpx *gen_space = roots + len;
-    root_gen g_len;
-    root_gen_init(&g_len, gen_space, len);
-    root_gen g_n = g_len;
-    if (paired)
-        root_gen_init(&g_n, gen_space + root_gen_size(len), n);
-    fill_roots(roots, len, &g_len);
+    root_gen g;
+    root_gen_init(&g, roots + len, n);
+    fill_roots(roots, len, &g, n / len);
 
     for (std::size_t k = 0; k < len; k++)
         values[k] = sample_value(data, k, paired);
     const cpx *f = cfft(values, work, roots, len);
-    store_hartley(f, data, n, len, paired, &g_n);
+    store_hartley(f, data, n, len, paired, &g);
     std::free(block);
     return 0;
 }
@@ -142,8 +145,7 @@ int transform_chirp(float *data, std::size_t n, std::size_t len, bool paired)
     if (!add_entries(&total, len) || !add_entries(&total, 4 * m64))
         return -1;
     const std::size_t m = static_cast<std::size_t>(m64);
-    if (!add_entries(&total, root_gen_size(m)) || !add_entries(&total, root_gen_size(2 * len)) ||
-        !add_entries(&total, paired ? root_gen_size(n) : 0))
+    if (!add_entries(&total, root_gen_size(m)) || !add_entries(&total, root_gen_size(2 * len)))
         return -1;
     cpx *block = static_cast<cpx *>(std::malloc(total * sizeof(cpx)));
     if (!block)
@@ -151,16 +153,12 @@ int transform_chirp(float *data, std::size_t n, std::size_t len, bool paired)
     cpx *chirp = block;
     cpx *buf[3] = {chirp + len, chirp + len + m, chirp + len + 2 * m};
     cpx *roots = chirp + len + 3 * m;
-    cpx *gen_space = roots + m;
+    // g_chirp has order 2 len, which is n for paired samples: it also gives
+    // the twiddles of store_hartley.
     root_gen g_m, g_chirp;
-    root_gen_init(&g_m, gen_space, m);
-    gen_space += root_gen_size(m);
-    root_gen_init(&g_chirp, gen_space, 2 * len);
-    gen_space += root_gen_size(2 * len);
-    root_gen g_n = g_m;
-    if (paired)
-        root_gen_init(&g_n, gen_space, n);
-    fill_roots(roots, m, &g_m);
+    root_gen_init(&g_m, roots + m, m);
+    root_gen_init(&g_chirp, roots + m + root_gen_size(m), 2 * len);
+    fill_roots(roots, m, &g_m, 1);
 
     // c[j] = exp(-2 pi i (j^2 mod 2 len) / (2 len)), j^2 kept reduced.
     std::size_t phase = 0;
@@ -198,7 +196,7 @@ int transform_chirp(float *data, std::size_t n, std::size_t len, bool paired)
         const cpx c = conv[k];
         conv[k] = cmul(chirp[k], {c.re * inv_m, -c.im * inv_m});
     }
-    store_hartley(conv, data, n, len, paired, &g_n);
+    store_hartley(conv, data, n, len, paired, &g_chirp);
     std::free(block);
     return 0;
 }
