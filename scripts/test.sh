@@ -9,3 +9,7 @@ echo "== native build and tests"
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
 ctest --preset native -j "$jobs"
+
+# After the Windows stage: packs build/windows into the zip and checks it.
+echo "== Windows zip"
+JOBS=$jobs bash scripts/test-package.sh

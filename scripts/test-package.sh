@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Checks the Windows zip of a cross build:  test-package.sh [BUILD_DIR]
+# (default build/windows, configured with the windows preset if it is not
+# yet; built here if it is not up to date).  Makes the zip with CPack, checks
+# that it holds exactly the release files and that its programs need no DLL
+# beyond Windows' own and Velkor.dll, builds a C program against the unzipped
+# header and import library (through its pkg-config file and its CMake
+# package) and runs it, and starts the unzipped viewer under wine once:
+# it opens an example data file from the zip and closes normally.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+if [ $# = 0 ] && [ ! -f build/windows/CMakeCache.txt ]; then
+  cmake --preset windows >/dev/null
+fi
+build=$(cd "${1:-build/windows}" && pwd)
+
+# A headless X server for the viewer, unless one is given.
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$build"
+fi
+
+fail() { echo "test-package: FAIL: $*" >&2; exit 1; }
+triple=x86_64-w64-mingw32
+work=$build/package-test
+rm -rf "$work" "$build/package"
+mkdir -p "$work"
+
+echo "== zip"
+cmake --build "$build" -j "${JOBS:-$(nproc)}" >"$work/build.log" || { tail -30 "$work/build.log"; fail "build"; }
+(cd "$build" && cpack -B "$build/package" >"$work/cpack.log") || { cat "$work/cpack.log"; fail "cpack"; }
+zips=("$build"/package/Velkor-*-win64.zip)
+[ ${#zips[@]} = 1 ] && [ -f "${zips[0]}" ] || fail "no single zip in $build/package"
+zip=${zips[0]}
+top=$(basename "$zip" .zip)
+version=${top#Velkor-}
+version=${version%-win64}
+
+# Exactly the release files, nothing left out and nothing extra (no test
+# programs, no GoogleTest).
+{
+  printf '%s\n' bin/viewer.exe bin/Velkor.dll lib/libVelkor.dll.a include/velkor.h README.md \
+    lib/pkgconfig/velkor.pc lib/cmake/Velkor/VelkorConfig.cmake lib/cmake/Velkor/VelkorConfigVersion.cmake \
+    lib/cmake/Velkor/VelkorTargets.cmake lib/cmake/Velkor/VelkorTargets-release.cmake
+  (cd examples && shopt -s nullglob && printf 'examples/%s\n' *.dat *.c *.cpp)
+} | sed "s|^|$top/|" | sort >"$work/want.txt"
+unzip -Z1 "$zip" | grep -v '/$' | sort >"$work/got.txt"
+diff -u "$work/want.txt" "$work/got.txt" || fail "the zip does not hold the release files"
+cmp -s <(unzip -p "$zip" "$top/include/velkor.h") transform/include/velkor.h || fail "zipped header differs"
+echo "zip: $(wc -l <"$work/got.txt") files as expected"
+
+unzip -q "$zip" -d "$work/unzipped"
+dist=$work/unzipped/$top
+
+# Every DLL the programs import is a Windows one or the zipped Velkor.dll.
+windows_dlls='^(kernel32|user32|gdi32|comdlg32|msvcrt|advapi32|shell32|ole32|comctl32)\.dll$'
+for exe in "$dist/bin/viewer.exe" "$dist/bin/Velkor.dll"; do
+  while read -r dll; do
+    lower=${dll,,}
+    [[ $lower =~ $windows_dlls ]] || [[ $lower = velkor.dll && $exe != *Velkor.dll ]] ||
+      fail "$(basename "$exe") imports $dll, which the zip does not hold"
+  done < <("$triple-objdump" -p "$exe" | awk '/DLL Name:/{print $3}')
+done
+exports=$("$triple-objdump" -p "$dist/bin/Velkor.dll" |
+  sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | awk '/^\t\[/ {print $NF}' | sort | tr '\n' ' ')
+[ "$exports" = "argument argument_har dht fht furie furie_har furie_inv har norm_data spectr spectr_har " ] ||
+  fail "Velkor.dll exports: $exports"
+
+export WINEPREFIX=$build/wineprefix
+bash cmake/wine-run.sh "$WINEPREFIX" --init
+
+echo "== a C program built against the unzipped files"
+consume=$root/transform/tests/consume
+export PKG_CONFIG_LIBDIR=$dist/lib/pkgconfig PKG_CONFIG_PATH=
+read -ra pc_flags <<<"$(pkg-config --cflags --libs velkor)"
+"$triple-gcc-posix" -std=c99 -Wall -Wextra -pedantic -Werror "$consume/consume.c" "${pc_flags[@]}" \
+  -o "$dist/bin/pc_consume.exe"
+cmake -S "$consume" -B "$work/consume" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_PREFIX_PATH="$dist" -DVELKOR_WANT_VERSION="$version" -DCMAKE_BUILD_TYPE=Release \
+  >"$work/consume.log" 2>&1 || { cat "$work/consume.log"; fail "configure"; }
+cmake --build "$work/consume" --target consume_c >>"$work/consume.log" 2>&1 || { cat "$work/consume.log"; fail "build"; }
+cp "$work/consume/bin/consume_c.exe" "$dist/bin/"
+for exe in pc_consume.exe consume_c.exe; do
+  out=$(bash cmake/wine-run.sh "$WINEPREFIX" "$dist/bin/$exe") || fail "$exe: status $?"
+  echo "$exe: $out"
+  [ "$out" = "c consumer: ok" ] || fail "$exe printed '$out'"
+done
+rm "$dist/bin/pc_consume.exe" "$dist/bin/consume_c.exe"
+
+echo "== the unzipped viewer"
+BIN=$dist/bin WORK=$work
+source viewer/win32/tests/e2e-lib.sh
+wine_reset_state
+app_start "$dist/bin/viewer.exe"
+W=$(win_wait '^Dat$' 30)
+[ -n "$W" ] || { app_wait_for 5 || true; fail "no main window (status ${APP_RC:-running}, 53: a DLL is missing)"; }
+focus_wait "$W" || fail "the main window never got the focus"
+sleep 0.5
+shot "$work/empty.png"
+xq key alt+f o
+D=$(other_wait '.' "$W" 10) || fail "no open dialog"
+focus_wait "$D" || fail "the open dialog never got the focus"
+xq type "$(winepath -w "$dist/examples/sines.dat" 2>/dev/null)"
+xq key Return
+focus_wait "$W" || fail "the main window did not come back after the dialog"
+sleep 0.5
+if E=$(other_wait '.' "$W" 1); then fail "a window other than the main one is open: $(xq getwindowname "$E")"; fi
+shot "$work/viewer.png"
+# The samples are drawn: far more than the caret or a menu highlight.
+changed=$(differing_pixels "$work/empty.png" "$work/viewer.png")
+[ "${changed%% *}" -gt 2000 ] 2>/dev/null || fail "the window hardly changed after the open ($changed pixels)"
+xq key alt+F4
+app_wait_for 10 || fail "the viewer did not end after alt+F4"
+[ "$APP_RC" = 0 ] || fail "the viewer ended with status $APP_RC"
+echo "viewer: started from the zip, opened examples/sines.dat, ended with status 0"
