@@ -39,6 +39,8 @@ extern "C" {
 #endif
 
 /* Fast Hartley transform, in place, any N >= 0, in time O(N log N).
+ * Unnormalised: data becomes H, and a second call gives N times the input
+ * (norm_data divides it back).
  * N = 0 or a power of two up to 2^30: the radix-2 transform in single
  * precision, its results fixed to the bit.  Any other N >= 1: through a
  * Fourier transform in double precision, each result rounded once to float
@@ -49,45 +51,59 @@ extern "C" {
 VELKOR_API int fht(float *data, int n);
 
 /* Direct (quadratic-time) Hartley transform, in place, any N >= 0; single
- * precision angles, so less accurate than fht for large N.  N < 0: nothing
- * touched, status -1. */
+ * precision angles, so less accurate than fht for large N.  Unnormalised,
+ * as fht.  Status -1 when its scratch array cannot be had, the array
+ * untouched.  N < 0: nothing touched, status -1. */
 VELKOR_API int dht(float *data, int n);
 
-/* Divides each of the N elements by N, in place.  N <= 0: nothing. */
+/* Divides each of the N elements by N, in place (after a second fht, it
+ * gives the samples back).  N <= 0: nothing. */
 VELKOR_API void norm_data(float *data, int n);
 
 /* Amplitude spectrum |F[k]| of a Hartley spectrum h into a (not overlapping
- * h).  N < 1: nothing written. */
+ * h), not divided by N: a[0] = |h[0]|, a[k] = sqrt((h[k]^2 + h[N-k]^2) / 2).
+ * N < 1: nothing written. */
 VELKOR_API void spectr(const float *h, float *a, int n);
 
 /* Phase spectrum atan(Im F[k] / Re F[k]) of a Hartley spectrum h into p (not
  * overlapping h); p[0] = +0 and +pi/2 where Re F[k] is zero or not a number.
+ * The one-argument arc tangent: phases fold into -pi/2 .. pi/2, so a
+ * coefficient with a negative real part gets the phase of its negation.
  * N < 1: nothing written. */
 VELKOR_API void argument(const float *h, float *p, int n);
 
-/* Amplitude spectrum of raw samples x divided by N, into a (which may be x).
+/* Amplitude spectrum of raw samples x divided by N, into a (which may be x):
+ * spectr of fht(x) / N, that is |F[k]| / N, x unchanged.  Status 0, or -1
+ * when scratch memory cannot be had (in fht too), a untouched.
  * Any N >= 1, through fht; N < 1: nothing written, status 0. */
 VELKOR_API int spectr_har(const float *x, float *a, int n);
 
-/* Phase spectrum of raw samples x into p (which may be x).  Any N >= 1,
- * through fht; N < 1: nothing written, status 0. */
+/* Phase spectrum of raw samples x into p (which may be x): argument of
+ * fht(x) / N, the same phases as argument gives, x unchanged.  Status as
+ * spectr_har.  Any N >= 1, through fht; N < 1: nothing written, status 0. */
 VELKOR_API int argument_har(const float *x, float *p, int n);
 
 /* Real and imaginary parts r, i of the Fourier transform from a Hartley
- * spectrum h (h overlapping neither).  N < 1: nothing written. */
+ * spectrum h (h overlapping neither), not divided by N: r[k] = Re F[k] =
+ * (h[k] + h[N-k]) / 2, i[k] = Im F[k] = (h[N-k] - h[k]) / 2, i[0] = +0.
+ * N < 1: nothing written. */
 VELKOR_API void furie(const float *h, float *r, float *i, int n);
 
 /* Real and imaginary parts of the Fourier transform of raw samples x, not
- * divided by N; r or i may be x.  Any N >= 1, through fht; N < 1: nothing
- * written, status 0. */
+ * divided by N: furie of fht(x); r or i may be x, x is unchanged.  Status
+ * as spectr_har, r and i untouched on failure.  Any N >= 1, through fht;
+ * N < 1: nothing written, status 0. */
 VELKOR_API int furie_har(const float *x, float *r, float *i, int n);
 
-/* Hartley spectrum h from real and imaginary parts (h may be r or i).
+/* Hartley spectrum h from real and imaginary parts (h may be r or i), the
+ * inverse of furie: h[0] = r[0], h[k] = r[k] - i[k]; i[0] is not read.
  * N < 1: nothing written. */
 VELKOR_API void har(float *h, const float *r, const float *i, int n);
 
 /* N times the signal whose Fourier transform has parts r and i, through the
- * Hartley spectrum and fht (out may be r or i).  Any N >= 1; N < 1: nothing
+ * Hartley spectrum and fht (out may be r or i): not divided by N, so
+ * norm_data(out, n) gives the signal.  The status is fht's; when it fails
+ * out holds the Hartley spectrum har writes.  Any N >= 1; N < 1: nothing
  * written, status 0. */
 VELKOR_API int furie_inv(float *out, const float *r, const float *i, int n);
 
