@@ -1,10 +1,12 @@
 // plot_rows.cpp - prints the client rows that the viewer's picture of a data
-// file fills, for the end-to-end pixel check:  plot_rows FILE WIDTH HEIGHT
-// The picture is the one right after the file is opened: the lower pane a
-// copy of the samples, the splitter at half height, the first sample at the
-// left edge.  A row is printed when the horizontal lines of the drawing
-// cover at least half of it; sloping lines add a pixel or two to a row and
-// are left out.  Rows are printed in ascending order, one per line.
+// file fills, for the end-to-end pixel checks:
+//   plot_rows FILE WIDTH HEIGHT [FROM TO [SCROLL_POS [PRESS_Y MOVE_Y]]]
+// The picture is the one after the file is opened (the lower pane a copy of
+// the samples), scrolled to SCROLL_POS (0 by default), with the splitter at
+// half height or where a drag from row PRESS_Y to row MOVE_Y leaves it.  A
+// row is printed when the horizontal lines of the drawing cover at least half
+// of its columns FROM to TO - 1 (all by default); sloping lines add a pixel
+// or two to a row and are left out.  Rows are printed in ascending order.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -38,8 +40,9 @@ void take_step(void *context, draw_step step)
 
 int main(int argc, char **argv)
 {
-    if (argc != 4) {
-        fputs("usage: plot_rows FILE WIDTH HEIGHT\n", stderr);
+    if (argc != 4 && argc != 6 && argc != 7 && argc != 9) {
+        fputs("usage: plot_rows FILE WIDTH HEIGHT [FROM TO [SCROLL_POS [PRESS_Y MOVE_Y]]]\n",
+              stderr);
         return 2;
     }
     FILE *f = fopen(argv[1], "r");
@@ -65,10 +68,26 @@ int main(int argc, char **argv)
     }
     r.dark.assign(static_cast<size_t>(r.width) * r.height, 0);
     r.at = {DRAW_MOVE_TO, 0, 0};
-    plot_geometry(r.width, r.height, 0.5f, 0, n, samples.data(), samples.data(), take_step, &r);
+    int from = argc > 4 ? atoi(argv[4]) : 0;
+    int to = argc > 4 ? atoi(argv[5]) : r.width;
+    if (from < 0 || to > r.width || to <= from) {
+        fputs("plot_rows: the columns lie outside the client area\n", stderr);
+        return 2;
+    }
+    int scroll_pos = argc > 6 ? atoi(argv[6]) : 0;
+    float split_ratio = 0.5f;
+    if (argc > 7) {
+        // The drag's rule: the line moves by the pointer's travel, counted
+        // from the unrounded row of the ratio at the press.
+        double press = atoi(argv[7]), move = atoi(argv[8]);
+        split_ratio = static_cast<float>(
+            (static_cast<double>(r.height) * 0.5f - press + move) / r.height);
+    }
+    plot_geometry(r.width, r.height, split_ratio, scroll_pos, n, samples.data(),
+                  samples.data(), take_step, &r);
     for (int y = 0; y < r.height; y++) {
         const char *row = &r.dark[static_cast<size_t>(y) * r.width];
-        if (2 * std::count(row, row + r.width, 1) >= r.width)
+        if (2 * std::count(row + from, row + to, 1) >= to - from)
             printf("%d\n", y);
     }
     return 0;

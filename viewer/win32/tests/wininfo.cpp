@@ -1,10 +1,12 @@
 // wininfo.cpp - prints what the end-to-end tests need to know of the windows
 // on the screen, as UTF-8 lines:
-//   client X Y W H          the viewer's client area on the screen
-//   style 0xSTYLE            the viewer's window style
+//   client X Y W H          the client area of the window of CLASS on the screen
+//   style 0xSTYLE            that window's style
 //   window 0xHWND class="C" title="T" rect L T R B    every visible top-level window
 //   child 0xHWND class="C" text="T"                   its visible child controls
-// The viewer is found by its class, "Dat", since its boxes share its title.
+// Usage: wininfo [CLASS].  The window is found by its class, "Dat" (the
+// viewer's) unless another is named, since the viewer's boxes share its
+// title.
 #undef UNICODE
 #undef _UNICODE
 #include <windows.h>
@@ -53,9 +55,9 @@ static BOOL CALLBACK top_level(HWND w, LPARAM)
     return TRUE;
 }
 
-int main()
+int main(int argc, char **argv)
 {
-    HWND viewer = FindWindowA("Dat", NULL);
+    HWND viewer = FindWindowA(argc > 1 ? argv[1] : "Dat", NULL);
     if (viewer) {
         RECT c;
         GetClientRect(viewer, &c);

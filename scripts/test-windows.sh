@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The Windows stage of the tests: cross-builds the windows preset with
+# mingw-w64, runs the unit tests as Windows programs under wine, then the
+# end-to-end tests of viewer.exe under wine on a headless X server.  Needs the
+# native build (for the helper that computes known pictures) to exist.
+#   WINDOWS_BUILD  the Windows build folder (build/windows)
+#   NATIVE_BUILD   the native build folder (build/native)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+((jobs <= 8)) || jobs=8
+build=${WINDOWS_BUILD:-build/windows}
+native=${NATIVE_BUILD:-build/native}
+
+echo "== windows build"
+cmake --preset windows -B "$build" >/dev/null
+cmake --build "$build" -j "$jobs"
+cmake --build "$native" -j "$jobs" --target plot_rows
+
+export WINEPREFIX="$PWD/$build/wineprefix"
+echo "== wine prefix $WINEPREFIX"
+cmake/wine-run.sh "$WINEPREFIX" --init
+
+# One headless X server for both steps; the prefix's server is kept running
+# between the many short wine runs and stopped at the end.
+export BUILD="$build" NATIVE="$native" JOBS="$jobs"
+xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
+  set -euo pipefail
+  export WINEDEBUG=-all
+  wineserver -p 2>/dev/null || true
+  trap "wineserver -k 2>/dev/null || true" EXIT
+  echo "== windows unit tests under wine"
+  ctest --test-dir "$BUILD" -j "$JOBS" --output-on-failure
+  echo "== end-to-end tests of viewer.exe under wine"
+  bash viewer/win32/tests/e2e.sh "$BUILD/bin" "$NATIVE/viewer/win32/plot_rows" "$BUILD/e2e"
+'

@@ -1,0 +1,450 @@
+#!/usr/bin/env bash
+# e2e.sh - end-to-end tests of viewer.exe under wine on a headless X server.
+#   e2e.sh BIN PLOT_ROWS WORK [TEST...]
+# BIN holds viewer.exe, Velkor.dll and the test helpers (wininfo, lockhold,
+# menuref); PLOT_ROWS is the native helper that computes a picture's rows
+# with the viewer's own geometry; WORK is a scratch folder.  Needs DISPLAY and
+# WINEPREFIX (an initialised prefix, ideally with its server kept running).
+# Each test runs in a process of its own, bounded by a timeout; the script
+# fails when any test fails.
+set -uo pipefail
+
+ALL_TESTS=(start_and_menus known_picture transforms_and_cancel scroll_bar_visibility
+  thumb_beyond_16_bits splitter_drag exit_command close_box unopenable_file
+  negative_count imports_and_missing_dll)
+TEST_TIMEOUT=${TEST_TIMEOUT:-120}
+
+if [ "${1:-}" != --one ]; then
+  [ $# -ge 3 ] || { echo "usage: e2e.sh BIN PLOT_ROWS WORK [TEST...]" >&2; exit 2; }
+  bin=$(cd "$1" && pwd) plot_rows=$(cd "$(dirname "$2")" && pwd)/$(basename "$2") work=$3
+  shift 3
+  [ $# -gt 0 ] || set -- "${ALL_TESTS[@]}"
+  mkdir -p "$work"
+  work=$(cd "$work" && pwd)
+  failed=()
+  for t in "$@"; do
+    rm -rf "${work:?}/$t"
+    mkdir -p "$work/$t"
+    start=$SECONDS
+    if timeout -k 10 "$TEST_TIMEOUT" bash "$0" --one "$t" "$bin" "$plot_rows" "$work/$t" >"$work/$t/log" 2>&1; then
+      echo "PASS $t ($((SECONDS - start)) s)"
+    else
+      echo "FAIL $t ($((SECONDS - start)) s), log $work/$t/log:"
+      sed 's/^/    /' "$work/$t/log" | tail -30
+      failed+=("$t")
+    fi
+  done
+  if ((${#failed[@]})); then
+    echo "e2e: ${#failed[@]} of $# failed: ${failed[*]}"
+    exit 1
+  fi
+  echo "e2e: all $# passed"
+  exit 0
+fi
+
+# --- one test, in its own process ----------------------------------------------
+TEST=$2 BIN=$3 PLOT_ROWS=$4 WORK=$5
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=e2e-lib.sh
+source "$here/e2e-lib.sh"
+
+APP_PID=
+cleanup() { [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null; [ -n "${LOCK_PID:-}" ] && kill "$LOCK_PID" 2>/dev/null; true; }
+trap cleanup EXIT
+trap 'exit 1' TERM INT
+
+fail() { echo "FAIL: $*"; exit 1; }
+note() { echo "  $*"; }
+
+WS_HSCROLL=$((0x00100000))
+WS_OVERLAPPEDWINDOW=$((0x00CF0000))
+bar_shown() { (( $(window_style) & WS_HSCROLL )); }
+
+# start_viewer: starts viewer.exe and waits for its window; sets MAIN and
+# CX CY CW CH (the client area on the screen).
+start_viewer() {
+  win_gone '^Dat$' 10 || fail "a window titled Dat is still up from before"
+  wine_reset_state
+  app_start "$BIN/viewer.exe"
+  MAIN=$(win_wait '^Dat$' 30)
+  [ -n "$MAIN" ] || fail "no window titled Dat appeared"
+  focus_wait "$MAIN" || fail "the main window never got the focus"
+  read -r CX CY CW CH < <(client_settled)
+  [ -n "${CH:-}" ] || fail "wininfo found no window of class Dat"
+  note "client area ${CW}x${CH} at ${CX},${CY}"
+}
+
+refresh_client() { read -r CX CY CW CH < <(client_settled); }
+
+# open_file PATH: File > Open, the path typed as a full Windows path (a bare
+# name as it is), Enter.
+open_file() {
+  xq key alt+f o
+  local d
+  d=$(win_wait '^Select file to open$' 10)
+  [ -n "$d" ] || fail "the open dialog did not appear"
+  focus_wait "$d" || fail "the open dialog never got the focus"
+  case "$1" in
+    */*) xq type "$(winepath -w "$1")" ;;
+    *) xq type "$1" ;;
+  esac
+  xq key Return
+  win_gone '^Select file to open$' 10 || fail "the open dialog did not close"
+}
+
+# after_open: waits for the focus to come back to the main window.
+after_open() { focus_wait "$MAIN" || fail "the main window did not get the focus back"; refresh_client; }
+
+# transform N: the N-th item of the Transform menu (1 Hartley, 2 power
+# spectrum, 3 phase spectrum).  Alt+A opens the menu on its first item.
+transform() {
+  local keys=(alt+a) i
+  for ((i = 1; i < $1; i++)); do keys+=(Down); done
+  xq key "${keys[@]}" Return
+  focus_wait "$MAIN" || fail "the main window did not get the focus back"
+}
+
+# client_shot FILE: the client area, once two shots in a row agree (a paint
+# may lag behind the command).
+client_shot() {
+  local i prev="$WORK/.prev.png"
+  shot "$prev" "$CW" "$CH" "$CX" "$CY"
+  for ((i = 0; i < 30; i++)); do
+    sleep 0.15
+    shot "$1" "$CW" "$CH" "$CX" "$CY"
+    same_picture "$1" "$prev" && return 0
+    cp "$1" "$prev"
+  done
+  fail "the picture did not settle"
+}
+
+# pane FILE OUT upper|lower: the rows of one pane (the splitter at half height).
+pane() {
+  local ys=$((CH / 2))
+  if [ "$3" = upper ]; then "$CONVERT" "$1" -crop "${CW}x${ys}+0+0" +repage "$2"
+  else "$CONVERT" "$1" -crop "${CW}x$((CH - ys - 1))+0+$((ys + 1))" +repage "$2"; fi
+}
+
+# expect_rows PNG WANT WHAT: the dark rows of the picture are exactly WANT.
+expect_rows() {
+  local got
+  got=$(dark_rows "$1")
+  [ "$got" = "$2" ] || fail "$3: dark rows [$got], expected [$2]"
+  note "$3: rows $got"
+}
+
+# expect_exit STATUS WHAT: the viewer ends within 10 s with STATUS.
+expect_exit() {
+  app_wait_for 10 || fail "$2: the viewer is still running"
+  APP_PID=
+  [ "$APP_RC" = "$1" ] || fail "$2: exit status $APP_RC, expected $1"
+  note "$2: exit status $APP_RC"
+}
+
+close_viewer() {
+  focus_wait "$MAIN" || fail "the main window has no focus to close it"
+  xq key alt+F4
+  expect_exit 0 "closed with Alt+F4"
+}
+
+# write_steps FILE N SPLIT HIGH LOW: N samples, HIGH before index SPLIT and
+# LOW from there on.
+write_steps() {
+  awk -v n="$2" -v s="$3" -v hi="$4" -v lo="$5" 'BEGIN{print n; for(i=0;i<n;i++) print (i<s ? hi : lo)}' >"$1"
+}
+
+# write_tones FILE N: a sum of three sines, N samples.
+write_tones() {
+  awk -v n="$2" 'BEGIN{pi=atan2(0,-1); print n
+    for(i=0;i<n;i++) printf "%.9g\n", sin(2*pi*3*i/n)+0.5*sin(2*pi*17*i/n)+0.25*cos(2*pi*40*i/n)}' >"$1"
+}
+
+rows_of() { "$PLOT_ROWS" "$@" | tr '\n' ' ' | sed 's/ $//'; }
+
+# --- the tests -----------------------------------------------------------------
+
+# The window, its class and style, its menu bar, and both menus opened by
+# their Alt keys.  The menu pictures must equal those of a reference window
+# whose menus are built from UTF-16 texts written out in menuref.cpp: a
+# Russian item shown in the wrong code page would not match.
+test_start_and_menus() {
+  menu_shots() {   # menu_shots PREFIX CLASS: the menu bar and both open menus
+    read -r CX CY CW CH < <(wine "$WININFO" "$2" 2>/dev/null | tr -d '\r' | awk '/^client/{print $2, $3, $4, $5}')
+    shot "$WORK/$1-bar.png" 150 18 "$CX" "$((CY - 19))"
+    local key name
+    for key in f a; do
+      [ $key = f ] && name=file || name=transform
+      xq key "alt+$key"
+      local i r=
+      for ((i = 0; i < 50; i++)); do r=$(popup_rect); [ -n "$r" ] && break; sleep 0.1; done
+      [ -n "$r" ] || fail "$1: Alt+${key^^} opened no menu"
+      sleep 0.3
+      read -r l t rr b <<<"$r"
+      note "$1: Alt+${key^^} opened a menu of $((rr - l))x$((b - t)) at $l,$t"
+      shot "$WORK/$1-$name.png" "$((rr - l))" "$((b - t))" "$l" "$t"
+      xq key Escape Escape
+      for ((i = 0; i < 50; i++)); do [ -z "$(popup_rect)" ] && break; sleep 0.1; done
+    done
+  }
+
+  start_viewer
+  wininfo | grep -q '^window .* class="Dat" title="Dat" ' || fail "no top-level window of class Dat titled Dat"
+  local style
+  style=$(window_style)
+  (( (style & WS_OVERLAPPEDWINDOW) == WS_OVERLAPPEDWINDOW )) || fail "style $style lacks WS_OVERLAPPEDWINDOW"
+  (( style & WS_HSCROLL )) && fail "the scroll bar shows before any file is open"
+  menu_shots viewer Dat
+  close_viewer
+
+  (cd "$WORK" && exec timeout -k 5 60 wine "$BIN/menuref.exe" >/dev/null 2>&1) &
+  APP_PID=$!
+  local ref
+  ref=$(win_wait '^MenuRef$' 30)
+  [ -n "$ref" ] || fail "the reference window did not appear"
+  focus_wait "$ref" || fail "the reference window never got the focus"
+  menu_shots ref MenuRef
+  xq key alt+F4
+  app_wait_for 10 || fail "the reference window did not close"
+  APP_PID=
+
+  local part
+  for part in bar file transform; do
+    same_picture "$WORK/viewer-$part.png" "$WORK/ref-$part.png" ||
+      fail "the $part picture differs from the reference in $(differing_pixels "$WORK/viewer-$part.png" "$WORK/ref-$part.png") pixels"
+  done
+  note "menu bar, File and Transform menus match the reference"
+}
+
+# A file opened through the real dialog, and a picture whose rows are known:
+# the splitter, the two zero lines, and the two levels of a step in each
+# pane, as the viewer's own geometry (run natively) puts them.
+test_known_picture() {
+  start_viewer
+  local n=$((CW * 4 / 5)) half=$((CW * 2 / 5)) f="$WORK/step.dat"
+  write_steps "$f" "$n" "$half" 2 -1
+  open_file "$f"
+  after_open
+  bar_shown && fail "the scroll bar shows for $n samples in $CW columns"
+  wininfo | grep -q '^window .* class="Dat" title="Dat" ' || fail "the title is no longer Dat"
+  client_shot "$WORK/picture.png"
+  expect_rows "$WORK/picture.png" "$(rows_of "$f" "$CW" "$CH")" "whole width"
+  "$CONVERT" "$WORK/picture.png" -crop "$((half - 2))x${CH}+1+0" +repage "$WORK/left.png"
+  expect_rows "$WORK/left.png" "$(rows_of "$f" "$CW" "$CH" 1 $((half - 1)))" "high level"
+  "$CONVERT" "$WORK/picture.png" -crop "$((n - half - 3))x${CH}+$((half + 2))+0" +repage "$WORK/right.png"
+  expect_rows "$WORK/right.png" "$(rows_of "$f" "$CW" "$CH" $((half + 2)) $((n - 1)))" "low level"
+  close_viewer
+}
+
+# Each transform changes the lower pane and never the upper one, gives the
+# same picture when chosen twice, and differs from the other two; cancelling
+# the dialog brings back the plain samples.
+test_transforms_and_cancel() {
+  start_viewer
+  # The dialog starts in the viewer's current directory (WORK), so the bare
+  # name is enough.
+  local f="$WORK/tones.dat"
+  write_tones "$f" 512
+  open_file tones.dat
+  after_open
+  client_shot "$WORK/plain.png"
+  pane "$WORK/plain.png" "$WORK/plain-upper.png" upper
+  pane "$WORK/plain.png" "$WORK/plain-lower.png" lower
+  local k names=(x hartley power phase)
+  for k in 1 2 3; do
+    transform $k
+    client_shot "$WORK/${names[k]}.png"
+    transform $k
+    client_shot "$WORK/${names[k]}-again.png"
+    pane "$WORK/${names[k]}.png" "$WORK/${names[k]}-upper.png" upper
+    pane "$WORK/${names[k]}.png" "$WORK/${names[k]}-lower.png" lower
+    same_picture "$WORK/${names[k]}-upper.png" "$WORK/plain-upper.png" || fail "${names[k]} changed the upper pane"
+    same_picture "$WORK/${names[k]}-lower.png" "$WORK/plain-lower.png" && fail "${names[k]} left the lower pane as it was"
+    same_picture "$WORK/${names[k]}.png" "$WORK/${names[k]}-again.png" || fail "${names[k]} twice gave another picture"
+    wininfo | grep -q '^window .* class="Dat" title="Dat" ' || fail "the title is no longer Dat"
+    note "${names[k]}: lower pane changed, upper kept, same picture twice"
+  done
+  same_picture "$WORK/hartley-lower.png" "$WORK/power-lower.png" && fail "Hartley and power spectrum look the same"
+  same_picture "$WORK/power-lower.png" "$WORK/phase-lower.png" && fail "power and phase spectrum look the same"
+
+  xq key alt+f o
+  local d
+  d=$(win_wait '^Select file to open$' 10)
+  [ -n "$d" ] || fail "the open dialog did not appear"
+  focus_wait "$d" || fail "the open dialog never got the focus"
+  xq key Escape
+  win_gone '^Select file to open$' 10 || fail "the open dialog did not close"
+  after_open
+  client_shot "$WORK/cancelled.png"
+  same_picture "$WORK/cancelled.png" "$WORK/plain.png" || fail "cancelling did not bring back the plain samples"
+  note "cancel: plain samples back"
+  close_viewer
+}
+
+# The scroll bar shows exactly when the samples outnumber the columns, also
+# for 100 more samples than columns (the platform's default range), and hides
+# again for a file that fits.
+test_scroll_bar_visibility() {
+  start_viewer
+  local w=$CW h=$CH extra want i
+  for extra in -1 0 1 100 101 $((2 * w)) -$((w / 2)); do
+    local f="$WORK/count$extra.dat"
+    write_tones "$f" $((w + extra))
+    open_file "$f"
+    after_open
+    want=0; ((extra > 0)) && want=1
+    for ((i = 0; i < 30; i++)); do
+      bar_shown; [ $? = $((1 - want)) ] && break
+      sleep 0.1
+    done
+    if ((want)); then
+      bar_shown || fail "no scroll bar for $((w + extra)) samples in $w columns"
+      ((CH < h)) || fail "the client area kept its height $CH with the bar shown"
+    else
+      bar_shown && fail "a scroll bar for $((w + extra)) samples in $w columns"
+      ((CH == h)) || fail "the client height is $CH, not $h, without the bar"
+    fi
+    note "$((w + extra)) samples in $w columns: bar $([ $want = 1 ] && echo shown || echo hidden)"
+  done
+  close_viewer
+}
+
+# Dragging the thumb to the end of more than 65536 positions shows the last
+# samples, not those of the position cut to 16 bits.
+test_thumb_beyond_16_bits() {
+  start_viewer
+  local w=$CW n=$((65536 + 2 * CW)) f="$WORK/long.dat"
+  write_steps "$f" "$n" 65536 1 -1
+  open_file "$f"
+  after_open
+  bar_shown || fail "no scroll bar for $n samples"
+  # Press on the thumb (at the left end) and drag it to the right end of the
+  # trough, short of the arrow: a pointer that leaves the bar's area while
+  # dragging sends the thumb back to where it started.
+  local bar_y=$((CY + CH + 8)) x
+  xq mousemove $((CX + CW / 2)) $((CY + CH / 2))
+  sleep 0.2
+  xq mousemove $((CX + 25)) $bar_y
+  sleep 0.3
+  xq mousedown 1
+  sleep 0.2
+  for ((x = CX + 65; x < CX + CW - 18; x += 40)); do xq mousemove "$x" $bar_y; sleep 0.05; done
+  xq mousemove $((CX + CW - 18)) $bar_y
+  sleep 0.3
+  xq mouseup 1
+  xq mousemove $((CX + CW / 2)) $((CY + 5))
+  client_shot "$WORK/end.png"
+  local last=$((n - w)) cut=$(((n - w) % 65536))
+  local want wrong
+  want=$(rows_of "$f" "$CW" "$CH" 0 "$CW" "$last")
+  wrong=$(rows_of "$f" "$CW" "$CH" 0 "$CW" "$cut")
+  [ "$want" != "$wrong" ] || fail "the test file cannot tell the positions apart"
+  expect_rows "$WORK/end.png" "$want" "thumb at position $last"
+  close_viewer
+}
+
+# Dragging the splitter line with the mouse moves it, and the panes with it.
+test_splitter_drag() {
+  start_viewer
+  local n=$((CW * 4 / 5)) f="$WORK/step.dat"
+  write_steps "$f" "$n" $((n / 2)) 1 -1
+  open_file "$f"
+  after_open
+  client_shot "$WORK/before.png"
+  expect_rows "$WORK/before.png" "$(rows_of "$f" "$CW" "$CH")" "before the drag"
+  local ys=$((CH / 2)) x=$((CX + CW - 20)) move=60 y
+  # The pointer has to be over the line (a movement there) before the press.
+  xq mousemove "$x" $((CY + ys))
+  sleep 0.1
+  xq mousemove $((x + 1)) $((CY + ys))
+  sleep 0.1
+  xq mousedown 1
+  for ((y = ys + 10; y <= ys + move; y += 10)); do xq mousemove "$x" $((CY + y)); sleep 0.05; done
+  xq mouseup 1
+  client_shot "$WORK/after.png"
+  expect_rows "$WORK/after.png" "$(rows_of "$f" "$CW" "$CH" 0 "$CW" 0 "$ys" $((ys + move)))" "after dragging by $move"
+  dark_rows "$WORK/after.png" | tr ' ' '\n' | grep -qx "$ys" && fail "the splitter is still at row $ys"
+  close_viewer
+}
+
+test_exit_command() {
+  start_viewer
+  xq key alt+f x
+  expect_exit 0 "File > Exit"
+}
+
+test_close_box() {
+  start_viewer
+  local l t r b
+  read -r l t r b < <(wininfo | awk '/^window .* class="Dat"/{for(i=1;i<=NF;i++)if($i=="rect")print $(i+1), $(i+2), $(i+3), $(i+4); exit}')
+  # The close box sits at the right end of the caption.
+  xq mousemove $((r - 15)) $((t + 13))
+  sleep 0.1
+  xq click 1
+  expect_exit 0 "the close box"
+}
+
+# expect_box CAPTION TEXT: the message box with that caption and text is up;
+# it is closed with Enter.
+expect_box() {
+  local box i
+  box=$(other_wait '.' "$MAIN" 10) || fail "no message box appeared"
+  for ((i = 0; i < 30; i++)); do wininfo >"$WORK/wininfo.txt"; grep -q "title=\"$1\"" "$WORK/wininfo.txt" && break; sleep 0.1; done
+  grep -q "title=\"$1\"" "$WORK/wininfo.txt" || { cat "$WORK/wininfo.txt"; fail "no box captioned $1"; }
+  grep -q "text=\"$2\"" "$WORK/wininfo.txt" || { cat "$WORK/wininfo.txt"; fail "the box does not say $2"; }
+  note "box captioned \"$1\" saying \"$2\""
+  focus_wait "$box" || fail "the message box never got the focus"
+  xq key Return
+}
+
+# A data file that exists but cannot be opened for reading: another program
+# holds it open with no sharing allowed (permissions would not stop root).
+test_unopenable_file() {
+  local f="$WORK/locked.dat"
+  write_steps "$f" 8 4 1 -1
+  (cd "$WORK" && exec timeout -k 5 60 wine "$BIN/lockhold.exe" "$(winepath -w "$f")" 50 >"$WORK/lock.out" 2>&1) &
+  LOCK_PID=$!
+  local i
+  for ((i = 0; i < 100; i++)); do grep -q locked "$WORK/lock.out" 2>/dev/null && break; sleep 0.1; done
+  grep -q locked "$WORK/lock.out" || fail "lockhold could not hold the file: $(cat "$WORK/lock.out")"
+  start_viewer
+  open_file "$f"
+  expect_box "Немогу открыть файл" "Ошибка"
+  expect_exit 255 "a file that cannot be opened"
+}
+
+test_negative_count() {
+  local f="$WORK/minus.dat"
+  printf -- '-1\n1\n2\n' >"$f"
+  start_viewer
+  open_file "$f"
+  expect_box "Немогу выделить память для массивов" "Ошибка"
+  expect_exit 255 "a count of -1"
+}
+
+# viewer.exe imports Velkor.dll and system DLLs only, Velkor.dll only system
+# DLLs; without Velkor.dll beside it the viewer does not start.
+test_imports_and_missing_dll() {
+  local system='^(KERNEL32|msvcrt|USER32|GDI32|comdlg32)\.dll$' dll
+  local objdump=x86_64-w64-mingw32-objdump
+  local viewer_dlls velkor_dlls
+  viewer_dlls=$($objdump -p "$BIN/viewer.exe" | awk '/DLL Name:/{print $3}')
+  velkor_dlls=$($objdump -p "$BIN/Velkor.dll" | awk '/DLL Name:/{print $3}')
+  note "viewer.exe imports: $(echo $viewer_dlls)"
+  note "Velkor.dll imports: $(echo $velkor_dlls)"
+  grep -qx Velkor.dll <<<"$viewer_dlls" || fail "viewer.exe does not import Velkor.dll"
+  for dll in $viewer_dlls; do
+    [ "$dll" = Velkor.dll ] || grep -Eq "$system" <<<"$dll" || fail "viewer.exe imports $dll"
+  done
+  for dll in $velkor_dlls; do grep -Eq "$system" <<<"$dll" || fail "Velkor.dll imports $dll"; done
+
+  mkdir -p "$WORK/alone"
+  cp "$BIN/viewer.exe" "$WORK/alone/"
+  APP_RC=0
+  (cd "$WORK/alone" && timeout -k 5 30 wine viewer.exe >/dev/null 2>&1) || APP_RC=$?
+  [ "$APP_RC" = 53 ] || fail "without Velkor.dll the exit status is $APP_RC, expected 53 (DLL not found)"
+  note "without Velkor.dll: exit status 53"
+}
+
+declare -F "test_$TEST" >/dev/null || fail "no test named $TEST"
+"test_$TEST"
+echo "ok"
