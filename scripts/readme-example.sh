@@ -26,10 +26,14 @@ awk -v code="$work/run/peak.c" -v session="$work/session.txt" '
 ' "$src/README.md"
 [ -s "$work/run/peak.c" ] && [ -s "$work/session.txt" ] || fail "no example blocks after the marker in README.md"
 
-"${CC:-cc}" -std=c99 -Wall -Wextra -pedantic -Werror -fsyntax-only \
+"${CC:-cc}" -std=c99 -Wall -Wextra -pedantic -Werror -fsyntax-only ${README_CFLAGS:-} \
   $(pkg-config --cflags velkor) "$work/run/peak.c" || fail "the example compiles with warnings"
 
 ln -s "$src/examples" "$work/run/examples"
+mkdir "$work/bin"
+printf '#!/bin/sh\nexec %q %s "$@"\n' "${CC:-cc}" "${README_CFLAGS:-}" >"$work/bin/cc"
+chmod +x "$work/bin/cc"
+export PATH=$work/bin:$PATH
 cmd= want=
 check() {
   [ -n "$cmd" ] || return 0

@@ -63,4 +63,8 @@ if(VELKOR_TESTS AND NOT CMAKE_CROSSCOMPILING AND UNIX)
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/consume/run.sh
             ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR}/consume
             ${CMAKE_C_COMPILER} ${CMAKE_CXX_COMPILER} ${PROJECT_VERSION})
+  # The consumers are built with this build's flags: a library built with
+  # sanitizers links only into programs built with them.
+  set_tests_properties(velkor_install_and_consume PROPERTIES ENVIRONMENT
+    "CONSUME_CFLAGS=${CMAKE_C_FLAGS};CONSUME_CXXFLAGS=${CMAKE_CXX_FLAGS};CONSUME_LDFLAGS=${CMAKE_EXE_LINKER_FLAGS}")
 endif()
