@@ -10,6 +10,9 @@ cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
 ctest --preset native -j "$jobs"
 
+# The Windows build, its unit tests under wine, and the viewer's end-to-end tests.
+bash scripts/test-windows.sh
+
 # After the Windows stage: packs build/windows into the zip and checks it.
 echo "== Windows zip"
 JOBS=$jobs bash scripts/test-package.sh

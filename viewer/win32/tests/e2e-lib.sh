@@ -19,9 +19,11 @@ wine_reset_state() {
   wine reg delete 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\ComDlg32' /f >/dev/null 2>&1 || true
 }
 
-# app_start PROGRAM [ARG...]: starts it in the background, bounded by a timeout.
+# app_start PROGRAM [ARG...]: starts it in WORK in the background, bounded by
+# a timeout, its output going to APP_OUT (WORK/app.out).
 app_start() {
-  (cd "$WORK" && exec timeout -k 5 "${APP_TIMEOUT:-60}" wine "$@" >"$WORK/app.out" 2>&1) &
+  local out=${APP_OUT:-$WORK/app.out}
+  (cd "$WORK" && exec timeout -k 5 "${APP_TIMEOUT:-60}" wine "$@" >"$out" 2>&1) &
   APP_PID=$!
 }
 app_wait() { APP_RC=0; wait "$APP_PID" || APP_RC=$?; }   # 124: killed by the timeout
