@@ -3,10 +3,11 @@
 # (default build/windows, configured with the windows preset if it is not
 # yet; built here if it is not up to date).  Makes the zip with CPack, checks
 # that it holds exactly the release files and that its programs need no DLL
-# beyond Windows' own and Velkor.dll, builds a C program against the unzipped
-# header and import library (through its pkg-config file and its CMake
-# package) and runs it, and starts the unzipped viewer under wine once:
-# it opens an example data file from the zip and closes normally.
+# beyond Windows' own and Velkor.dll, builds a C program and the zipped
+# examples/peak.c against the unzipped header and import library (through
+# its pkg-config file and its CMake package) and runs them under wine, and
+# starts the unzipped viewer once: it opens an example data file from the
+# zip and closes normally.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -85,6 +86,13 @@ for exe in pc_consume.exe consume_c.exe; do
   echo "$exe: $out"
   [ "$out" = "c consumer: ok" ] || fail "$exe printed '$out'"
 done
+# The zipped example program, built from the zip alone.
+"$triple-gcc-posix" -std=c99 -Wall -Wextra -Werror "$dist/examples/peak.c" "${pc_flags[@]}" -o "$dist/bin/peak.exe"
+out=$(cd "$dist" && bash "$root/cmake/wine-run.sh" "$WINEPREFIX" bin/peak.exe examples/sine.dat) ||
+  fail "peak.exe: status $?"
+echo "peak.exe examples/sine.dat: $out"
+[[ $out = "peak 50 "* ]] || fail "peak.exe found no peak at 50 cycles"
+rm "$dist/bin/peak.exe"
 rm "$dist/bin/pc_consume.exe" "$dist/bin/consume_c.exe"
 
 echo "== the unzipped viewer"
