@@ -3,10 +3,24 @@
 // of length 2, a pass of length 4, then general stages whose twiddle factors
 // come from a cosine and a sine table built on every call.
 //
-// Every value stored into the array or a table is a float; sums of two
-// floats are plain single-precision operations, and each twiddle product
-// pair is formed in double and rounded to float once.
+// Every butterfly is the textbook one, with the same operands and the same
+// rounding: sums of two floats in single precision, each twiddle product pair
+// formed in double and rounded to float once.  Only the order differs, and
+// no butterfly reads a value before the one that feeds it is written:
+// - the reordering swaps 16 x 16 tiles so each tile pair stays in cache;
+// - the stages run depth first: a block of up to LEAF_LENGTH elements goes
+//   through all its stages while in cache, larger blocks transform their two
+//   halves and then run their own stage;
+// - the passes of length 2 and 4 and the first general stage (h = 4) run
+//   together on each group of eight;
+// - the general butterflies of a stage run several at a time in vector
+//   lanes where the CPU has AVX2 (fht_avx2.cpp);
+// - the tables hold the same entries, built without a libm call per entry,
+//   laid out stage by stage so that each stage's entries are packed
+//   (fht_tables.h).
 #include "fht_internal.h"
+#include "fht_kernels.h"
+#include "fht_tables.h"
 #include "scratch.h"
 
 #include <cmath>
@@ -16,8 +30,19 @@
 
 namespace {
 
+// Blocks of at most this many elements (16 KB) run all their stages at once.
+const int LEAF_LENGTH = 4096;
+
+// Tile side of the blocked reordering, in index bits (16 elements, one
+// cache line of floats).
+const int TILE_BITS = 4;
+
+// Below this count the array stays in the first-level cache and the plain
+// walk reorders it faster than the tiles.
+const int WALK_LIMIT = 1 << 14;
+
 // Exchanges two elements as 32-bit patterns, so a NaN moves unchanged.
-void swap_elements(float *x, int a, int b)
+inline void swap_elements(float *x, std::size_t a, std::size_t b)
 {
     std::uint32_t ta, tb;
     std::memcpy(&ta, x + a, sizeof ta);
@@ -26,21 +51,22 @@ void swap_elements(float *x, int a, int b)
     std::memcpy(x + b, &ta, sizeof ta);
 }
 
-// Entry k - 1 gets the cosine and the sine of 2 pi k / n for k = 1 .. n/4,
-// with the angle formed as (2 pi) * k / n in double.
-void fill_tables(float *cos_table, float *sin_table, int n, float pi_f)
+// The low `width` bits of v in reverse order.
+std::uint32_t reverse_bits(std::uint32_t v, int width)
 {
-    for (int k = 1; k <= n / 4; k++) {
-        const double theta = 2.0 * pi_f * k / n;
-        cos_table[k - 1] = static_cast<float>(std::cos(theta));
-        sin_table[k - 1] = static_cast<float>(std::sin(theta));
-    }
+    if (width == 0)
+        return 0;
+    v = ((v >> 1) & 0x55555555u) | ((v & 0x55555555u) << 1);
+    v = ((v >> 2) & 0x33333333u) | ((v & 0x33333333u) << 2);
+    v = ((v >> 4) & 0x0F0F0F0Fu) | ((v & 0x0F0F0F0Fu) << 4);
+    v = ((v >> 8) & 0x00FF00FFu) | ((v & 0x00FF00FFu) << 8);
+    v = (v >> 16) | (v << 16);
+    return v >> (32 - width);
 }
 
-// Puts the array into bit-reversed order in one walk over the even indices
-// below n/2; j runs as the bit reverse of i, and each step swaps the pairs
-// (i + 1, j + half), then (i, j) and (i + half + 1, j + half + 1) when j > i.
-void bit_reverse(float *x, int n)
+// Bit-reversed order for small counts: the walk over the even indices below
+// n/2 with a running bit-reversed counter.
+void bit_reverse_walk(float *x, int n)
 {
     const int half = n / 2;
     int i = 0;
@@ -61,74 +87,178 @@ void bit_reverse(float *x, int n)
     }
 }
 
-void pass_length2(float *x, int n)
+// Bit-reversed order by tiles, n = 2^m with m >= 2 TILE_BITS.  An index is
+// [a | mid | c] with a and c of TILE_BITS bits; its reverse is
+// [rev c | rev mid | rev a].  So the tile of mid (rows a, columns c, each
+// row one contiguous run) trades places with the tile of rev mid, element
+// (a, c) going to (rev c, rev a).  Both tiles are copied whole into two
+// small buffers first: their rows lie a power of two apart and would evict
+// each other from the cache if moved element by element.
+void bit_reverse_tiled(float *x, int n)
 {
-    for (int j = 0; j + 1 < n; j += 2) {
-        const float a = x[j];
-        const float b = x[j + 1];
-        x[j] = a + b;
-        x[j + 1] = a - b;
+    int m = 0;
+    while ((1 << m) < n)
+        m++;
+    const int tile = 1 << TILE_BITS;
+    const int mid_bits = m - 2 * TILE_BITS;
+    const int high_shift = m - TILE_BITS;
+    unsigned char rev[1 << TILE_BITS];
+    for (int v = 0; v < tile; v++)
+        rev[v] = static_cast<unsigned char>(reverse_bits(static_cast<std::uint32_t>(v), TILE_BITS));
+
+    std::uint32_t one[1 << TILE_BITS][1 << TILE_BITS];
+    std::uint32_t two[1 << TILE_BITS][1 << TILE_BITS];
+    const std::size_t row_bytes = sizeof one[0];
+    for (std::uint32_t mid = 0; mid < (1u << mid_bits); mid++) {
+        const std::uint32_t rmid = reverse_bits(mid, mid_bits);
+        if (mid > rmid)
+            continue;
+        float *t1 = x + (static_cast<std::size_t>(mid) << TILE_BITS);
+        float *t2 = x + (static_cast<std::size_t>(rmid) << TILE_BITS);
+        for (int r = 0; r < tile; r++) {
+            std::memcpy(one[r], t1 + (static_cast<std::size_t>(r) << high_shift), row_bytes);
+            std::memcpy(two[r], t2 + (static_cast<std::size_t>(r) << high_shift), row_bytes);
+        }
+        for (int r = 0; r < tile; r++) {
+            std::uint32_t row[1 << TILE_BITS];
+            for (int c = 0; c < tile; c++)
+                row[c] = two[rev[c]][rev[r]];
+            std::memcpy(t1 + (static_cast<std::size_t>(r) << high_shift), row, row_bytes);
+        }
+        if (mid == rmid)
+            continue;
+        for (int r = 0; r < tile; r++) {
+            std::uint32_t row[1 << TILE_BITS];
+            for (int c = 0; c < tile; c++)
+                row[c] = one[rev[c]][rev[r]];
+            std::memcpy(t2 + (static_cast<std::size_t>(r) << high_shift), row, row_bytes);
+        }
     }
 }
 
-void pass_length4(float *x, int n)
+void bit_reverse(float *x, int n)
 {
-    for (int j = 0; j + 3 < n; j += 4) {
-        const float a0 = x[j], a1 = x[j + 1], a2 = x[j + 2], a3 = x[j + 3];
-        x[j] = a0 + a2;
-        x[j + 1] = a1 + a3;
-        x[j + 2] = a0 - a2;
-        x[j + 3] = a1 - a3;
+    if (n >= WALK_LIMIT)
+        bit_reverse_tiled(x, n);
+    else
+        bit_reverse_walk(x, n);
+}
+
+// u = f(b c + e s), v = f(b s - e c), the products and their sum in double.
+inline void twiddle(float b, float e, float c, float s, float *u, float *v)
+{
+    const double bd = b, ed = e, cd = c, sd = s;
+    *u = static_cast<float>(bd * cd + ed * sd);
+    *v = static_cast<float>(bd * sd - ed * cd);
+}
+
+// Butterfly k of the block at x with half-length h: elements k and h - k in
+// both halves, read before any is stored; at k = h/2 the pairs coincide and
+// the later stores win.
+inline void butterfly(float *x, int h, int k, float c, float s)
+{
+    float u, v;
+    twiddle(x[h + k], x[2 * h - k], c, s, &u, &v);
+    const float a = x[k];
+    const float d = x[h - k];
+    const float p0 = a + u;
+    const float p1 = a - u;
+    const float p2 = d + v;
+    const float p3 = d - v;
+    x[k] = p0;
+    x[h + k] = p1;
+    x[h - k] = p2;
+    x[2 * h - k] = p3;
+}
+
+// The passes of length 2 and 4 and the stage h = 4, on each group of eight
+// of x[0 .. len).  c1, s1 are the twiddles for pi_f/4, c2, s2 for pi_f/2.
+void first_stages(float *x, int len, float c1, float s1, float c2, float s2)
+{
+    for (int g = 0; g < len; g += 8) {
+        float *y = x + g;
+        for (int j = 0; j < 8; j += 2) {
+            const float a = y[j];
+            const float b = y[j + 1];
+            y[j] = a + b;
+            y[j + 1] = a - b;
+        }
+        for (int j = 0; j < 8; j += 4) {
+            const float a0 = y[j], a1 = y[j + 1], a2 = y[j + 2], a3 = y[j + 3];
+            y[j] = a0 + a2;
+            y[j + 1] = a1 + a3;
+            y[j + 2] = a0 - a2;
+            y[j + 3] = a1 - a3;
+        }
+        const float y0 = y[0];
+        const float y4 = y[4];
+        y[0] = y0 + y4;
+        y[4] = y0 - y4;
+        butterfly(y, 4, 1, c1, s1);
+        butterfly(y, 4, 2, c2, s2);
     }
 }
 
-// One block of half-length h starting at b.  Step k updates the element k
-// and its mirror h - k in both halves of the block with one twiddle pair.
-// At k = h/2 the two index pairs coincide (a == d, B == E) and the later
-// stores win.
-void butterfly_block(float *x, int b, int h, int stride,
-                     const float *cos_table, const float *sin_table)
+// One general stage of half-length h over the blocks of x[0 .. len).
+void stage_portable(float *x, int len, int h, const float *cos_table, const float *sin_table)
 {
-    const float y0 = x[b];
-    const float y1 = x[b + h];
-    x[b] = y0 + y1;
-    x[b + h] = y0 - y1;
-    for (int k = 1; k <= h / 2; k++) {
-        const int ia = b + k;
-        const int ib = b + h + k;
-        const int id = b + h - k;
-        const int ie = b + 2 * h - k;
-        const double ck = cos_table[k * stride - 1];
-        const double sk = sin_table[k * stride - 1];
-        const double xb = x[ib];
-        const double xe = x[ie];
-        const float u = static_cast<float>(xb * ck + xe * sk);
-        const float v = static_cast<float>(xb * sk - xe * ck);
-        const float a = x[ia];
-        const float d = x[id];
-        const float p0 = a + u;
-        const float p1 = a - u;
-        const float p2 = d + v;
-        const float p3 = d - v;
-        x[ia] = p0;
-        x[ib] = p1;
-        x[id] = p2;
-        x[ie] = p3;
+    for (int b = 0; b < len; b += 2 * h) {
+        float *blk = x + b;
+        const float y0 = blk[0];
+        const float y1 = blk[h];
+        blk[0] = y0 + y1;
+        blk[h] = y0 - y1;
+        for (int k = 1; k <= h / 2; k++) {
+            const int at = fht_table_pos(k, h);
+            butterfly(blk, h, k, cos_table[at], sin_table[at]);
+        }
     }
 }
 
-void general_stages(float *x, int n, const float *cos_table, const float *sin_table)
+struct plan {
+    const float *cos_table;
+    const float *sin_table;
+    simd_kind kind;
+};
+
+void stage(const plan &p, float *x, int len, int h)
 {
-    for (int h = 4; h <= n / 2; h *= 2) {
-        const int stride = n / (2 * h);
-        for (int b = 0; b < n; b += 2 * h)
-            butterfly_block(x, b, h, stride, cos_table, sin_table);
+#if VELKOR_HAVE_AVX2
+    if (p.kind == SIMD_AVX2) {
+        fht_stage_avx2(x, len, h, p.cos_table, p.sin_table);
+        return;
     }
+#endif
+    stage_portable(x, len, h, p.cos_table, p.sin_table);
+}
+
+// All stages of the block x[0 .. len), len >= 8, already in bit-reversed
+// order: depth first above LEAF_LENGTH, stage after stage below.
+void transform_block(const plan &p, float *x, int len)
+{
+    if (len > LEAF_LENGTH) {
+        transform_block(p, x, len / 2);
+        transform_block(p, x + len / 2, len / 2);
+        stage(p, x, len, len / 2);
+        return;
+    }
+    const float c1 = p.cos_table[fht_table_pos(1, 4)], s1 = p.sin_table[fht_table_pos(1, 4)];
+    const float c2 = p.cos_table[fht_table_pos(2, 4)], s2 = p.sin_table[fht_table_pos(2, 4)];
+#if VELKOR_HAVE_AVX2
+    if (p.kind == SIMD_AVX2 && len >= 64)
+        fht_first_stages_avx2(x, len, c1, s1, c2, s2);
+    else
+        first_stages(x, len, c1, s1, c2, s2);
+#else
+    first_stages(x, len, c1, s1, c2, s2);
+#endif
+    for (int h = 8; h <= len / 2; h *= 2)
+        stage(p, x, len, h);
 }
 
 } // namespace
 
-int fht_pow2(float *data, int n)
+int fht_pow2_kind(float *data, int n, simd_kind kind)
 {
     const float pi_f = static_cast<float>(4.0 * std::atan(1.0));
     const int quarter = n / 4;
@@ -143,17 +273,36 @@ int fht_pow2(float *data, int n)
             std::free(cos_table);
             return -1;
         }
+        fht_fill_tables(cos_table, sin_table, n, pi_f, kind);
     }
 
-    fill_tables(cos_table, sin_table, n, pi_f);
     bit_reverse(data, n);
-    pass_length2(data, n);
-    if (n > 2)
-        pass_length4(data, n);
-    if (n > 4)
-        general_stages(data, n, cos_table, sin_table);
+    if (n >= 8) {
+        const plan p = {cos_table, sin_table, kind};
+        transform_block(p, data, n);
+    } else if (n >= 2) {
+        // The passes of length 2 and, for n = 4, of length 4.
+        for (int j = 0; j < n; j += 2) {
+            const float a = data[j];
+            const float b = data[j + 1];
+            data[j] = a + b;
+            data[j + 1] = a - b;
+        }
+        if (n == 4) {
+            const float a0 = data[0], a1 = data[1], a2 = data[2], a3 = data[3];
+            data[0] = a0 + a2;
+            data[1] = a1 + a3;
+            data[2] = a0 - a2;
+            data[3] = a1 - a3;
+        }
+    }
 
     std::free(cos_table);
     std::free(sin_table);
     return 0;
+}
+
+int fht_pow2(float *data, int n)
+{
+    return fht_pow2_kind(data, n, simd_level());
 }

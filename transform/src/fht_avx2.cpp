@@ -1,0 +1,283 @@
+// fht_avx2.cpp - the AVX2 kernels of the radix-2 transform: the table
+// builder and the general butterfly stage.  Each lane does exactly the
+// operations of the portable code, in the same order and precision (the
+// twiddle products in double, rounded once to float; no fused multiply-add),
+// so both give the same bits.  Compiled with target attributes and called
+// only when the CPU has AVX2.
+#include "fht_kernels.h"
+#include "fht_tables.h"
+
+#if VELKOR_HAVE_AVX2
+
+#include <immintrin.h>
+
+#define VELKOR_AVX2 __attribute__((target("avx2")))
+
+namespace {
+
+VELKOR_AVX2 __m256d poly_sin(__m256d x, __m256d z)
+{
+    __m256d p = _mm256_set1_pd(FHT_SIN_COEF[7]);
+    for (int j = 6; j >= 0; j--)
+        p = _mm256_add_pd(_mm256_mul_pd(p, z), _mm256_set1_pd(FHT_SIN_COEF[j]));
+    return _mm256_add_pd(x, _mm256_mul_pd(_mm256_mul_pd(x, z), p));
+}
+
+VELKOR_AVX2 __m256d poly_cos(__m256d z)
+{
+    __m256d p = _mm256_set1_pd(FHT_COS_COEF[7]);
+    for (int j = 6; j >= 0; j--)
+        p = _mm256_add_pd(_mm256_mul_pd(p, z), _mm256_set1_pd(FHT_COS_COEF[j]));
+    const __m256d w = _mm256_sub_pd(_mm256_mul_pd(p, z), _mm256_set1_pd(0.5));
+    return _mm256_add_pd(_mm256_set1_pd(1.0), _mm256_mul_pd(z, w));
+}
+
+// Lanes whose double lies too near a float midpoint (fht_table_undecided).
+VELKOR_AVX2 __m256i undecided(__m256d a)
+{
+    const __m256i low = _mm256_and_si256(_mm256_castpd_si256(a), _mm256_set1_epi64x(0x1FFFFFFF));
+    const __m256i d = _mm256_sub_epi64(
+        low, _mm256_set1_epi64x(static_cast<long long>(FHT_TABLE_MIDPOINT - FHT_TABLE_MARGIN)));
+    const __m256i above = _mm256_cmpgt_epi64(d, _mm256_set1_epi64x(-1));
+    const __m256i below = _mm256_cmpgt_epi64(
+        _mm256_set1_epi64x(static_cast<long long>(2 * FHT_TABLE_MARGIN + 1)), d);
+    return _mm256_and_si256(above, below);
+}
+
+VELKOR_AVX2 __m256 reverse8(__m256 v)
+{
+    return _mm256_permutevar8x32_ps(v, _mm256_set_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+VELKOR_AVX2 __m128 reverse4(__m128 v)
+{
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3));
+}
+
+// u = f(b c + e s) and v = f(b s - e c) for four lanes.
+VELKOR_AVX2 void twiddle4(__m128 b, __m128 e, __m128 c, __m128 s, __m128 *u, __m128 *v)
+{
+    const __m256d bd = _mm256_cvtps_pd(b);
+    const __m256d ed = _mm256_cvtps_pd(e);
+    const __m256d cd = _mm256_cvtps_pd(c);
+    const __m256d sd = _mm256_cvtps_pd(s);
+    *u = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(bd, cd), _mm256_mul_pd(ed, sd)));
+    *v = _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(bd, sd), _mm256_mul_pd(ed, cd)));
+}
+
+// Eight butterflies k = k0 .. k0 + 7 of the block at x (half-length h),
+// twiddles c and s.  Stores in the order A, B, D, E, so that where the last
+// lane has k = h/2 (A = D, B = E) the later stores win.
+VELKOR_AVX2 void butterflies8(float *x, int h, int k0, __m256 c, __m256 s)
+{
+    float *pa = x + k0;
+    float *pb = x + h + k0;
+    float *pd = x + h - k0 - 7;
+    float *pe = x + 2 * h - k0 - 7;
+    const __m256 a = _mm256_loadu_ps(pa);
+    const __m256 d = reverse8(_mm256_loadu_ps(pd));
+    const __m256 b = _mm256_loadu_ps(pb);
+    const __m256 e = reverse8(_mm256_loadu_ps(pe));
+    __m128 ulo, vlo, uhi, vhi;
+    twiddle4(_mm256_castps256_ps128(b), _mm256_castps256_ps128(e), _mm256_castps256_ps128(c),
+             _mm256_castps256_ps128(s), &ulo, &vlo);
+    twiddle4(_mm256_extractf128_ps(b, 1), _mm256_extractf128_ps(e, 1),
+             _mm256_extractf128_ps(c, 1), _mm256_extractf128_ps(s, 1), &uhi, &vhi);
+    const __m256 u = _mm256_set_m128(uhi, ulo);
+    const __m256 v = _mm256_set_m128(vhi, vlo);
+    _mm256_storeu_ps(pa, _mm256_add_ps(a, u));
+    _mm256_storeu_ps(pb, _mm256_sub_ps(a, u));
+    _mm256_storeu_ps(pd, reverse8(_mm256_add_ps(d, v)));
+    _mm256_storeu_ps(pe, reverse8(_mm256_sub_ps(d, v)));
+}
+
+VELKOR_AVX2 void butterflies4(float *x, int h, int k0, __m128 c, __m128 s)
+{
+    float *pa = x + k0;
+    float *pb = x + h + k0;
+    float *pd = x + h - k0 - 3;
+    float *pe = x + 2 * h - k0 - 3;
+    const __m128 a = _mm_loadu_ps(pa);
+    const __m128 d = reverse4(_mm_loadu_ps(pd));
+    const __m128 b = _mm_loadu_ps(pb);
+    const __m128 e = reverse4(_mm_loadu_ps(pe));
+    __m128 u, v;
+    twiddle4(b, e, c, s, &u, &v);
+    _mm_storeu_ps(pa, _mm_add_ps(a, u));
+    _mm_storeu_ps(pb, _mm_sub_ps(a, u));
+    _mm_storeu_ps(pd, reverse4(_mm_add_ps(d, v)));
+    _mm_storeu_ps(pe, reverse4(_mm_sub_ps(d, v)));
+}
+
+// Transposes the 8 x 8 block held in r[0 .. 7] (rows to columns).
+VELKOR_AVX2 void transpose8(__m256 r[8])
+{
+    __m256 t[8], u[8];
+    for (int i = 0; i < 8; i += 2) {
+        t[i] = _mm256_unpacklo_ps(r[i], r[i + 1]);
+        t[i + 1] = _mm256_unpackhi_ps(r[i], r[i + 1]);
+    }
+    for (int i = 0; i < 8; i += 4) {
+        u[i] = _mm256_shuffle_ps(t[i], t[i + 2], _MM_SHUFFLE(1, 0, 1, 0));
+        u[i + 1] = _mm256_shuffle_ps(t[i], t[i + 2], _MM_SHUFFLE(3, 2, 3, 2));
+        u[i + 2] = _mm256_shuffle_ps(t[i + 1], t[i + 3], _MM_SHUFFLE(1, 0, 1, 0));
+        u[i + 3] = _mm256_shuffle_ps(t[i + 1], t[i + 3], _MM_SHUFFLE(3, 2, 3, 2));
+    }
+    for (int i = 0; i < 4; i++) {
+        r[i] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x20);
+        r[i + 4] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x31);
+    }
+}
+
+// u = f(b c + e s) and v = f(b s - e c) for eight lanes, c and s the same
+// in every lane.
+VELKOR_AVX2 void twiddle8_scalar(__m256 b, __m256 e, __m256d c, __m256d s, __m256 *u, __m256 *v)
+{
+    const __m256d blo = _mm256_cvtps_pd(_mm256_castps256_ps128(b));
+    const __m256d bhi = _mm256_cvtps_pd(_mm256_extractf128_ps(b, 1));
+    const __m256d elo = _mm256_cvtps_pd(_mm256_castps256_ps128(e));
+    const __m256d ehi = _mm256_cvtps_pd(_mm256_extractf128_ps(e, 1));
+    const __m128 ulo = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(blo, c), _mm256_mul_pd(elo, s)));
+    const __m128 uhi = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(bhi, c), _mm256_mul_pd(ehi, s)));
+    const __m128 vlo = _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(blo, s), _mm256_mul_pd(elo, c)));
+    const __m128 vhi = _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(bhi, s), _mm256_mul_pd(ehi, c)));
+    *u = _mm256_set_m128(uhi, ulo);
+    *v = _mm256_set_m128(vhi, vlo);
+}
+
+} // namespace
+
+VELKOR_AVX2 void fht_first_stages_avx2(float *x, int len, float c1, float s1, float c2, float s2)
+{
+    const __m256d c1d = _mm256_set1_pd(c1), s1d = _mm256_set1_pd(s1);
+    const __m256d c2d = _mm256_set1_pd(c2), s2d = _mm256_set1_pd(s2);
+    for (int g = 0; g < len; g += 64) {
+        // Eight groups of eight, one group per lane after the transposition.
+        __m256 r[8];
+        for (int i = 0; i < 8; i++)
+            r[i] = _mm256_loadu_ps(x + g + 8 * i);
+        transpose8(r);
+        // Length 2.
+        const __m256 a0 = _mm256_add_ps(r[0], r[1]), a1 = _mm256_sub_ps(r[0], r[1]);
+        const __m256 a2 = _mm256_add_ps(r[2], r[3]), a3 = _mm256_sub_ps(r[2], r[3]);
+        const __m256 a4 = _mm256_add_ps(r[4], r[5]), a5 = _mm256_sub_ps(r[4], r[5]);
+        const __m256 a6 = _mm256_add_ps(r[6], r[7]), a7 = _mm256_sub_ps(r[6], r[7]);
+        // Length 4.
+        const __m256 b0 = _mm256_add_ps(a0, a2), b1 = _mm256_add_ps(a1, a3);
+        const __m256 b2 = _mm256_sub_ps(a0, a2), b3 = _mm256_sub_ps(a1, a3);
+        const __m256 b4 = _mm256_add_ps(a4, a6), b5 = _mm256_add_ps(a5, a7);
+        const __m256 b6 = _mm256_sub_ps(a4, a6), b7 = _mm256_sub_ps(a5, a7);
+        // Stage h = 4: k = 0; k = 1 (A 1, B 5, D 3, E 7); k = 2, where A = D
+        // = 2 and B = E = 6 and the stores of d + v and d - v win.
+        __m256 u1, v1, u2, v2;
+        twiddle8_scalar(b5, b7, c1d, s1d, &u1, &v1);
+        twiddle8_scalar(b6, b6, c2d, s2d, &u2, &v2);
+        (void)u2;
+        r[0] = _mm256_add_ps(b0, b4);
+        r[4] = _mm256_sub_ps(b0, b4);
+        r[1] = _mm256_add_ps(b1, u1);
+        r[5] = _mm256_sub_ps(b1, u1);
+        r[3] = _mm256_add_ps(b3, v1);
+        r[7] = _mm256_sub_ps(b3, v1);
+        r[2] = _mm256_add_ps(b2, v2);
+        r[6] = _mm256_sub_ps(b2, v2);
+        transpose8(r);
+        for (int i = 0; i < 8; i++)
+            _mm256_storeu_ps(x + g + 8 * i, r[i]);
+    }
+}
+
+VELKOR_AVX2 void fht_table_run_avx2(const fht_table_run &run)
+{
+    const __m256d unit = _mm256_set1_pd(2.0 * static_cast<double>(run.pi_f) / run.n);
+    const double step = run.step;
+    const __m256d lane = _mm256_set_pd(3.0 * step, 2.0 * step, step, 0.0);
+    int i = 0;
+    for (; i + 4 <= run.count; i += 4) {
+        const int base = run.first + i * run.step;
+        const __m256d t = _mm256_mul_pd(_mm256_add_pd(_mm256_set1_pd(base), lane), unit);
+        __m256d c, s;
+        if (run.reduced) {
+            const __m256d r = _mm256_add_pd(_mm256_sub_pd(_mm256_set1_pd(FHT_HALF_PI_HI), t),
+                                            _mm256_set1_pd(FHT_HALF_PI_MID));
+            const __m256d z = _mm256_mul_pd(r, r);
+            c = poly_sin(r, z);
+            s = poly_cos(z);
+        } else {
+            const __m256d z = _mm256_mul_pd(t, t);
+            c = poly_cos(z);
+            s = poly_sin(t, z);
+        }
+        _mm_storeu_ps(run.cos_out + i, _mm256_cvtpd_ps(c));
+        _mm_storeu_ps(run.sin_out + i, _mm256_cvtpd_ps(s));
+        const int doubt = _mm256_movemask_pd(
+            _mm256_castsi256_pd(_mm256_or_si256(undecided(c), undecided(s))));
+        if (doubt) {
+            for (int j = 0; j < 4; j++) {
+                if (doubt & (1 << j)) {
+                    fht_table_run one = run;
+                    one.cos_out += i + j;
+                    one.sin_out += i + j;
+                    one.first = base + j * run.step;
+                    one.count = 1;
+                    fht_table_run_exact(one);
+                }
+            }
+        }
+    }
+    fht_table_run rest = run;
+    rest.cos_out += i;
+    rest.sin_out += i;
+    rest.first += i * run.step;
+    rest.count -= i;
+    fht_table_run_portable(rest);
+}
+
+namespace {
+
+// The twiddles of butterflies k0 .. k0 + 7 of stage h (k0 = 8 j + 1) from
+// the stage layout: the four odd k are adjacent at stage h, the two k = 2
+// mod 4 at stage h/2, k0 + 3 at stage h/4, and k0 + 7 wherever its odd part
+// puts it.
+inline __attribute__((always_inline)) VELKOR_AVX2 __m256 twiddles8(const float *table, int h, int k0)
+{
+    const int j = k0 / 8;
+    const __m128 odd = _mm_loadu_ps(table + h / 4 + 4 * j);
+    const __m128 two = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double *>(table + h / 8 + 2 * j)));
+    const __m128 four = _mm_load_ss(table + h / 16 + j);
+    const __m128 rest = _mm_load_ss(table + fht_table_pos(k0 + 7, h));
+    const __m128 evens = _mm_unpacklo_ps(two, _mm_unpacklo_ps(four, rest));
+    return _mm256_set_m128(_mm_unpackhi_ps(odd, evens), _mm_unpacklo_ps(odd, evens));
+}
+
+} // namespace
+
+VELKOR_AVX2 void fht_stage_avx2(float *x, int len, int h, const float *cos_table,
+                                const float *sin_table)
+{
+    // The butterflies k = 0 of every block.
+    for (int b = 0; b < len; b += 2 * h) {
+        const float y0 = x[b];
+        const float y1 = x[b + h];
+        x[b] = y0 + y1;
+        x[b + h] = y0 - y1;
+    }
+    if (h == 8) {
+        // The one chunk k = 1 .. 4 has its entries at 2, 1, 3, 0.
+        const __m128 c = _mm_set_ps(cos_table[0], cos_table[3], cos_table[1], cos_table[2]);
+        const __m128 s = _mm_set_ps(sin_table[0], sin_table[3], sin_table[1], sin_table[2]);
+        for (int b = 0; b < len; b += 2 * h)
+            butterflies4(x + b, h, 1, c, s);
+        return;
+    }
+    // Chunk by chunk, so each chunk's twiddles serve every block; the
+    // blocks are disjoint, so their order does not matter.
+    for (int k0 = 1; k0 <= h / 2; k0 += 8) {
+        const __m256 c = twiddles8(cos_table, h, k0);
+        const __m256 s = twiddles8(sin_table, h, k0);
+        for (int b = 0; b < len; b += 2 * h)
+            butterflies8(x + b, h, k0, c, s);
+    }
+}
+
+#endif

@@ -1,0 +1,224 @@
+// fht_tables.cpp - the radix-2 transform's cosine and sine tables: the
+// portable fast builder, the exact double-double path behind it, and the
+// choice of the vector builder (the reasoning is in fht_tables.h).
+#include "fht_tables.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+std::uint64_t double_bits(double a)
+{
+    std::uint64_t u;
+    std::memcpy(&u, &a, sizeof u);
+    return u;
+}
+
+// --- double-double arithmetic (Dekker and Knuth), exact without fused
+// multiply-add, so it gives the same bits on every IEEE platform ----------
+
+struct dd {
+    double hi, lo;
+};
+
+dd quick_two_sum(double a, double b)
+{
+    const double s = a + b;
+    return {s, b - (s - a)};
+}
+
+dd two_sum(double a, double b)
+{
+    const double s = a + b;
+    const double bb = s - a;
+    return {s, (a - (s - bb)) + (b - bb)};
+}
+
+dd split(double a)
+{
+    const double c = 134217729.0 * a; // 2^27 + 1
+    const double hi = c - (c - a);
+    return {hi, a - hi};
+}
+
+dd two_prod(double a, double b)
+{
+    const double p = a * b;
+    const dd as = split(a);
+    const dd bs = split(b);
+    const double e = ((as.hi * bs.hi - p) + as.hi * bs.lo + as.lo * bs.hi) + as.lo * bs.lo;
+    return {p, e};
+}
+
+dd dd_add(dd a, dd b)
+{
+    dd s = two_sum(a.hi, b.hi);
+    const dd t = two_sum(a.lo, b.lo);
+    s.lo += t.hi;
+    s = quick_two_sum(s.hi, s.lo);
+    s.lo += t.lo;
+    return quick_two_sum(s.hi, s.lo);
+}
+
+dd dd_neg(dd a)
+{
+    return {-a.hi, -a.lo};
+}
+
+dd dd_mul(dd a, dd b)
+{
+    dd p = two_prod(a.hi, b.hi);
+    p.lo += a.hi * b.lo + a.lo * b.hi;
+    return quick_two_sum(p.hi, p.lo);
+}
+
+// a / d for a small integer d held exactly in a double.
+dd dd_div(dd a, double d)
+{
+    const double q1 = a.hi / d;
+    const dd r = dd_add(a, dd_neg(two_prod(q1, d)));
+    const double q2 = r.hi / d;
+    return quick_two_sum(q1, q2);
+}
+
+// Sine (odd) or cosine (even) series of x, |x| <= 0.8, summed until the
+// terms fall below 2^-110 of the first.
+dd dd_series(dd x, bool odd)
+{
+    const dd x2 = dd_mul(x, x);
+    dd term = odd ? x : dd{1.0, 0.0};
+    dd sum = term;
+    const double first = std::fabs(term.hi);
+    for (int j = odd ? 3 : 2; j < 60; j += 2) {
+        term = dd_div(dd_mul(term, x2), static_cast<double>(j) * (j - 1));
+        term = dd_neg(term);
+        sum = dd_add(sum, term);
+        if (std::fabs(term.hi) < first * 0x1p-110)
+            break;
+    }
+    return sum;
+}
+
+// The float nearest to the double nearest to the double-double a.  The
+// double-double is normalised, so its high part is already the nearest
+// double, except when the true value lies within about 2^-100 of a double's
+// midpoint, which none of the table's values does as far as every count up
+// to 2^22 has been checked against libm.
+float dd_to_float(dd a)
+{
+    return static_cast<float>(a.hi);
+}
+
+// One entry by the exact path, for the angle 2 pi_f K / n.
+void exact_entry(float *cos_out, float *sin_out, int n, float pi_f, int big_k)
+{
+    const double t = 2.0 * static_cast<double>(pi_f) * big_k / n;
+    if (big_k <= n / 8) {
+        const dd x = {t, 0.0};
+        *cos_out = dd_to_float(dd_series(x, false));
+        *sin_out = dd_to_float(dd_series(x, true));
+    } else {
+        // r = pi/2 - t: the first difference is exact (t lies within a
+        // factor two of pi/2), the rest of pi/2 is added in double-double.
+        const dd r = dd_add(dd{FHT_HALF_PI_HI - t, 0.0}, dd{FHT_HALF_PI_MID, FHT_HALF_PI_LO});
+        *cos_out = dd_to_float(dd_series(r, true));
+        *sin_out = dd_to_float(dd_series(r, false));
+    }
+}
+
+// The fast polynomials of fht_tables.h, shared term for term with the
+// vector builder.
+double sin_poly(double x, double z)
+{
+    double p = FHT_SIN_COEF[7];
+    for (int j = 6; j >= 0; j--)
+        p = p * z + FHT_SIN_COEF[j];
+    return x + (x * z) * p;
+}
+
+double cos_poly(double z)
+{
+    double p = FHT_COS_COEF[7];
+    for (int j = 6; j >= 0; j--)
+        p = p * z + FHT_COS_COEF[j];
+    return 1.0 + z * (p * z - 0.5);
+}
+
+} // namespace
+
+void fht_table_run_exact(const fht_table_run &run)
+{
+    for (int i = 0; i < run.count; i++)
+        exact_entry(run.cos_out + i, run.sin_out + i, run.n, run.pi_f, run.first + i * run.step);
+}
+
+void fht_table_run_portable(const fht_table_run &run)
+{
+    // K step equals 2 pi_f K / n exactly: n is a power of two.
+    const double unit = 2.0 * static_cast<double>(run.pi_f) / run.n;
+    for (int i = 0; i < run.count; i++) {
+        const int big_k = run.first + i * run.step;
+        const double t = static_cast<double>(big_k) * unit;
+        double c, s;
+        if (run.reduced) {
+            const double r = (FHT_HALF_PI_HI - t) + FHT_HALF_PI_MID;
+            const double z = r * r;
+            c = sin_poly(r, z);
+            s = cos_poly(z);
+        } else {
+            const double z = t * t;
+            c = cos_poly(z);
+            s = sin_poly(t, z);
+        }
+        if (fht_table_undecided(double_bits(c)) || fht_table_undecided(double_bits(s))) {
+            exact_entry(run.cos_out + i, run.sin_out + i, run.n, run.pi_f, big_k);
+        } else {
+            run.cos_out[i] = static_cast<float>(c);
+            run.sin_out[i] = static_cast<float>(s);
+        }
+    }
+}
+
+namespace {
+
+// Calls build for every run of the layout of fht_tables.h: position 0, then
+// per stage g the odd k, split where the angle passes pi_f/4.
+template <typename Build>
+void for_each_run(float *cos_table, float *sin_table, int n, float pi_f, Build build)
+{
+    // Position 0: pi_f/2, K = n/4.
+    build(fht_table_run{cos_table, sin_table, n, pi_f, n / 4, 1, 1, true});
+    for (int g = 4; g <= n / 2; g *= 2) {
+        // Odd k of stage g: K = k n / (2 g); the angle is at most pi_f/4 for
+        // k <= g/4.
+        const int unit = n / (2 * g);
+        const int direct = (g / 4 + 1) / 2; // odd k up to g/4
+        const int total = g / 4;
+        float *c = cos_table + g / 4;
+        float *s = sin_table + g / 4;
+        build(fht_table_run{c, s, n, pi_f, unit, 2 * unit, direct, false});
+        build(fht_table_run{c + direct, s + direct, n, pi_f, unit * (2 * direct + 1), 2 * unit,
+                            total - direct, true});
+    }
+}
+
+} // namespace
+
+void fht_fill_tables(float *cos_table, float *sin_table, int n, float pi_f, simd_kind kind)
+{
+#if VELKOR_HAVE_AVX2
+    if (kind == SIMD_AVX2) {
+        for_each_run(cos_table, sin_table, n, pi_f, fht_table_run_avx2);
+        return;
+    }
+#else
+    (void)kind;
+#endif
+    for_each_run(cos_table, sin_table, n, pi_f, fht_table_run_portable);
+}
+
+void fht_fill_tables_exact(float *cos_table, float *sin_table, int n, float pi_f)
+{
+    for_each_run(cos_table, sin_table, n, pi_f, fht_table_run_exact);
+}

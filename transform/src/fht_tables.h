@@ -1,0 +1,107 @@
+// fht_tables.h - the cosine and sine tables of the radix-2 transform, built
+// without one libm call per entry yet equal, entry for entry, to the double
+// cosine and sine of each angle rounded to float.
+//
+// The tables hold the cosine and the sine of t = 2 pi_f K / n for K = 1 ..
+// n/4, formed in double (exact, n being a power of two), each rounded to
+// float: f(cos t) and f(sin t), cos and sin being the correctly rounded
+// double functions (and so the C library's, wherever it rounds correctly).
+//
+// Layout: stage h of the transform needs, for k = 1 .. h/2, the entries of
+// pi_f k / h; those with odd k are new at that stage, the others are the
+// entries of stage h/2.  So the table is laid out by stage: position 0 holds
+// the angle pi_f/2, then for g = 4, 8, .. n/2 the entries of the odd k of
+// stage g in ascending order, at positions g/4 .. g/2 - 1.  Stage h's
+// entries are then the first h/2 positions, packed, and entry k of stage h
+// sits at fht_table_pos(k, h).
+//
+// The fast path evaluates each cosine and sine with a Taylor polynomial in
+// double: for t <= pi_f/4 of t itself, above it of r = pi/2 - t, with pi/2
+// in two parts (the first subtraction is exact, so r carries one rounding).
+// Its relative error stays below 8 units of 2^-53 (truncation below 2^-63,
+// about 3 units from the evaluation, 1 from r and its effect).  Rounding the
+// double a to float then gives the same float as the exact value would,
+// unless a lies within that error of the midpoint between two floats.  Any
+// entry whose double lies within 1024 units of the last place of such a
+// midpoint (128 times the bound) is recomputed by the exact path in
+// double-double: about one entry in 250000.
+#ifndef VELKOR_FHT_TABLES_H
+#define VELKOR_FHT_TABLES_H
+
+#include "simd_level.h"
+
+#include <cstdint>
+
+// Both tables for n a power of two >= 4, by the builder of the given kind.
+void fht_fill_tables(float *cos_table, float *sin_table, int n, float pi_f, simd_kind kind);
+
+// Both tables by the exact path alone (for the tests).
+void fht_fill_tables_exact(float *cos_table, float *sin_table, int n, float pi_f);
+
+// Position of entry k (1 <= k <= h/2) of stage h in the tables.
+inline int fht_table_pos(int k, int h)
+{
+    while ((k & 1) == 0) {
+        k >>= 1;
+        h >>= 1;
+    }
+    return h / 4 + (k - 1) / 2;
+}
+
+// --- shared by the portable and the vector builders -----------------------
+
+// The entries of K = first, first + step, ... (count of them) into
+// cos_out[0 ..] and sin_out[0 ..]; all of them with t above pi_f/4 when
+// reduced is set, none otherwise.
+struct fht_table_run {
+    float *cos_out;
+    float *sin_out;
+    int n;
+    float pi_f;
+    int first;
+    int step;
+    int count;
+    bool reduced;
+};
+
+// By the exact path.
+void fht_table_run_exact(const fht_table_run &run);
+
+// By the portable fast path.
+void fht_table_run_portable(const fht_table_run &run);
+
+// By the AVX2 fast path (x86-64 with GCC or Clang only).
+void fht_table_run_avx2(const fht_table_run &run);
+
+// The midpoint between two floats, in the 29 bits below a float's last
+// place, and how close (in units of the double's last place) counts as
+// undecided.
+constexpr std::uint64_t FHT_TABLE_MIDPOINT = 0x10000000u;
+constexpr std::uint64_t FHT_TABLE_MARGIN = 1024u;
+
+// True when the double whose bits are a_bits is too close to the midpoint of
+// two floats for its rounding to float to be trusted.  Every table value is
+// a normal float, so the 29 bits below a float's last place decide.
+inline bool fht_table_undecided(std::uint64_t a_bits)
+{
+    const std::uint64_t low = a_bits & 0x1FFFFFFFu;
+    return low - (FHT_TABLE_MIDPOINT - FHT_TABLE_MARGIN) <= 2 * FHT_TABLE_MARGIN;
+}
+
+// pi/2 in two doubles (hi + mid, error below 2^-108).
+constexpr double FHT_HALF_PI_HI = 0x1.921fb54442d18p+0;
+constexpr double FHT_HALF_PI_MID = 0x1.1a62633145c07p-54;
+constexpr double FHT_HALF_PI_LO = -0x1.f1976b7ed8fbcp-110;
+
+// Taylor coefficients (-1)^j / (2j+1)! for the sine, x^3 to x^17, and
+// (-1)^j / (2j)! for the cosine, x^4 to x^18, each the double nearest.
+constexpr double FHT_SIN_COEF[8] = {
+    -0x1.5555555555555p-3, 0x1.1111111111111p-7,  -0x1.a01a01a01a01ap-13,
+    0x1.71de3a556c734p-19, -0x1.ae64567f544e4p-26, 0x1.6124613a86d09p-33,
+    -0x1.ae7f3e733b81fp-41, 0x1.952c77030ad4ap-49};
+constexpr double FHT_COS_COEF[8] = {
+    0x1.5555555555555p-5,  -0x1.6c16c16c16c17p-10, 0x1.a01a01a01a01ap-16,
+    -0x1.27e4fb7789f5cp-22, 0x1.1eed8eff8d898p-29, -0x1.93974a8c07c9dp-37,
+    0x1.ae7f3e733b81fp-45, -0x1.6827863b97d97p-53};
+
+#endif

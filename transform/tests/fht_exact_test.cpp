@@ -1,0 +1,143 @@
+// fht_exact_test.cpp - the optimised radix-2 transform against the plain
+// transcription kept in reference.cpp, to the bit: its tables against libm
+// for every entry of every power of two up to 2^22 (the fast builder of each
+// kind and the exact path alone), and whole transforms of random and special
+// inputs for every power of two up to 2^20 and once at 2^22, with every
+// kernel kind this CPU has.
+#include "exact_util.h"
+#include "reference.h"
+
+#include "../src/fht_kernels.h"
+#include "../src/fht_tables.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+const float PI_F = static_cast<float>(4.0 * std::atan(1.0));
+
+// The table entries of K = 1 .. n/4 in that order, from the stage layout.
+std::vector<float> in_angle_order(const std::vector<float> &table, int n)
+{
+    std::vector<float> t(n / 4);
+    for (int k = 1; k <= n / 4; k++)
+        t[k - 1] = table[fht_table_pos(k, n / 2)];
+    return t;
+}
+
+// Counts of the form 2^m, m = 0 .. most.
+std::vector<int> powers_of_two(int most)
+{
+    std::vector<int> n;
+    for (int m = 0; m <= most; m++)
+        n.push_back(1 << m);
+    return n;
+}
+
+TEST(FhtTables, FastBuilderEqualsLibmForEveryEntryUpTo2To22)
+{
+    for (simd_kind kind : kinds_here()) {
+        for (int n : powers_of_two(22)) {
+            if (n < 4)
+                continue;
+            std::vector<float> want_c(n / 4), want_s(n / 4), c(n / 4), s(n / 4);
+            reference_fht_tables(want_c.data(), want_s.data(), n, PI_F);
+            fht_fill_tables(c.data(), s.data(), n, PI_F, kind);
+            ASSERT_EQ(first_difference(in_angle_order(c, n), want_c), -1)
+                << "cos, n = " << n << ", " << kind_name(kind);
+            ASSERT_EQ(first_difference(in_angle_order(s, n), want_s), -1)
+                << "sin, n = " << n << ", " << kind_name(kind);
+        }
+    }
+}
+
+// Every smaller power of two uses a subset of these angles (entry k of n is
+// entry k 2^22 / n of 2^22, the same double), so one count covers them all.
+TEST(FhtTables, ExactPathEqualsLibmForEveryEntryOf2To22)
+{
+    const int n = 1 << 22;
+    std::vector<float> want_c(n / 4), want_s(n / 4), c(n / 4), s(n / 4);
+    reference_fht_tables(want_c.data(), want_s.data(), n, PI_F);
+    fht_fill_tables_exact(c.data(), s.data(), n, PI_F);
+    EXPECT_EQ(first_difference(in_angle_order(c, n), want_c), -1);
+    EXPECT_EQ(first_difference(in_angle_order(s, n), want_s), -1);
+}
+
+TEST(FhtTables, LastEntriesAreTheFloatsNearestToCosAndSinOfHalfPiF)
+{
+    for (simd_kind kind : kinds_here()) {
+        for (int n : {4, 8, 1024, 1 << 20}) {
+            std::vector<float> c(n / 4), s(n / 4);
+            fht_fill_tables(c.data(), s.data(), n, PI_F, kind);
+            EXPECT_EQ(bits(c[fht_table_pos(1, 2)]), 0xB33BBD2Eu) << n;
+            EXPECT_EQ(s[fht_table_pos(1, 2)], 1.0f) << n;
+        }
+    }
+}
+
+// The optimised transform of x with the given kernels, against the
+// reference; the index of the first element that differs, or -1.
+long check_transform(const std::vector<float> &x, simd_kind kind)
+{
+    std::vector<float> want = x;
+    std::vector<float> got = x;
+    const int n = static_cast<int>(x.size());
+    if (reference_fht(want.data(), n) != 0 || fht_pow2_kind(got.data(), n, kind) != 0)
+        return -2;
+    return first_difference(got, want);
+}
+
+TEST(FhtExact, RandomSamplesEveryPowerOfTwoUpTo2To20)
+{
+    for (simd_kind kind : kinds_here()) {
+        for (int n : powers_of_two(20)) {
+            for (std::uint32_t seed : {1u, 2u}) {
+                ASSERT_EQ(check_transform(random_samples(n, seed), kind), -1)
+                    << "n = " << n << ", seed " << seed << ", " << kind_name(kind);
+            }
+        }
+    }
+}
+
+TEST(FhtExact, RandomBitPatternsEveryPowerOfTwoUpTo2To20)
+{
+    for (simd_kind kind : kinds_here()) {
+        for (int n : powers_of_two(20)) {
+            ASSERT_EQ(check_transform(random_bit_patterns(n, 7u), kind), -1)
+                << "n = " << n << ", " << kind_name(kind);
+        }
+    }
+}
+
+TEST(FhtExact, SpecialValuesEveryPowerOfTwoUpTo2To20)
+{
+    for (simd_kind kind : kinds_here()) {
+        for (int n : powers_of_two(20)) {
+            for (std::uint32_t seed : {3u, 4u}) {
+                ASSERT_EQ(check_transform(special_samples(n, seed), kind), -1)
+                    << "n = " << n << ", seed " << seed << ", " << kind_name(kind);
+            }
+        }
+    }
+}
+
+TEST(FhtExact, UniformSpecialArrays)
+{
+    for (simd_kind kind : kinds_here()) {
+        for (float v : special_values()) {
+            for (int n : {1, 2, 4, 8, 16, 64, 1024}) {
+                ASSERT_EQ(check_transform(std::vector<float>(n, v), kind), -1)
+                    << "value bits " << std::hex << bits(v) << std::dec << ", n = " << n;
+            }
+        }
+    }
+}
+
+TEST(FhtExact, RandomSamplesAt2To22)
+{
+    for (simd_kind kind : kinds_here())
+        EXPECT_EQ(check_transform(random_samples(1 << 22, 5u), kind), -1) << kind_name(kind);
+}
+
+} // namespace
