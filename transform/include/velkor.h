@@ -44,9 +44,11 @@ extern "C" {
  * N = 0 or a power of two up to 2^30: the radix-2 transform in single
  * precision, its results fixed to the bit.  Any other N >= 1: through a
  * Fourier transform in double precision, each result rounded once to float
- * (within 3e-7 of the largest |H[k]|), with one scratch block of 24 N bytes
- * (48 N for odd N), up to about 160 N bytes when N has a prime factor above
- * 31.  Status -1 when scratch memory cannot be had, the array untouched;
+ * (within 3e-7 of the largest |H[k]|), with one scratch block per call:
+ * about 8 N bytes for even N without prime factors above 31 (16 N for odd
+ * N), up to about 160 N with such a factor (a million samples: 8 MB; the
+ * prime 999983: 80 MB).  Status -1 when scratch memory cannot be had, the
+ * array untouched;
  * N < 0: nothing touched, status -1. */
 VELKOR_API int fht(float *data, int n);
 

@@ -1,7 +1,7 @@
 // cfft.cpp - mixed-radix complex Fourier transform in double precision
 // (self-sorting Stockham passes of radix 4, 2, 3, 5 and any odd prime up to
-// cfft_max_prime), and the two-table roots of unity it takes its twiddle
-// factors from.
+// cfft_max_prime), the two-table roots of unity it takes its twiddle
+// factors from, and the split of long transforms into short ones in cache.
 //
 // A pass of radix p splits each sub-transform of length m * p, interleaved
 // at stride s, into p of length m: output index s * (p * j + t) + q gets
@@ -9,10 +9,20 @@
 // twiddle exp(-2 pi i j t s / n).  Passes alternate between two arrays, so
 // no bit-reversed reordering is needed and the inner loop runs over q with
 // unit stride.
+//
+// Long transforms split as m = p * q: with j = q j1 + j2 and k = k1 + p k2,
+// exp(-2 pi i j k / m) factors into exp(-2 pi i j1 k1 / p)
+// exp(-2 pi i j2 k1 / m) exp(-2 pi i j2 k2 / q), so the transform is p-point
+// transforms down the q columns, a twiddle, and q-point transforms along the
+// p rows, each short enough to stay in cache.  Natural order in gives the
+// result with X[k1 + p k2] at q k1 + k2 ("split order"); running the steps
+// backwards takes input in split order to natural order out.  A convolution
+// goes forward one way and back the other, so nothing is ever transposed.
 #include "cfft.h"
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -191,6 +201,61 @@ std::size_t next_radix(std::size_t rest)
     return rest;
 }
 
+// Lengths up to this stay one row (p = 1): a plain cfft, whose passes then
+// already run in cache.
+const std::size_t split_min = 1u << 15;
+
+// The largest divisor p of m with p * p <= m, or 1 for short lengths.
+std::size_t split_rows(std::size_t m)
+{
+    if (m <= split_min)
+        return 1;
+    std::size_t best = 1;
+    for (std::size_t d = 2; d * d <= m; d++)
+        if (m % d == 0)
+            best = d;
+    return best;
+}
+
+// Transforms row r (q entries at x + q r) in place; with twiddles set, entry
+// j2 is then multiplied by exp(-2 pi i j2 r / m).
+void transform_row(const cfft_split *s, cpx *x, std::size_t r, bool twiddles)
+{
+    cpx *row = x + s->q * r;
+    const cpx *f = cfft(row, s->work, s->roots_q, s->q);
+    if (!twiddles || r == 0) {
+        if (f != row)
+            std::memcpy(row, f, s->q * sizeof(cpx));
+        return;
+    }
+    const std::size_t stride = r * s->step;
+    std::size_t at = 0;
+    for (std::size_t j2 = 0; j2 < s->q; j2++, at += stride)
+        row[j2] = cmul(f[j2], root_at(&s->g, at));
+}
+
+// Transforms column c (p entries at stride q from x + c) through the column
+// buffer; with twiddles set, entry k1 is then multiplied by
+// exp(-2 pi i c k1 / m).  Neighbouring columns share cache lines, so taking
+// them in order reads and writes each line from the near caches.
+void transform_column(const cfft_split *s, cpx *x, std::size_t c, bool twiddles)
+{
+    const std::size_t p = s->p;
+    const std::size_t q = s->q;
+    for (std::size_t j1 = 0; j1 < p; j1++)
+        s->column[j1] = x[q * j1 + c];
+    const cpx *f = cfft(s->column, s->work, s->roots_p, p);
+    if (!twiddles || c == 0) {
+        for (std::size_t k1 = 0; k1 < p; k1++)
+            x[q * k1 + c] = f[k1];
+        return;
+    }
+    const std::size_t stride = c * s->step;
+    std::size_t at = 0;
+    for (std::size_t k1 = 0; k1 < p; k1++, at += stride)
+        x[q * k1 + c] = cmul(f[k1], root_at(&s->g, at));
+}
+
 } // namespace
 
 int cfft_smooth(std::size_t n)
@@ -259,4 +324,44 @@ cpx *cfft(cpx *x, cpx *work, const cpx *roots, std::size_t n)
         rest = m;
     }
     return src;
+}
+
+std::size_t cfft_split_size(std::size_t m)
+{
+    const std::size_t p = split_rows(m);
+    const std::size_t q = m / p;
+    const std::size_t longer = p > q ? p : q;
+    return p + q + longer + p;
+}
+
+void cfft_split_init(cfft_split *s, cpx *space, std::size_t m, const root_gen *g, std::size_t step)
+{
+    s->m = m;
+    s->p = split_rows(m);
+    s->q = m / s->p;
+    const std::size_t longer = s->p > s->q ? s->p : s->q;
+    s->roots_p = space;
+    s->roots_q = s->roots_p + s->p;
+    s->work = s->roots_q + s->q;
+    s->column = s->work + longer;
+    s->g = *g;
+    s->step = step;
+    fill_roots(s->roots_p, s->p, g, s->q * step);
+    fill_roots(s->roots_q, s->q, g, s->p * step);
+}
+
+void cfft_to_split(const cfft_split *s, cpx *x)
+{
+    for (std::size_t c = 0; s->p > 1 && c < s->q; c++)
+        transform_column(s, x, c, true);
+    for (std::size_t r = 0; r < s->p; r++)
+        transform_row(s, x, r, false);
+}
+
+void cfft_from_split(const cfft_split *s, cpx *x)
+{
+    for (std::size_t r = 0; r < s->p; r++)
+        transform_row(s, x, r, true);
+    for (std::size_t c = 0; s->p > 1 && c < s->q; c++)
+        transform_column(s, x, c, false);
 }

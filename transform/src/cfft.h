@@ -54,4 +54,31 @@ void fill_roots(cpx *roots, std::size_t count, const root_gen *g, std::size_t st
 // result is in the one returned, the other holds garbage.
 cpx *cfft(cpx *x, cpx *work, const cpx *roots, std::size_t n);
 
+// A long transform of smooth length m split as m = p * q,
+// with its small tables and work space.  Lengths up to a few ten thousand
+// are not split (p = 1, q = m), and split order is then natural order.
+struct cfft_split {
+    std::size_t m, p, q;
+    cpx *roots_p;  // order p
+    cpx *roots_q;  // order q
+    cpx *work;     // max(p, q) entries
+    cpx *column;   // p entries: one column, gathered
+    root_gen g;    // order m * step: exp(-2 pi i k / m) is entry k * step
+    std::size_t step;
+};
+
+// Entries of scratch that cfft_split_init needs for length m >= 1.
+std::size_t cfft_split_size(std::size_t m);
+
+// Sets s up for length m in space, with g set up for order m * step.
+void cfft_split_init(cfft_split *s, cpx *space, std::size_t m, const root_gen *g, std::size_t step);
+
+// Forward transform of the m entries of x in place, natural order in; out,
+// X[k1 + p k2] is at q k1 + k2 (split order).
+void cfft_to_split(const cfft_split *s, cpx *x);
+
+// Forward transform of the m entries of x in place, the input in split
+// order (entry k1 + p k2 at q k1 + k2); out, natural order.
+void cfft_from_split(const cfft_split *s, cpx *x);
+
 #endif

@@ -6,15 +6,20 @@
 // family of cas-based kernels.  The Hartley spectrum of real samples is
 // H[k] = Re F[k] - Im F[k] of their Fourier transform F, so the work is
 // done by one complex transform:
-//   - Even N: the samples are packed as N/2 complex values x[2n] + i x[2n+1],
-//     transformed at half length, and the two interleaved spectra separated
-//     again (one twiddle per pair of outputs); this halves the work.
+//   - Even N: the samples are packed as L = N/2 complex values
+//     x[2n] + i x[2n+1], transformed at half length, and the two interleaved
+//     spectra separated again (one twiddle per pair of outputs); this halves
+//     the work.  Odd N: L = N complex values with zero imaginary parts.
 //   - When the complex length has only prime factors up to cfft_max_prime,
 //     the mixed-radix passes of cfft.cpp take it directly.
 //   - Otherwise (a large prime factor) Bluestein's chirp-z identity
 //     nk = (n^2 + k^2 - (k-n)^2) / 2 turns the transform into a circular
 //     convolution, done with three transforms of the smallest 2^a 3^b 5^c
 //     length M >= 2L - 1; the time stays O(N log N) for every N.
+//   - Long transforms are split into short ones that run in cache (cfft.cpp);
+//     the samples are loaded, and the convolution's factors multiplied, in
+//     the split order, so the scratch is the data itself and small tables:
+//     16 bytes per complex value, plus the chirp for the convolution.
 // Everything between the float input and the float output is double: each
 // output rounds once to float, so the error stays close to the float
 // rounding of the result (about 6e-8 of the largest |H[k]|), where a float
@@ -109,27 +114,29 @@ void store_hartley(const cpx *f, float *data, std::size_t n, std::size_t len, bo
     }
 }
 
-// Transform of a smooth complex length len straight through cfft.
+// Transform of a smooth complex length len straight through cfft, the
+// samples loaded in split order so that the result comes out in natural
+// order.
 int transform_smooth(float *data, std::size_t n, std::size_t len, bool paired)
 {
     std::size_t total = 0;
-    if (!add_entries(&total, 3 * static_cast<std::uint64_t>(len)) ||
+    if (!add_entries(&total, len) || !add_entries(&total, cfft_split_size(len)) ||
         !add_entries(&total, root_gen_size(n)))
         return -1;
     cpx *block = static_cast<cpx *>(std::malloc(total * sizeof(cpx)));
     if (!block)
         return -1;
     cpx *values = block;
-    cpx *work = values + len;
-    cpx *roots = work + len;
     root_gen g;
-    root_gen_init(&g, roots + len, n);
-    fill_roots(roots, len, &g, n / len);
+    root_gen_init(&g, values + len + cfft_split_size(len), n);
+    cfft_split plan;
+    cfft_split_init(&plan, values + len, len, &g, n / len);
 
-    for (std::size_t k = 0; k < len; k++)
-        values[k] = sample_value(data, k, paired);
-    const cpx *f = cfft(values, work, roots, len);
-    store_hartley(f, data, n, len, paired, &g);
+    for (std::size_t k1 = 0; k1 < plan.p; k1++)
+        for (std::size_t k2 = 0; k2 < plan.q; k2++)
+            values[plan.q * k1 + k2] = sample_value(data, k1 + plan.p * k2, paired);
+    cfft_from_split(&plan, values);
+    store_hartley(values, data, n, len, paired, &g);
     std::free(block);
     return 0;
 }
@@ -137,28 +144,33 @@ int transform_smooth(float *data, std::size_t n, std::size_t len, bool paired)
 // Transform of any complex length len by Bluestein's convolution:
 // F[k] = c[k] sum_j (x[j] c[j]) conj(c[k - j]) with c[j] = exp(-pi i j^2 / len),
 // a circular convolution of length m once conj(c) is laid out for negative
-// offsets at the top of its array.
+// offsets at the top of its array.  Both factors go to split order, and
+// their product comes back to natural order.
 int transform_chirp(float *data, std::size_t n, std::size_t len, bool paired)
 {
     const std::uint64_t m64 = conv_length(2 * static_cast<std::uint64_t>(len) - 1);
     std::size_t total = 0;
-    if (!add_entries(&total, len) || !add_entries(&total, 4 * m64))
+    if (!add_entries(&total, len) || !add_entries(&total, 2 * m64))
         return -1;
     const std::size_t m = static_cast<std::size_t>(m64);
-    if (!add_entries(&total, root_gen_size(m)) || !add_entries(&total, root_gen_size(2 * len)))
+    if (!add_entries(&total, cfft_split_size(m)) || !add_entries(&total, root_gen_size(m)) ||
+        !add_entries(&total, root_gen_size(2 * len)))
         return -1;
     cpx *block = static_cast<cpx *>(std::malloc(total * sizeof(cpx)));
     if (!block)
         return -1;
     cpx *chirp = block;
-    cpx *buf[3] = {chirp + len, chirp + len + m, chirp + len + 2 * m};
-    cpx *roots = chirp + len + 3 * m;
+    cpx *kernel = chirp + len;
+    cpx *signal = kernel + m;
+    cpx *tables = signal + m;
+    root_gen g_m;
+    root_gen_init(&g_m, tables + cfft_split_size(m), m);
+    cfft_split plan;
+    cfft_split_init(&plan, tables, m, &g_m, 1);
     // g_chirp has order 2 len, which is n for paired samples: it also gives
     // the twiddles of store_hartley.
-    root_gen g_m, g_chirp;
-    root_gen_init(&g_m, roots + m, m);
-    root_gen_init(&g_chirp, roots + m + root_gen_size(m), 2 * len);
-    fill_roots(roots, m, &g_m, 1);
+    root_gen g_chirp;
+    root_gen_init(&g_chirp, tables + cfft_split_size(m) + root_gen_size(m), 2 * len);
 
     // c[j] = exp(-2 pi i (j^2 mod 2 len) / (2 len)), j^2 kept reduced.
     std::size_t phase = 0;
@@ -169,34 +181,30 @@ int transform_chirp(float *data, std::size_t n, std::size_t len, bool paired)
             phase -= 2 * len;
     }
 
-    cpx *kernel = buf[0];
     for (std::size_t j = 0; j < m; j++)
         kernel[j] = {0.0, 0.0};
     kernel[0] = conj(chirp[0]);
     for (std::size_t j = 1; j < len; j++)
         kernel[j] = kernel[m - j] = conj(chirp[j]);
-    cpx *kernel_f = cfft(kernel, buf[1], roots, m);
-    cpx *spare = kernel_f == buf[0] ? buf[1] : buf[0];
+    cfft_to_split(&plan, kernel);
 
-    cpx *signal = buf[2];
     for (std::size_t j = 0; j < len; j++)
         signal[j] = cmul(sample_value(data, j, paired), chirp[j]);
     for (std::size_t j = len; j < m; j++)
         signal[j] = {0.0, 0.0};
-    cpx *signal_f = cfft(signal, spare, roots, m);
-    spare = signal_f == buf[2] ? spare : buf[2];
+    cfft_to_split(&plan, signal);
 
     // The inverse transform as the conjugate of the forward transform of the
     // conjugate; the 1/m is applied with the final chirp.
     for (std::size_t j = 0; j < m; j++)
-        signal_f[j] = conj(cmul(signal_f[j], kernel_f[j]));
-    cpx *conv = cfft(signal_f, spare, roots, m);
+        signal[j] = conj(cmul(signal[j], kernel[j]));
+    cfft_from_split(&plan, signal);
     const double inv_m = 1.0 / static_cast<double>(m);
     for (std::size_t k = 0; k < len; k++) {
-        const cpx c = conv[k];
-        conv[k] = cmul(chirp[k], {c.re * inv_m, -c.im * inv_m});
+        const cpx c = signal[k];
+        signal[k] = cmul(chirp[k], {c.re * inv_m, -c.im * inv_m});
     }
-    store_hartley(conv, data, n, len, paired, &g_chirp);
+    store_hartley(signal, data, n, len, paired, &g_chirp);
     std::free(block);
     return 0;
 }
