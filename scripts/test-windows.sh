@@ -29,6 +29,9 @@ xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
   export WINEDEBUG=-all
   wineserver -p 2>/dev/null || true
   trap "wineserver -k 2>/dev/null || true" EXIT
+  # The first program with windows starts the desktop and the services, which
+  # takes longer than ctest allows for listing a test program'"'"'s tests.
+  wine "$BUILD/bin/wininfo.exe" >/dev/null 2>&1 || true
   echo "== windows unit tests under wine"
   ctest --test-dir "$BUILD" -j "$JOBS" --output-on-failure
   echo "== end-to-end tests of viewer.exe under wine"

@@ -81,6 +81,23 @@ dark_rows() {
 differing_pixels() { /usr/bin/compare -metric AE "$1" "$2" null: 2>&1 || true; }
 same_picture() { [ "$(differing_pixels "$1" "$2")" = 0 ]; }
 
+# open_dialog: File > Open by its keys; prints the dialog's window.  Keys
+# that reach wine while it is still settling a window are now and then lost
+# (once in some thirty runs of these tests), so a dialog that does not come
+# is asked for once more, after closing any menu the keys may have opened.
+open_dialog() {
+  local d try
+  for try in 1 2; do
+    xq key alt+f o
+    d=$(win_wait '^Select file to open$' 5)
+    [ -n "$d" ] && { echo "$d"; return 0; }
+    echo "  no dialog after Alt+F O, asking again" >&2
+    xq key Escape Escape
+    sleep 0.5
+  done
+  return 1
+}
+
 # The viewer's client area, once its size has settled: "X Y W H".
 client_settled() {
   local i a b

@@ -79,10 +79,8 @@ refresh_client() { read -r CX CY CW CH < <(client_settled); }
 # open_file PATH: File > Open, the path typed as a full Windows path (a bare
 # name as it is), Enter.
 open_file() {
-  xq key alt+f o
   local d
-  d=$(win_wait '^Select file to open$' 10)
-  [ -n "$d" ] || fail "the open dialog did not appear"
+  d=$(open_dialog) || fail "the open dialog did not appear"
   focus_wait "$d" || fail "the open dialog never got the focus"
   case "$1" in
     */*) xq type "$(winepath -w "$1")" ;;
@@ -266,10 +264,8 @@ test_transforms_and_cancel() {
   same_picture "$WORK/hartley-lower.png" "$WORK/power-lower.png" && fail "Hartley and power spectrum look the same"
   same_picture "$WORK/power-lower.png" "$WORK/phase-lower.png" && fail "power and phase spectrum look the same"
 
-  xq key alt+f o
   local d
-  d=$(win_wait '^Select file to open$' 10)
-  [ -n "$d" ] || fail "the open dialog did not appear"
+  d=$(open_dialog) || fail "the open dialog did not appear"
   focus_wait "$d" || fail "the open dialog never got the focus"
   xq key Escape
   win_gone '^Select file to open$' 10 || fail "the open dialog did not close"

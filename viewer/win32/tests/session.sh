@@ -19,9 +19,7 @@ main=$(win_wait '^Dat$' 30)
 [ -n "$main" ] || die "the viewer's window did not appear"
 focus_wait "$main" || die "the viewer's window got no focus"
 
-xq key alt+f o
-dialog=$(win_wait '^Select file to open$' 10)
-[ -n "$dialog" ] || die "the open dialog did not appear"
+dialog=$(open_dialog) || die "the open dialog did not appear"
 focus_wait "$dialog" || die "the open dialog got no focus"
 xq type "$example"
 xq key Return
