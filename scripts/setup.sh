@@ -8,7 +8,7 @@ want=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libfftw3-dev
   clang libclang-rt-14-dev valgrind
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
-  wine wine64 fonts-wine xvfb xauth xdotool imagemagick
+  wine wine64 fonts-wine xvfb xauth xdotool imagemagick libx11-dev libxfixes-dev
   zip unzip
 )
 

@@ -2,7 +2,8 @@
 # The Windows stage of the tests: cross-builds the windows preset with
 # mingw-w64, runs the unit tests as Windows programs under wine, then the
 # end-to-end tests of viewer.exe under wine on a headless X server.  Needs the
-# native build (for the helper that computes known pictures) to exist.
+# native build (for the helpers that compute known pictures and read the
+# cursor) to exist.
 #   WINDOWS_BUILD  the Windows build folder (build/windows)
 #   NATIVE_BUILD   the native build folder (build/native)
 set -euo pipefail
@@ -15,7 +16,7 @@ native=${NATIVE_BUILD:-build/native}
 echo "== windows build"
 cmake --preset windows -B "$build" >/dev/null
 cmake --build "$build" -j "$jobs"
-cmake --build "$native" -j "$jobs" --target plot_rows
+cmake --build "$native" -j "$jobs" --target plot_rows xcursor
 
 export WINEPREFIX="$PWD/$build/wineprefix"
 echo "== wine prefix $WINEPREFIX"
@@ -35,5 +36,5 @@ xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
   echo "== windows unit tests under wine"
   ctest --test-dir "$BUILD" -j "$JOBS" --output-on-failure
   echo "== end-to-end tests of viewer.exe under wine"
-  bash viewer/win32/tests/e2e.sh "$BUILD/bin" "$NATIVE/viewer/win32/plot_rows" "$BUILD/e2e"
+  bash viewer/win32/tests/e2e.sh "$BUILD/bin" "$NATIVE/viewer/win32" "$BUILD/e2e"
 '

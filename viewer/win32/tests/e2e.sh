@@ -1,22 +1,23 @@
 #!/usr/bin/env bash
 # e2e.sh - end-to-end tests of viewer.exe under wine on a headless X server.
-#   e2e.sh BIN PLOT_ROWS WORK [TEST...]
-# BIN holds viewer.exe, Velkor.dll and the test helpers (wininfo, lockhold,
-# menuref); PLOT_ROWS is the native helper that computes a picture's rows
-# with the viewer's own geometry; WORK is a scratch folder.  Needs DISPLAY and
+#   e2e.sh BIN HELPERS WORK [TEST...]
+# BIN holds viewer.exe, Velkor.dll and the Windows test helpers (wininfo,
+# lockhold, menuref); HELPERS the native ones: plot_rows, which computes a
+# picture's rows with the viewer's own geometry, and xcursor, which reads
+# the cursor; WORK is a scratch folder.  Needs DISPLAY and
 # WINEPREFIX (an initialised prefix, ideally with its server kept running).
 # Each test runs in a process of its own, bounded by a timeout; the script
 # fails when any test fails.
 set -uo pipefail
 
 ALL_TESTS=(start_and_menus known_picture transforms_and_cancel scroll_bar_visibility
-  thumb_beyond_16_bits splitter_drag exit_command close_box unopenable_file
+  thumb_beyond_16_bits splitter_drag splitter_cursor exit_command close_box unopenable_file
   negative_count imports_and_missing_dll)
 TEST_TIMEOUT=${TEST_TIMEOUT:-120}
 
 if [ "${1:-}" != --one ]; then
-  [ $# -ge 3 ] || { echo "usage: e2e.sh BIN PLOT_ROWS WORK [TEST...]" >&2; exit 2; }
-  bin=$(cd "$1" && pwd) plot_rows=$(cd "$(dirname "$2")" && pwd)/$(basename "$2") work=$3
+  [ $# -ge 3 ] || { echo "usage: e2e.sh BIN HELPERS WORK [TEST...]" >&2; exit 2; }
+  bin=$(cd "$1" && pwd) helpers=$(cd "$2" && pwd) work=$3
   shift 3
   [ $# -gt 0 ] || set -- "${ALL_TESTS[@]}"
   mkdir -p "$work"
@@ -26,7 +27,7 @@ if [ "${1:-}" != --one ]; then
     rm -rf "${work:?}/$t"
     mkdir -p "$work/$t"
     start=$SECONDS
-    if timeout -k 10 "$TEST_TIMEOUT" bash "$0" --one "$t" "$bin" "$plot_rows" "$work/$t" >"$work/$t/log" 2>&1; then
+    if timeout -k 10 "$TEST_TIMEOUT" bash "$0" --one "$t" "$bin" "$helpers" "$work/$t" >"$work/$t/log" 2>&1; then
       echo "PASS $t ($((SECONDS - start)) s)"
     else
       echo "FAIL $t ($((SECONDS - start)) s), log $work/$t/log:"
@@ -43,7 +44,7 @@ if [ "${1:-}" != --one ]; then
 fi
 
 # --- one test, in its own process ----------------------------------------------
-TEST=$2 BIN=$3 PLOT_ROWS=$4 WORK=$5
+TEST=$2 BIN=$3 PLOT_ROWS=$4/plot_rows XCURSOR=$4/xcursor WORK=$5
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=e2e-lib.sh
 source "$here/e2e-lib.sh"
@@ -360,6 +361,54 @@ test_splitter_drag() {
   expect_rows "$WORK/after.png" "$(rows_of "$f" "$CW" "$CH" 0 "$CW" 0 "$ys" $((ys + move)))" "after dragging by $move"
   dark_rows "$WORK/after.png" | tr ' ' '\n' | grep -qx "$ys" && fail "the splitter is still at row $ys"
   close_viewer
+}
+
+# The cursor over the splitter line is the north-south sizing arrow, and the
+# arrow elsewhere, as the reference window shows them with those class cursors.
+test_splitter_cursor() {
+  [ -x "$XCURSOR" ] || fail "the cursor reader $XCURSOR was not built"
+  # cursor_at X Y: the cursor once the pointer rests there (the class cursor
+  # changes at the next movement, so it moves twice by a pixel).
+  cursor_at() {
+    xq mousemove "$1" "$2"; sleep 0.1
+    xq mousemove $(($1 + 1)) "$2"; sleep 0.1
+    xq mousemove "$1" "$2"; sleep 0.2
+    "$XCURSOR"
+  }
+  start_viewer
+  local n=$((CW / 2)) f="$WORK/step.dat"
+  write_steps "$f" "$n" $((n / 2)) 1 -1
+  open_file "$f"
+  after_open
+  client_shot "$WORK/loaded.png"
+  local x=$((CX + CW - 30)) ys=$((CH / 2))
+  local away over back
+  away=$(cursor_at "$x" $((CY + ys + 40)))
+  over=$(cursor_at "$x" $((CY + ys)))
+  back=$(cursor_at "$x" $((CY + ys - 40)))
+  note "cursor away: $away; over the splitter: $over; away again: $back"
+  close_viewer
+
+  local refs=() kind
+  for kind in arrow sizens; do
+    (cd "$WORK" && exec timeout -k 5 60 wine "$BIN/menuref.exe" "$kind" >/dev/null 2>&1) &
+    APP_PID=$!
+    local ref
+    ref=$(win_wait '^MenuRef$' 30)
+    [ -n "$ref" ] || fail "the reference window did not appear"
+    focus_wait "$ref" || fail "the reference window never got the focus"
+    local rx ry rw rh
+    read -r rx ry rw rh < <(wine "$WININFO" MenuRef 2>/dev/null | tr -d '\r' | awk '/^client/{print $2, $3, $4, $5}')
+    refs+=("$(cursor_at $((rx + rw / 2)) $((ry + rh / 2)))")
+    xq key alt+F4
+    app_wait_for 10 || fail "the reference window did not close"
+    APP_PID=
+  done
+  note "reference arrow: ${refs[0]}; reference sizing arrow: ${refs[1]}"
+  [ "${refs[0]}" != "${refs[1]}" ] || fail "the two reference cursors look the same"
+  [ "$away" = "${refs[0]}" ] || fail "away from the splitter the cursor is not the arrow"
+  [ "$over" = "${refs[1]}" ] || fail "over the splitter the cursor is not the sizing arrow"
+  [ "$back" = "${refs[0]}" ] || fail "leaving the splitter did not bring the arrow back"
 }
 
 test_exit_command() {

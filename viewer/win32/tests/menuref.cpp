@@ -2,6 +2,8 @@
 // written out here, independently of the viewer's own Windows-1251 texts.
 // The end-to-end tests open its menus and the viewer's and compare the two
 // pictures.  Class and title "MenuRef"; closing the window ends it with 0.
+// Its class cursor is the arrow, or the north-south sizing arrow when the
+// command line is "sizens", as references for the viewer's cursors.
 #undef UNICODE
 #undef _UNICODE
 #include <windows.h>
@@ -15,13 +17,14 @@ static LRESULT CALLBACK proc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
     return DefWindowProcW(w, msg, wp, lp);
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int show)
 {
     WNDCLASSW wc = {};
     wc.style = CS_VREDRAW | CS_HREDRAW;
     wc.lpfnWndProc = proc;
     wc.hInstance = instance;
-    wc.hCursor = LoadCursorA(NULL, IDC_ARROW);
+    bool sizens = lstrcmpA(command_line, "sizens") == 0;
+    wc.hCursor = LoadCursorA(NULL, sizens ? IDC_SIZENS : IDC_ARROW);
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     wc.lpszClassName = L"MenuRef";
     if (!RegisterClassW(&wc))
