@@ -1,8 +1,10 @@
 // dht.cpp - the direct Hartley transform: the defining sum evaluated term by
 // term for any count, with single-precision angle step, angles and running
 // sums, results gathered in a scratch array and copied over the input at the
-// end.
+// end.  Where the CPU has AVX2, four rows at a time run in vector lanes
+// with the same terms in the same order (dht_avx2.cpp).
 #include "velkor.h"
+#include "dht_kernels.h"
 #include "scratch.h"
 
 #include <cmath>
@@ -29,6 +31,11 @@ float dht_element(const float *x, int n, int i, float w)
 
 int dht(float *data, int n)
 {
+    return dht_kind(data, n, simd_level());
+}
+
+int dht_kind(float *data, int n, simd_kind kind)
+{
     if (n < 0)
         return -1;
     if (n == 0)
@@ -39,7 +46,20 @@ int dht(float *data, int n)
 
     const float pi_f = static_cast<float>(4.0 * std::atan(1.0));
     const float w = static_cast<float>(2.0 * pi_f / n);
-    for (int i = 0; i < n; i++)
+    int i = 0;
+#if VELKOR_HAVE_DHT_AVX2
+    // (double) i * w is exact below 2^29, so each lane's angles are those
+    // of the plain rows.
+    if (kind == SIMD_AVX2 && n < (1 << 29)) {
+        for (; i + 8 <= n; i += 8)
+            dht_rows8_avx2(data, n, w, i, result + i);
+        for (; i + 4 <= n; i += 4)
+            dht_rows_avx2(data, n, w, i, result + i);
+    }
+#else
+    (void)kind;
+#endif
+    for (; i < n; i++)
         result[i] = dht_element(data, n, i, w);
 
     std::memcpy(data, result, static_cast<std::size_t>(n) * sizeof(float));

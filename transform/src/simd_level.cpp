@@ -9,7 +9,7 @@ simd_kind detect()
 {
 #if VELKOR_HAVE_AVX2
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2"))
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
         return SIMD_AVX2;
 #endif
     return SIMD_PORTABLE;

@@ -5,13 +5,16 @@
 # -O0 and at -O3 -march=native, where the results must be the same.
 set(VELKOR_EXACT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/fht_exact_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dht_exact_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reference.cpp)
 set(velkor_src ${CMAKE_CURRENT_LIST_DIR}/../src)
 set(VELKOR_EXACT_LIB_SOURCES
   ${velkor_src}/fht_pow2.cpp
   ${velkor_src}/fht_tables.cpp
   ${velkor_src}/fht_avx2.cpp
-  ${velkor_src}/simd_level.cpp)
+  ${velkor_src}/simd_level.cpp
+  ${velkor_src}/dht.cpp
+  ${velkor_src}/dht_avx2.cpp)
 
 function(velkor_exact_target name prefix)
   add_executable(${name} ${VELKOR_EXACT_TEST_SOURCES} ${VELKOR_EXACT_LIB_SOURCES})
