@@ -7,6 +7,19 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+
+# On Windows itself (a Git Bash or MSYS2 shell with CMake and a compiler on
+# PATH) the viewer is built with the host's tools and started directly.
+case "$(uname -s)" in
+  MINGW* | MSYS* | CYGWIN*)
+    cmake -S . -B build/host -DVELKOR_TESTS=OFF >/dev/null
+    cmake --build build/host --config Release --target viewer >/dev/null
+    exe=$(find "$root/build/host" -name viewer.exe | head -1)
+    cd examples
+    exec "$exe"
+    ;;
+esac
+
 bash scripts/setup.sh
 jobs=$(nproc)
 ((jobs <= 8)) || jobs=8
