@@ -10,6 +10,12 @@ cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
 ctest --preset native -j "$jobs"
 
+echo "== native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+JOBS=$jobs bash scripts/test-sanitize.sh
+
+echo "== fuzzing: the library, the data file reader and the message handler, 30 s each"
+JOBS=$jobs bash scripts/test-fuzz.sh 30
+
 # The Windows build, its unit tests under wine, and the viewer's end-to-end tests.
 bash scripts/test-windows.sh
 

@@ -1,0 +1,89 @@
+// fuzz_alloc.cpp - the wrapped malloc and free of the fuzz targets: counts,
+// chosen failures and the blocks held while watching (see fuzz_alloc.h).
+#include "fuzz_alloc.h"
+
+#include <cstdint>
+
+extern "C" void *__real_malloc(std::size_t size);
+extern "C" void __real_free(void *block);
+
+namespace {
+
+// More blocks than the viewer and the library ever hold at once.
+constexpr int MAX_HELD = 64;
+
+struct watch_state {
+    bool on;
+    int calls;
+    int failures;
+    int fail_at;  // calls count at which the next failure falls, 0: none
+    int overflow;  // blocks that found no slot: counted as held for good
+    void *held[MAX_HELD];
+};
+
+watch_state watch;
+
+void hold(void *block)
+{
+    for (void *&slot : watch.held)
+        if (!slot) {
+            slot = block;
+            return;
+        }
+    watch.overflow++;
+}
+
+void release(void *block)
+{
+    for (void *&slot : watch.held)
+        if (slot == block)
+            slot = nullptr;
+}
+
+} // namespace
+
+extern "C" void *__wrap_malloc(std::size_t size)
+{
+    if (!watch.on)
+        return __real_malloc(size);
+    watch.calls++;
+    if (watch.calls == watch.fail_at || size > FUZZ_ALLOC_LIMIT) {
+        watch.failures++;
+        return nullptr;
+    }
+    void *block = __real_malloc(size);
+    if (block)
+        hold(block);
+    return block;
+}
+
+extern "C" void __wrap_free(void *block)
+{
+    if (watch.on && block)
+        release(block);
+    __real_free(block);
+}
+
+void fuzz_alloc_watch(void)
+{
+    watch = watch_state();
+    watch.on = true;
+}
+
+void fuzz_alloc_fail_at(int k)
+{
+    watch.fail_at = k > 0 ? watch.calls + k : 0;
+}
+
+fuzz_alloc_report fuzz_alloc_state(void)
+{
+    int held = watch.overflow;
+    for (void *slot : watch.held)
+        held += slot != nullptr;
+    return {watch.calls, watch.failures, held};
+}
+
+void fuzz_alloc_stop(void)
+{
+    watch.on = false;
+}

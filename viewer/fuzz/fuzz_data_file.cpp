@@ -1,0 +1,114 @@
+// fuzz_data_file.cpp - libFuzzer target for the data file reader.
+//
+// The input is the content of the file that the open dialog chooses, read by
+// open_data_file over samples already loaded.  Any bytes give one of three
+// outcomes, each held against an independent reading (reference_reader.h):
+//   - loaded: exactly the declared count of samples, each the value the
+//     reference reads, in a new array; the old one released;
+//   - refused with the message box: count, array and samples as they were;
+//     a plainly written, complete file is never refused;
+//   - the fatal box for memory: only for a negative count or one whose array
+//     the heap refuses (blocks above FUZZ_ALLOC_LIMIT here).
+// The array holds exactly its elements, so AddressSanitizer sees any access
+// beyond them; nothing stays allocated afterwards.
+#include <cmath>
+#include <csetjmp>
+#include <cstdint>
+#include <cstring>
+
+#include "data_file.h"
+#include "fatal.h"
+#include "fuzz_alloc.h"
+#include "fuzz_check.h"
+#include "fuzz_seam.h"
+#include "reference_reader.h"
+#include "sample_array.h"
+#include "texts.h"
+
+namespace {
+
+const float OLD_SAMPLES[] = {1.5f, -2.0f, 3.25f};
+constexpr int OLD_COUNT = 3;
+
+// The reader's operands, and what survives a return to the exit point.
+char file_name[FILE_NAME_SIZE];
+int sample_count;
+float *samples;
+float *old_samples;
+
+bool same_value(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+}
+
+void check_loaded(const reference_file &ref)
+{
+    FUZZ_CHECK(ref.complete, "loaded a file whose count %d the reference cannot fill (has %zu)",
+               ref.count, ref.samples.size());
+    FUZZ_CHECK(sample_count == ref.count && samples, "loaded %d samples, the file declares %d",
+               sample_count, ref.count);
+    for (int i = 0; i < sample_count; i++)
+        FUZZ_CHECK(same_value(samples[i], ref.samples[i]), "sample %d reads %a, not %a", i,
+                   samples[i], ref.samples[i]);
+    // The new array and nothing else is held: the old one was released.
+    FUZZ_CHECK(fuzz_alloc_state().held == 1, "%d blocks held after a load", fuzz_alloc_state().held);
+}
+
+void check_refused(const reference_file &ref)
+{
+    FUZZ_CHECK(seam.boxes == 1 && std::strcmp(seam.box_caption, TEXT_BAD_DATA_FILE) == 0 &&
+                   std::strcmp(seam.box_text, TEXT_ERROR_RU) == 0 && seam.box_owner == SEAM_WINDOW,
+               "a box other than the refusal");
+    FUZZ_CHECK(!ref.plain, "refused a plainly written file of %d samples", ref.count);
+    FUZZ_CHECK(samples == old_samples && sample_count == OLD_COUNT &&
+                   std::memcmp(samples, OLD_SAMPLES, sizeof OLD_SAMPLES) == 0,
+               "a refused file changed the loaded samples");
+}
+
+void check_fatal(const reference_file &ref)
+{
+    FUZZ_CHECK(seam.exit_status == FATAL_EXIT_STATUS, "exit status %d", seam.exit_status);
+    FUZZ_CHECK(seam.boxes == 1 && std::strcmp(seam.box_caption, TEXT_CANNOT_ALLOCATE) == 0 &&
+                   std::strcmp(seam.box_text, TEXT_ERROR_RU) == 0 && seam.box_owner == SEAM_WINDOW,
+               "a fatal box other than the one for memory");
+    FUZZ_CHECK(ref.has_count && (ref.count < 0 || fuzz_alloc_state().failures > 0),
+               "the fatal path for memory with count %d and no refused allocation", ref.count);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const reference_file ref = reference_read(data, size);
+    seam_reset(300, 200);
+    seam.dialog = SEAM_CHOOSE_FILE;
+    seam_set_file(data, size);
+
+    fuzz_alloc_watch();
+    samples = new_sample_array(OLD_COUNT);
+    FUZZ_CHECK(samples, "no memory for the old samples");
+    std::memcpy(samples, OLD_SAMPLES, sizeof OLD_SAMPLES);
+    sample_count = OLD_COUNT;
+    old_samples = samples;
+    file_name[0] = '\0';
+
+    std::jmp_buf exit_point;
+    seam.exit_point = &exit_point;
+    if (setjmp(exit_point) == 0) {
+        open_data_file(file_name, sample_count, SEAM_WINDOW, samples);
+        if (seam.boxes == 0)
+            check_loaded(ref);
+        else
+            check_refused(ref);
+    } else {
+        check_fatal(ref);
+    }
+    seam.exit_point = nullptr;
+
+    free_sample_array(samples);
+    samples = nullptr;
+    int held = fuzz_alloc_state().held;
+    fuzz_alloc_stop();
+    FUZZ_CHECK(held == 0, "%d blocks left allocated", held);
+    return 0;
+}

@@ -1,0 +1,409 @@
+// fuzz_window.cpp - libFuzzer target for the main window's message handler.
+//
+// Each input is a sequence of messages handed to main_window_proc through
+// the fuzzing stand-in (fuzz_seam.h), after the creation message: opening
+// files of any content (or a file that vanished), cancelling the dialog, the
+// five commands and other command ids, size changes of any width and height
+// (0 and 65535 included), scroll requests with codes 0 to 15 and any thumb,
+// pointer movements and button presses and releases at any row, paints,
+// other messages, messages delivered from the dialog's and the boxes' modal
+// loops, and allocations made to fail.  The sequence ends with the window's
+// destruction, by the message, by "E&xit", or when the input runs out.
+//
+// After every message, nested ones included: the arrays are present as the
+// state table allows, each with exactly sample_count elements; scroll_pos
+// lies inside the samples; the splitter flags are 0 or 1.  Every paint that
+// draws starts from a sample that exists (checked by the stand-in).  After an
+// open the lower pane is a copy of the samples from the first sample on; a
+// transform leaves the samples alone; other messages change nothing.  A
+// fatal end comes only from a refused allocation or a vanished file, with
+// its box.  After the destruction nothing stays allocated.
+#include <fuzzer/FuzzedDataProvider.h>
+#include <sanitizer/allocator_interface.h>
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fatal.h"
+#include "fuzz_alloc.h"
+#include "fuzz_check.h"
+#include "fuzz_seam.h"
+#include "reference_reader.h"
+#include "sample_array.h"
+#include "state.h"
+#include "texts.h"
+
+namespace {
+
+constexpr int MAX_MESSAGES = 256;
+constexpr int MAX_RAW_FILE = 512;
+constexpr int MAX_GENERATED_COUNT = 3000;
+// A count whose array the stand-in's heap refuses (above FUZZ_ALLOC_LIMIT).
+constexpr int HUGE_COUNT = 20000000;
+
+enum op {
+    OP_OPEN, OP_OPEN_GENERATED, OP_CANCEL, OP_OPEN_MISSING, OP_COMMAND, OP_ANY_COMMAND,
+    OP_SIZE, OP_SCROLL, OP_MOUSE_MOVE, OP_BUTTON_DOWN, OP_BUTTON_UP, OP_PAINT,
+    OP_FAIL_ALLOCATION, OP_OTHER_MESSAGE, OP_MODAL_MESSAGES, OP_DESTROY, OP_EXIT, OP_LAST = OP_EXIT
+};
+
+const char *const OP_NAMES[] = {
+    "open", "open generated", "cancel", "open vanished", "command", "any command",
+    "size", "scroll", "mouse move", "button down", "button up", "paint",
+    "fail allocation", "other message", "modal messages", "destroy", "exit"};
+static_assert(sizeof OP_NAMES / sizeof OP_NAMES[0] == OP_LAST + 1, "a name per operation");
+
+// FUZZ_TRACE=1 in the environment prints each operation and the state after
+// it, for reading what a crashing input does.
+const bool TRACE = std::getenv("FUZZ_TRACE") != nullptr;
+
+// What the checks need across a return to the exit point lives here.
+struct run_record {
+    int op;
+    bool opening_missing;
+    reference_file file;       // the file being opened, as the reference reads it
+    std::string text;          // its bytes
+    float *samples_before;
+    int count_before;
+    std::vector<float> snapshot;  // the samples before a transform
+};
+
+run_record run;
+
+bool same_floats(const float *a, const float *b, int n)
+{
+    return n <= 0 || std::memcmp(a, b, static_cast<std::size_t>(n) * sizeof(float)) == 0;
+}
+
+bool allowed_array(const float *array)
+{
+    return !array || __sanitizer_get_allocated_size(array) >=
+                         static_cast<std::size_t>(state.sample_count) * sizeof(float);
+}
+
+// The state table: both arrays absent; display present and empty with
+// samples absent (a first dialog cancelled); both present with
+// sample_count elements; or, only while the open command's dialog or boxes
+// run, samples present and display absent.
+void check_state(bool in_modal)
+{
+    int n = state.sample_count;
+    FUZZ_CHECK(n >= 0, "sample_count %d", n);
+    FUZZ_CHECK(allowed_array(state.samples) && allowed_array(state.display),
+               "an array smaller than its %d samples", n);
+    if (!state.samples)
+        FUZZ_CHECK(n == 0, "%d samples counted with none present", n);
+    if (state.samples && !state.display)
+        FUZZ_CHECK(in_modal, "samples present and display absent outside the open command");
+    FUZZ_CHECK(state.scroll_pos >= 0 && state.scroll_pos <= (n > 0 ? n - 1 : 0),
+               "scroll_pos %d outside %d samples", state.scroll_pos, n);
+    FUZZ_CHECK((state.hover_split == 0 || state.hover_split == 1) &&
+                   (state.dragging == 0 || state.dragging == 1),
+               "splitter flags %d %d", state.hover_split, state.dragging);
+    FUZZ_CHECK(!state.dragging || state.hover_split, "a drag without hover_split");
+    FUZZ_CHECK(state.client_height >= 0, "client_height %d", state.client_height);
+}
+
+void after_message(bool in_modal)
+{
+    if (!seam.destroyed)
+        check_state(in_modal);
+}
+
+plat_lparam words(unsigned low, unsigned high, std::uint64_t upper = 0)
+{
+    return static_cast<plat_lparam>((upper << 32) | ((high & 0xFFFFu) << 16) | (low & 0xFFFFu));
+}
+
+// Widths and heights: the ends of the 16-bit range as often as any value.
+unsigned extent(FuzzedDataProvider &in)
+{
+    switch (in.ConsumeIntegralInRange(0, 3)) {
+    case 0: return 0;
+    case 1: return 65535;
+    case 2: return in.ConsumeIntegralInRange(0, 40);
+    default: return in.ConsumeIntegral<std::uint16_t>();
+    }
+}
+
+// A well-formed file (or one short of samples, or with a count beyond the
+// heap), so that loads of many samples are common.
+void generated_file(FuzzedDataProvider &in, std::string *text)
+{
+    int count;
+    switch (in.ConsumeIntegralInRange(0, 4)) {
+    case 0: count = in.ConsumeIntegralInRange(-2, 2); break;
+    case 1: count = in.ConsumeIntegralInRange(0, 40); break;
+    case 2: count = in.ConsumeIntegralInRange(0, MAX_GENERATED_COUNT); break;
+    case 3: count = HUGE_COUNT; break;
+    default: count = in.ConsumeIntegral<int>(); break;
+    }
+    int values = count > 0 && count <= MAX_GENERATED_COUNT ? count : 0;
+    if (values > 0 && in.ConsumeBool())
+        values--;
+    *text = std::to_string(count) + "\n";
+    for (int i = 0; i < values; i++) {
+        int v = in.ConsumeIntegral<std::int16_t>();
+        int scale = in.remaining_bytes() ? in.ConsumeIntegralInRange(0, 3) : 0;
+        char buf[32];
+        static const double SCALES[] = {1.0, 1e-3, 1e6, 0.0};
+        std::snprintf(buf, sizeof buf, "%g\n", v * SCALES[scale]);
+        *text += buf;
+    }
+}
+
+void open_file(seam_dialog_answer answer)
+{
+    run.samples_before = state.samples;
+    run.count_before = state.sample_count;
+    run.opening_missing = answer == SEAM_CHOOSE_MISSING;
+    if (answer == SEAM_CHOOSE_FILE) {
+        const std::uint8_t *bytes = reinterpret_cast<const std::uint8_t *>(run.text.data());
+        run.file = reference_read(bytes, run.text.size());
+        seam_set_file(bytes, run.text.size());
+    }
+    seam.dialog = answer;
+    int boxes = seam.boxes;
+    seam_deliver(MSG_COMMAND, CMD_OPEN, 0);
+    bool refused = seam.boxes > boxes;
+    seam.dialog = SEAM_CANCEL;
+    seam.during_dialog.count = 0;
+
+    FUZZ_CHECK(answer != SEAM_CHOOSE_MISSING, "a vanished file did not end the process");
+    // Loaded, refused or cancelled: the lower pane shows the samples again,
+    // from the first one on.
+    FUZZ_CHECK(state.display, "no display array after an open");
+    FUZZ_CHECK(same_floats(state.display, state.samples, state.sample_count),
+               "the display is not a copy of the samples after an open");
+    FUZZ_CHECK(state.scroll_pos == 0, "scroll_pos %d after an open", state.scroll_pos);
+    if (answer == SEAM_CANCEL || refused) {
+        FUZZ_CHECK(!refused || std::strcmp(seam.box_caption, TEXT_BAD_DATA_FILE) == 0, "a box on open");
+        FUZZ_CHECK(state.samples == run.samples_before && state.sample_count == run.count_before,
+                   "a cancelled or refused open changed the samples");
+    } else {
+        FUZZ_CHECK(run.file.complete && state.sample_count == run.file.count,
+                   "loaded %d samples from a file declaring %d", state.sample_count, run.file.count);
+    }
+}
+
+void transform(int command)
+{
+    float *before = state.samples;
+    int count = state.sample_count, pos = state.scroll_pos;
+    run.snapshot.assign(before, before ? before + count : before);
+    seam_deliver(MSG_COMMAND, static_cast<plat_wparam>(command), 0);
+    FUZZ_CHECK(state.samples == before && state.sample_count == count &&
+                   (!before || same_floats(before, run.snapshot.data(), count)),
+               "command %d changed the samples", command);
+    FUZZ_CHECK(state.scroll_pos == pos, "command %d moved the view", command);
+}
+
+void command(int id)
+{
+    if (id == CMD_OPEN)
+        open_file(SEAM_CANCEL);
+    else if (id == CMD_EXIT)
+        seam_deliver(MSG_COMMAND, CMD_EXIT, 0);
+    else
+        transform(id);
+}
+
+bool same_view(const viewer_state &a, const viewer_state &b)
+{
+    return a.sample_count == b.sample_count && a.samples == b.samples && a.display == b.display &&
+           a.scroll_pos == b.scroll_pos && a.scroll_max == b.scroll_max &&
+           std::memcmp(&a.split_ratio, &b.split_ratio, sizeof a.split_ratio) == 0 &&
+           a.client_height == b.client_height && a.hover_split == b.hover_split &&
+           a.dragging == b.dragging && a.drag_start_y == b.drag_start_y &&
+           a.drag_y == b.drag_y && std::strcmp(a.file_name, b.file_name) == 0;
+}
+
+void changes_nothing(plat_msg_id msg, plat_wparam wparam, plat_lparam lparam)
+{
+    viewer_state before = state;
+    run.snapshot.assign(state.display, state.display ? state.display + state.sample_count : nullptr);
+    seam_deliver(msg, wparam, lparam);
+    FUZZ_CHECK(same_view(before, state), "message 0x%x (0x%llx) changed the state", msg,
+               static_cast<unsigned long long>(wparam));
+    FUZZ_CHECK(!state.display || same_floats(state.display, run.snapshot.data(), state.sample_count),
+               "message 0x%x changed the display", msg);
+}
+
+// A message no handler takes changes nothing.
+void other_message(FuzzedDataProvider &in)
+{
+    static const plat_msg_id handled[] = {MSG_CREATE, MSG_DESTROY, MSG_SIZE, MSG_PAINT, MSG_CLOSE,
+                                          MSG_COMMAND, MSG_HSCROLL, MSG_MOUSEMOVE,
+                                          MSG_LBUTTONDOWN, MSG_LBUTTONUP};
+    plat_msg_id msg = in.ConsumeIntegral<std::uint16_t>();
+    for (plat_msg_id h : handled)
+        if (msg == h)
+            return;
+    plat_wparam wparam = in.ConsumeIntegral<plat_wparam>();
+    changes_nothing(msg, wparam, in.ConsumeIntegral<plat_lparam>());
+}
+
+seam_message modal_message(FuzzedDataProvider &in)
+{
+    switch (in.ConsumeIntegralInRange(0, 3)) {
+    case 0: return {MSG_PAINT, 0, 0};
+    case 1: return {MSG_SIZE, 0, words(seam.client_width, seam_client_height())};
+    case 2: return {MSG_MOUSEMOVE, 0, words(0, in.ConsumeIntegral<std::uint16_t>())};
+    default: return {MSG_HSCROLL, in.ConsumeIntegralInRange(0u, 15u), 0};
+    }
+}
+
+void set_modal(FuzzedDataProvider &in, seam_modal *modal)
+{
+    modal->count = in.ConsumeIntegralInRange(0, SEAM_MAX_MODAL);
+    for (int i = 0; i < modal->count; i++)
+        modal->messages[i] = modal_message(in);
+}
+
+void one_message(FuzzedDataProvider &in)
+{
+    run.op = in.ConsumeIntegralInRange(0, static_cast<int>(OP_LAST));
+    switch (run.op) {
+    case OP_OPEN:
+        run.text = in.ConsumeRandomLengthString(MAX_RAW_FILE);
+        open_file(SEAM_CHOOSE_FILE);
+        break;
+    case OP_OPEN_GENERATED:
+        generated_file(in, &run.text);
+        open_file(SEAM_CHOOSE_FILE);
+        break;
+    case OP_CANCEL:
+        open_file(SEAM_CANCEL);
+        break;
+    case OP_OPEN_MISSING:
+        open_file(SEAM_CHOOSE_MISSING);
+        break;
+    case OP_COMMAND:
+        command(in.ConsumeIntegralInRange(0, 4));
+        break;
+    case OP_ANY_COMMAND: {
+        // Only the whole parameter 0 to 4 is a command.
+        plat_wparam id = in.ConsumeIntegral<plat_wparam>();
+        if (id <= CMD_PHASE_SPECTRUM)
+            command(static_cast<int>(id));
+        else
+            changes_nothing(MSG_COMMAND, id, 0);
+        break;
+    }
+    case OP_SIZE:
+        seam.client_width = static_cast<int>(extent(in));
+        seam.frame_height = static_cast<int>(extent(in));
+        seam_deliver(MSG_SIZE, 0, words(seam.client_width, seam_client_height()));
+        break;
+    case OP_SCROLL: {
+        unsigned code = in.ConsumeIntegralInRange(0u, 15u);
+        unsigned thumb = in.ConsumeIntegral<std::uint16_t>();
+        seam.use_full_thumb = in.ConsumeBool();
+        seam.full_thumb = in.ConsumeIntegral<int>();
+        seam_deliver(MSG_HSCROLL,
+                     static_cast<plat_wparam>(words(code, thumb, in.ConsumeIntegral<std::uint32_t>())),
+                     0);
+        break;
+    }
+    case OP_MOUSE_MOVE:
+    case OP_BUTTON_DOWN: {
+        unsigned x = in.ConsumeIntegral<std::uint16_t>(), y = in.ConsumeIntegral<std::uint16_t>();
+        seam_deliver(run.op == OP_MOUSE_MOVE ? MSG_MOUSEMOVE : MSG_LBUTTONDOWN, 0, words(x, y));
+        break;
+    }
+    case OP_BUTTON_UP:
+        seam_deliver(MSG_LBUTTONUP, 0, 0);
+        break;
+    case OP_PAINT:
+        seam_deliver(MSG_PAINT, 0, 0);
+        break;
+    case OP_FAIL_ALLOCATION:
+        fuzz_alloc_fail_at(in.ConsumeIntegralInRange(1, 3));
+        break;
+    case OP_OTHER_MESSAGE:
+        other_message(in);
+        break;
+    case OP_MODAL_MESSAGES:
+        set_modal(in, in.ConsumeBool() ? &seam.during_dialog : &seam.during_box);
+        break;
+    case OP_DESTROY:
+        seam_deliver(MSG_DESTROY, 0, 0);
+        break;
+    case OP_EXIT:
+        seam_deliver(MSG_COMMAND, CMD_EXIT, 0);
+        FUZZ_CHECK(seam.destroyed, "\"E&xit\" did not destroy the window");
+        break;
+    }
+    if (TRACE)
+        std::fprintf(stderr, "%-16s count %d scroll_pos %d scroll_max %d split %g height %d "
+                     "client %dx%d boxes %d drawn %d\n",
+                     OP_NAMES[run.op], state.sample_count, state.scroll_pos, state.scroll_max,
+                     state.split_ratio, state.client_height, seam.client_width,
+                     seam_client_height(), seam.boxes, seam.paints_drawn);
+}
+
+// The fatal boxes: a vanished file, with the old samples still in place,
+// or a refused allocation (or a negative count) for the arrays.
+void check_fatal(void)
+{
+    FUZZ_CHECK(seam.exit_status == FATAL_EXIT_STATUS, "exit status %d", seam.exit_status);
+    FUZZ_CHECK(seam.box_owner == SEAM_WINDOW && std::strcmp(seam.box_text, TEXT_ERROR_RU) == 0,
+               "the fatal box");
+    if (run.opening_missing) {
+        FUZZ_CHECK(std::strcmp(seam.box_caption, TEXT_CANNOT_OPEN_FILE) == 0, "box for a vanished file");
+        FUZZ_CHECK(state.samples == run.samples_before && state.sample_count == run.count_before,
+                   "a vanished file changed the samples");
+    } else {
+        FUZZ_CHECK(std::strcmp(seam.box_caption, TEXT_CANNOT_ALLOCATE) == 0, "a fatal box, op %d", run.op);
+        bool negative = (run.op == OP_OPEN || run.op == OP_OPEN_GENERATED) && run.file.has_count &&
+                        run.file.count < 0;
+        FUZZ_CHECK(fuzz_alloc_state().failures > 0 || negative,
+                   "the fatal path for memory with no allocation refused");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    FuzzedDataProvider in(data, size);
+    state = viewer_state();
+    state.main_window = SEAM_WINDOW;
+    state.cursor_resize = plat_load_cursor(PLAT_CURSOR_SIZENS);
+    state.cursor_arrow = plat_load_cursor(PLAT_CURSOR_ARROW);
+    seam_reset(300, 200);
+    seam_after_message = after_message;
+    run.op = -1;
+    run.opening_missing = false;
+    run.file = reference_file();
+
+    fuzz_alloc_watch();
+    std::jmp_buf exit_point;
+    seam.exit_point = &exit_point;
+    if (setjmp(exit_point) == 0) {
+        seam_deliver(MSG_CREATE, 0, 0);
+        for (int i = 0; i < MAX_MESSAGES && in.remaining_bytes() > 0 && !seam.destroyed; i++)
+            one_message(in);
+        if (!seam.destroyed)
+            seam_deliver(MSG_DESTROY, 0, 0);
+        FUZZ_CHECK(!state.samples && !state.display, "arrays left after the destruction");
+        FUZZ_CHECK(seam.quit_posted && seam.quit_code == 0, "no quit message with 0");
+    } else {
+        check_fatal();
+        // The process would end here; its arrays go with it.
+        free_sample_array(state.samples);
+        free_sample_array(state.display);
+        state.samples = state.display = nullptr;
+    }
+    seam.exit_point = nullptr;
+    seam_after_message = nullptr;
+    int held = fuzz_alloc_state().held;
+    fuzz_alloc_stop();
+    FUZZ_CHECK(held == 0, "%d blocks left allocated", held);
+    return 0;
+}

@@ -1,0 +1,125 @@
+// leak_test.cpp - opening data files, every transform, painting, scrolling
+// and closing the window, round after round, leaves nothing allocated: the
+// heap in use after each round is what it was after the first, and the
+// window's arrays are gone after each destruction.  Runs against the real
+// viewer logic and library through the fuzzing stand-in of the seam; the
+// sanitizer build adds LeakSanitizer's check at exit, the native build a run
+// under valgrind.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LEAK_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define LEAK_TEST_ASAN 1
+#endif
+
+#ifdef LEAK_TEST_ASAN
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
+
+#include "fuzz_seam.h"
+#include "state.h"
+
+namespace {
+
+constexpr int ROUNDS = 12;
+
+std::size_t heap_in_use()
+{
+#ifdef LEAK_TEST_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+// Loaded files of 0 to 1000 samples, and refused ones.
+std::string data_file(int count)
+{
+    std::string text = std::to_string(count) + "\n";
+    for (int i = 0; i < count; i++)
+        text += std::to_string((i * 7919) % 201 - 100) + "e-2\n";
+    return text;
+}
+
+const std::string FILES[] = {data_file(0),    data_file(1),   data_file(7), data_file(64),
+                             data_file(1000), data_file(333), "3\n1\nx\n",  "",
+                             "2147483648\n"};
+
+void deliver(plat_msg_id msg, plat_wparam wparam = 0, plat_lparam lparam = 0)
+{
+    seam_deliver(msg, wparam, lparam);
+}
+
+plat_lparam words(int low, int high)
+{
+    return static_cast<plat_lparam>((static_cast<std::uint32_t>(high) << 16) |
+                                    static_cast<std::uint32_t>(low));
+}
+
+void open_file(const std::string &text)
+{
+    seam_set_file(reinterpret_cast<const std::uint8_t *>(text.data()), text.size());
+    seam.dialog = SEAM_CHOOSE_FILE;
+    deliver(MSG_COMMAND, CMD_OPEN);
+    seam.dialog = SEAM_CANCEL;
+}
+
+// One window's life: every file opened, each shown under every transform,
+// painted, scrolled and resized, a cancelled dialog, then "E&xit".
+void session()
+{
+    state = viewer_state();
+    state.main_window = SEAM_WINDOW;
+    state.cursor_resize = plat_load_cursor(PLAT_CURSOR_SIZENS);
+    state.cursor_arrow = plat_load_cursor(PLAT_CURSOR_ARROW);
+    seam_reset(300, 200);
+    seam.during_dialog = {1, {{MSG_PAINT, 0, 0}}};
+    deliver(MSG_CREATE);
+    for (const std::string &text : FILES) {
+        open_file(text);
+        deliver(MSG_PAINT);
+        for (int command : {CMD_HARTLEY, CMD_POWER_SPECTRUM, CMD_PHASE_SPECTRUM}) {
+            deliver(MSG_COMMAND, static_cast<plat_wparam>(command));
+            deliver(MSG_PAINT);
+        }
+        deliver(MSG_HSCROLL, SCROLL_PAGERIGHT);
+        seam.client_width = 50;
+        deliver(MSG_SIZE, 0, words(50, seam_client_height()));
+        deliver(MSG_MOUSEMOVE, 0, words(5, 100));
+    }
+    deliver(MSG_COMMAND, CMD_OPEN);  // cancelled
+    seam.client_width = 300;
+    deliver(MSG_SIZE, 0, words(300, seam_client_height()));
+    deliver(MSG_COMMAND, CMD_EXIT);
+}
+
+TEST(leak_check, opening_transforming_and_closing_again_and_again_leaves_nothing_allocated)
+{
+    std::size_t after_first = 0;
+    for (int round = 0; round < ROUNDS; round++) {
+        session();
+        ASSERT_TRUE(seam.destroyed);
+        EXPECT_EQ(state.samples, nullptr);
+        EXPECT_EQ(state.display, nullptr);
+        EXPECT_TRUE(seam.quit_posted);
+        EXPECT_EQ(seam.boxes, 3) << "the three refused files";
+        EXPECT_GT(seam.paints_drawn, 0);
+        // The first round may leave the C library's own buffers behind.
+        if (round == 0)
+            after_first = heap_in_use();
+        else
+            EXPECT_EQ(heap_in_use(), after_first) << "round " << round;
+    }
+}
+
+} // namespace

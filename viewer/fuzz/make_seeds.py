@@ -1,0 +1,206 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the viewer's fuzz targets: data files for
+viewer_fuzz_data_file (data_file_corpus/) and message sequences for
+viewer_fuzz_window (window_corpus/).  The order of the fields of a message
+sequence follows one_message() in fuzz_window.cpp."""
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(HERE, "..", "..", "transform", "fuzz"))
+from fdp_encode import Input  # noqa: E402
+
+DATA_FILES = {
+    "example": b"4\n0.5\n1\n-2.25\n3e-1\n",
+    "several-per-line": b"4 0.5 1\n-2.25\t3e-1",
+    "blank-lines-crlf": b"\r\n4\r\n\r\n0.5\r\n1\r\n \t\r\n-2.25\r\n3e-1\r\n",
+    "more-than-count": b"2\n0.5\n1\n-2.25\n",
+    "count-zero": b"0\n",
+    "count-minus-zero": b"-0\n",
+    "count-minus-one": b"-1\n",
+    "count-beyond-32-bits": b"2147483648\n1\n",
+    "count-int-min": b"-2147483648\n",
+    "count-beyond-heap": b"20000000\n1\n2\n",
+    "leading-zeros": b"+0003\n7 8 9",
+    "ends-early": b"3\n1\n2\n",
+    "decimal-comma": b"3\n0,5\n1\n2\n",
+    "not-a-number": b"2\n1\nx\n",
+    "empty": b"",
+    "no-count": b"abc\n1\n",
+    "exponent-without-digits": b"2\n1e\n5\n",
+    "special-values": b"5\nnan\ninf\n-INFINITY\n0x1.8p1\n1e-45\n",
+    "nan-payload": b"2\nnan(12)\n3\n",
+    "huge-values": b"3\n1e39\n-3.4e38\n1e-50\n",
+    "nul-byte": b"3\n1\n\x002\n3\n",
+    "count-then-point": b"3.5\n1\n2\n",
+}
+
+# Operation numbers of fuzz_window.cpp.
+(OPEN, OPEN_GENERATED, CANCEL, OPEN_MISSING, COMMAND, ANY_COMMAND, SIZE, SCROLL,
+ MOUSE_MOVE, BUTTON_DOWN, BUTTON_UP, PAINT, FAIL_ALLOCATION, OTHER_MESSAGE,
+ MODAL_MESSAGES, DESTROY, EXIT) = range(17)
+HARTLEY, POWER, PHASE = 2, 3, 4
+HUGE = "huge"
+
+
+class Sequence:
+    def __init__(self):
+        self.i = Input()
+
+    def op(self, n):
+        self.i.int_range(0, EXIT, n)
+        return self
+
+    def open_text(self, text):
+        self.op(OPEN)
+        self.i.string(text)
+        return self
+
+    def open_values(self, values, count=None, short=False):
+        """A generated file of these values (count: a small count, or HUGE)."""
+        self.op(OPEN_GENERATED)
+        if count == HUGE:
+            self.i.int_range(0, 4, 3)
+            return self
+        n = len(values) + (1 if short else 0)
+        self.i.int_range(0, 4, 2).int_range(0, 3000, n)
+        if n > 0:
+            self.i.boolean(short)
+        for v in values:
+            self.i.integral(16, True, v).int_range(0, 3, 0)
+        return self
+
+    def command(self, c):
+        self.op(COMMAND).i.int_range(0, 4, c)
+        return self
+
+    def any_command(self, c):
+        self.op(ANY_COMMAND).i.integral(64, False, c)
+        return self
+
+    def size(self, width, height):
+        self.op(SIZE)
+        for e in (width, height):
+            self.i.int_range(0, 3, 3).integral(16, False, e)
+        return self
+
+    def scroll(self, code, thumb=0, full=None):
+        self.op(SCROLL).i.int_range(0, 15, code).integral(16, False, thumb)
+        self.i.boolean(full is not None).integral(32, True, full or 0).integral(32, False, 0)
+        return self
+
+    def mouse(self, op, y, x=10):
+        self.op(op).i.integral(16, False, x).integral(16, False, y)
+        return self
+
+    def fail(self, k):
+        self.op(FAIL_ALLOCATION).i.int_range(1, 3, k)
+        return self
+
+    def other(self, msg, wparam=0, lparam=0):
+        self.op(OTHER_MESSAGE).i.integral(16, False, msg)
+        self.i.integral(64, False, wparam).integral(64, True, lparam)
+        return self
+
+    def modal(self, in_dialog, kinds):
+        """kinds: 'paint', 'size', ('mouse', y), ('scroll', code)."""
+        self.op(MODAL_MESSAGES).i.boolean(in_dialog).int_range(0, 4, len(kinds))
+        for k in kinds:
+            if k == "paint":
+                self.i.int_range(0, 3, 0)
+            elif k == "size":
+                self.i.int_range(0, 3, 1)
+            elif k[0] == "mouse":
+                self.i.int_range(0, 3, 2).integral(16, False, k[1])
+            else:
+                self.i.int_range(0, 3, 3).int_range(0, 15, k[1])
+        return self
+
+    def data(self):
+        return self.i.data()
+
+
+def ramp(n):
+    return [((k * 37) % 200) - 100 for k in range(n)]
+
+
+def window_seeds():
+    s = {}
+    q = Sequence().open_values(ramp(40)).size(20, 200).op(PAINT)
+    for c in (HARTLEY, POWER, PHASE):
+        q.command(c).op(PAINT)
+    q.scroll(3).scroll(1).scroll(5, 7).op(PAINT)
+    # the bar takes 17 of the 200 rows: the splitter lies at 91.5
+    q.mouse(MOUSE_MOVE, 91).mouse(BUTTON_DOWN, 91).mouse(MOUSE_MOVE, 150).op(PAINT)
+    q.op(BUTTON_UP).mouse(MOUSE_MOVE, 20).op(EXIT)
+    s["session"] = q
+
+    q = Sequence()
+    for c in (HARTLEY, POWER, PHASE):
+        q.command(c)
+    q.op(PAINT).scroll(1).scroll(3).mouse(MOUSE_MOVE, 100).mouse(BUTTON_DOWN, 100)
+    q.op(CANCEL).command(HARTLEY).op(PAINT).op(DESTROY)
+    s["before-any-file"] = q
+
+    q = Sequence().open_text(b"4\n0.5\n1\n-2.25\n3e-1\n").size(0, 0).op(PAINT)
+    q.size(65535, 65535).op(PAINT).size(2, 100)
+    for code in range(16):
+        q.scroll(code, 65535)
+    q.op(PAINT).op(DESTROY)
+    s["sizes-and-scroll-codes"] = q
+
+    q = Sequence().open_text(b"0\n").op(PAINT)
+    for c in (HARTLEY, POWER, PHASE):
+        q.command(c)
+    q.scroll(5, 3).scroll(3).size(1, 1).op(PAINT).mouse(MOUSE_MOVE, 0)
+    s["no-samples"] = q
+
+    s["count-beyond-heap"] = Sequence().open_values([], count=HUGE)
+    s["negative-count"] = Sequence().open_values(ramp(3)).open_text(b"-1\n")
+    s["vanished-file"] = Sequence().open_values(ramp(10)).op(PAINT).op(OPEN_MISSING)
+    s["samples-allocation-fails"] = Sequence().open_values(ramp(4)).fail(1).open_values(ramp(10))
+    s["display-allocation-fails"] = Sequence().open_values(ramp(4)).fail(2).open_values(ramp(10))
+
+    q = Sequence().open_values(ramp(16)).fail(1).command(HARTLEY).op(PAINT)
+    q.fail(1).command(POWER).fail(1).command(PHASE).op(PAINT)
+    s["transform-allocation-fails"] = q
+
+    q = Sequence().open_values(ramp(8)).size(4, 200).op(PAINT)
+    q.modal(True, ["paint", "size", ("mouse", 100), ("scroll", 1)]).modal(False, ["paint"])
+    q.open_values(ramp(12)).open_text(b"3\n1\nx\n").op(CANCEL).op(PAINT)
+    s["modal-loops"] = q
+
+    q = Sequence().open_values(ramp(500)).size(100, 200).op(PAINT)
+    q.scroll(3).scroll(3).scroll(3).scroll(5, 450)
+    q.open_values(ramp(5)).scroll(1).scroll(3).scroll(5, 300).scroll(5, 0, full=-7)
+    q.scroll(5, 0, full=1 << 30).op(PAINT)
+    s["smaller-file-after-scrolling"] = q
+
+    q = Sequence().open_values(ramp(10)).size(100, 0).op(PAINT)
+    q.mouse(MOUSE_MOVE, 0).mouse(BUTTON_DOWN, 0).mouse(MOUSE_MOVE, 1).op(PAINT)
+    q.mouse(MOUSE_MOVE, 0).op(PAINT).op(BUTTON_UP).size(100, 200).op(PAINT)
+    q.mouse(MOUSE_MOVE, 65535).mouse(BUTTON_DOWN, 65535)
+    s["drag-in-no-height"] = q
+
+    q = Sequence().open_values(ramp(6)).other(0x0100, 0x41).other(0x0020, 1, 1 << 40)
+    q.any_command(5).any_command(1 << 32).any_command(0xFFFFFFFFFFFFFFFF).op(PAINT)
+    s["other-messages"] = q
+    return s
+
+
+def write(folder, files):
+    path = os.path.join(HERE, folder)
+    os.makedirs(path, exist_ok=True)
+    for name, data in files.items():
+        with open(os.path.join(path, name), "wb") as f:
+            f.write(data)
+
+
+def main():
+    write("data_file_corpus", DATA_FILES)
+    write("window_corpus", {k: v.data() for k, v in window_seeds().items()})
+
+
+if __name__ == "__main__":
+    main()

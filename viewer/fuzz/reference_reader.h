@@ -1,0 +1,24 @@
+// reference_reader.h - an independent reading of a data file's bytes, from
+// the C library's string conversions rather than formatted input, for the
+// fuzz targets to hold the viewer's reader against.
+#ifndef VIEWER_FUZZ_REFERENCE_READER_H
+#define VIEWER_FUZZ_REFERENCE_READER_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct reference_file {
+    bool has_count;       // a decimal count that fits 32 bits leads the file
+    int count;
+    bool complete;        // has_count, count >= 0 and all its samples follow
+    // Every number is plainly written (sign, digits, point, exponent) and
+    // ends at white space or at the end of the file: formatted input and the
+    // string conversions cannot differ on such a file.
+    bool plain;
+    std::vector<float> samples;  // as many as could be read, up to count
+};
+
+reference_file reference_read(const std::uint8_t *data, std::size_t size);
+
+#endif
