@@ -14,6 +14,7 @@ constexpr int MAX_HELD = 64;
 
 struct watch_state {
     bool on;
+    bool paused;
     int calls;
     int failures;
     int fail_at;  // calls count at which the next failure falls, 0: none
@@ -44,7 +45,7 @@ void release(void *block)
 
 extern "C" void *__wrap_malloc(std::size_t size)
 {
-    if (!watch.on)
+    if (!watch.on || watch.paused)
         return __real_malloc(size);
     watch.calls++;
     if (watch.calls == watch.fail_at || size > FUZZ_ALLOC_LIMIT) {
@@ -86,4 +87,9 @@ fuzz_alloc_report fuzz_alloc_state(void)
 void fuzz_alloc_stop(void)
 {
     watch.on = false;
+}
+
+void fuzz_alloc_pause(bool paused)
+{
+    watch.paused = paused;
 }

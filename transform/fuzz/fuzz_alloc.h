@@ -29,5 +29,8 @@ void fuzz_alloc_fail_at(int k);
 fuzz_alloc_report fuzz_alloc_state(void);
 // Stops watching; blocks still held are no longer tracked.
 void fuzz_alloc_stop(void);
+// While paused (a harness's own reference computations), allocations are
+// neither counted nor failed nor tracked.
+void fuzz_alloc_pause(bool paused);
 
 #endif

@@ -15,7 +15,10 @@
 // lies inside the samples; the splitter flags are 0 or 1.  Every paint that
 // draws starts from a sample that exists (checked by the stand-in).  After an
 // open the lower pane is a copy of the samples from the first sample on; a
-// transform leaves the samples alone; other messages change nothing.  A
+// transform leaves the samples and the view alone and puts the library's
+// result in the lower pane (with the library's memory refused: the plain
+// copy for CMD_HARTLEY, the earlier content for the spectra); other messages
+// change nothing.  A
 // fatal end comes only from a refused allocation or a vanished file, with
 // its box.  After the destruction nothing stays allocated.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -37,6 +40,7 @@
 #include "sample_array.h"
 #include "state.h"
 #include "texts.h"
+#include "velkor.h"
 
 namespace {
 
@@ -71,6 +75,7 @@ struct run_record {
     float *samples_before;
     int count_before;
     std::vector<float> snapshot;  // the samples before a transform
+    std::vector<float> display_before;
 };
 
 run_record run;
@@ -191,16 +196,47 @@ void open_file(seam_dialog_answer answer)
     }
 }
 
+// What the lower pane must hold after a transform command: the transform
+// of the samples, or, when the library's scratch memory was refused, the
+// untransformed copy (Hartley) or what it held before (the spectra).
+void expected_display(int command, bool refused, std::vector<float> *want)
+{
+    int n = state.sample_count;
+    const float *x = state.samples;
+    fuzz_alloc_pause(true);
+    if (command == CMD_HARTLEY) {
+        want->assign(x, x + n);
+        if (!refused)
+            FUZZ_CHECK(fht(want->data(), n) == 0, "fht of %d samples", n);
+    } else if (!refused && n >= 1) {
+        auto run_spectrum = command == CMD_POWER_SPECTRUM ? spectr_har : argument_har;
+        FUZZ_CHECK(run_spectrum(x, want->data(), n) == 0, "spectrum of %d samples", n);
+    }
+    fuzz_alloc_pause(false);
+}
+
 void transform(int command)
 {
     float *before = state.samples;
     int count = state.sample_count, pos = state.scroll_pos;
     run.snapshot.assign(before, before ? before + count : before);
+    run.display_before.assign(state.display, state.display ? state.display + count : nullptr);
+    int failures = fuzz_alloc_state().failures;
     seam_deliver(MSG_COMMAND, static_cast<plat_wparam>(command), 0);
     FUZZ_CHECK(state.samples == before && state.sample_count == count &&
                    (!before || same_floats(before, run.snapshot.data(), count)),
                "command %d changed the samples", command);
     FUZZ_CHECK(state.scroll_pos == pos, "command %d moved the view", command);
+    if (!before || !state.display) {
+        FUZZ_CHECK(same_floats(state.display, run.display_before.data(), state.display ? count : 0),
+                   "command %d with no samples changed the display", command);
+        return;
+    }
+    bool refused = fuzz_alloc_state().failures > failures;
+    expected_display(command, refused, &run.display_before);
+    FUZZ_CHECK(same_floats(state.display, run.display_before.data(), count),
+               "command %d%s: the display is not what the library gives", command,
+               refused ? " with its memory refused" : "");
 }
 
 void command(int id)
