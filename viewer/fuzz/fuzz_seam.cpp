@@ -205,13 +205,18 @@ plat_result plat_default_proc(plat_window, plat_msg_id msg, plat_wparam, plat_lp
 
 void plat_current_directory(char *buf, int size)
 {
-    std::snprintf(buf, static_cast<std::size_t>(size), "/tmp");
+    if (seam.long_directory)
+        std::memset(buf, 'x', static_cast<std::size_t>(size));
+    else
+        std::snprintf(buf, static_cast<std::size_t>(size), "/tmp");
 }
 
 int plat_open_file_dialog(plat_open_request *request)
 {
     FUZZ_CHECK(request->owner == SEAM_WINDOW && request->file && request->max_file == 260,
                "open request");
+    FUZZ_CHECK(std::memchr(request->initial_dir, '\0', 260) && std::memchr(request->file, '\0', 260),
+               "the dialog's initial directory or file name is not a string");
     seam.dialogs++;
     deliver_modal(seam.during_dialog);
     if (seam.dialog == SEAM_CANCEL)

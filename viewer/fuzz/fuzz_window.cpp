@@ -7,8 +7,9 @@
 // (0 and 65535 included), scroll requests with codes 0 to 15 and any thumb,
 // pointer movements and button presses and releases at any row, paints,
 // other messages, messages delivered from the dialog's and the boxes' modal
-// loops, and allocations made to fail.  The sequence ends with the window's
-// destruction, by the message, by "E&xit", or when the input runs out.
+// loops, a current directory too long for its buffer, and allocations made
+// to fail.  The sequence ends with the window's destruction, by the
+// message, by "E&xit", or when the input runs out.
 //
 // After every message, nested ones included: the arrays are present as the
 // state table allows, each with exactly sample_count elements; scroll_pos
@@ -53,13 +54,15 @@ constexpr int HUGE_COUNT = 20000000;
 enum op {
     OP_OPEN, OP_OPEN_GENERATED, OP_CANCEL, OP_OPEN_MISSING, OP_COMMAND, OP_ANY_COMMAND,
     OP_SIZE, OP_SCROLL, OP_MOUSE_MOVE, OP_BUTTON_DOWN, OP_BUTTON_UP, OP_PAINT,
-    OP_FAIL_ALLOCATION, OP_OTHER_MESSAGE, OP_MODAL_MESSAGES, OP_DESTROY, OP_EXIT, OP_LAST = OP_EXIT
+    OP_FAIL_ALLOCATION, OP_OTHER_MESSAGE, OP_MODAL_MESSAGES, OP_DESTROY, OP_EXIT,
+    OP_LONG_DIRECTORY, OP_LAST = OP_LONG_DIRECTORY
 };
 
 const char *const OP_NAMES[] = {
     "open", "open generated", "cancel", "open vanished", "command", "any command",
     "size", "scroll", "mouse move", "button down", "button up", "paint",
-    "fail allocation", "other message", "modal messages", "destroy", "exit"};
+    "fail allocation", "other message", "modal messages", "destroy", "exit",
+    "long directory"};
 static_assert(sizeof OP_NAMES / sizeof OP_NAMES[0] == OP_LAST + 1, "a name per operation");
 
 // FUZZ_TRACE=1 in the environment prints each operation and the state after
@@ -373,6 +376,9 @@ void one_message(FuzzedDataProvider &in)
     case OP_EXIT:
         seam_deliver(MSG_COMMAND, CMD_EXIT, 0);
         FUZZ_CHECK(seam.destroyed, "\"E&xit\" did not destroy the window");
+        break;
+    case OP_LONG_DIRECTORY:
+        seam.long_directory = !seam.long_directory;
         break;
     }
     if (TRACE)
