@@ -1,9 +1,10 @@
 // fht_avx2.cpp - the AVX2 kernels of the radix-2 transform: the table
-// builder and the general butterfly stage.  Each lane does exactly the
-// operations of the portable code, in the same order and precision (the
-// twiddle products in double, rounded once to float; no fused multiply-add),
-// so both give the same bits.  Compiled with target attributes and called
-// only when the CPU has AVX2.
+// builder, the first three stages and the general butterfly stage.  Each
+// butterfly lane does exactly the operations of the portable code, in the
+// same order and precision (the twiddle products in double, rounded once to
+// float; no fused multiply-add), so both give the same bits; the table
+// builder's lanes decide each entry as the portable builder does.  Compiled
+// with target attributes and called only when the CPU has AVX2 and FMA.
 #include "fht_kernels.h"
 #include "fht_tables.h"
 
@@ -12,24 +13,33 @@
 #include <immintrin.h>
 
 #define VELKOR_AVX2 __attribute__((target("avx2")))
+#define VELKOR_AVX2_FMA __attribute__((target("avx2,fma")))
 
 namespace {
 
-VELKOR_AVX2 __m256d poly_sin(__m256d x, __m256d z)
+// The table polynomials of fht_tables.h with fused multiply-adds and
+// Estrin's scheme: not the portable code's roundings, but within the same
+// error bound, which is all the decision below needs.
+VELKOR_AVX2_FMA __m256d poly8(__m256d z, const double *c)
 {
-    __m256d p = _mm256_set1_pd(FHT_SIN_COEF[7]);
-    for (int j = 6; j >= 0; j--)
-        p = _mm256_add_pd(_mm256_mul_pd(p, z), _mm256_set1_pd(FHT_SIN_COEF[j]));
-    return _mm256_add_pd(x, _mm256_mul_pd(_mm256_mul_pd(x, z), p));
+    const __m256d z2 = _mm256_mul_pd(z, z);
+    const __m256d z4 = _mm256_mul_pd(z2, z2);
+    const __m256d p01 = _mm256_fmadd_pd(_mm256_set1_pd(c[1]), z, _mm256_set1_pd(c[0]));
+    const __m256d p23 = _mm256_fmadd_pd(_mm256_set1_pd(c[3]), z, _mm256_set1_pd(c[2]));
+    const __m256d p45 = _mm256_fmadd_pd(_mm256_set1_pd(c[5]), z, _mm256_set1_pd(c[4]));
+    const __m256d p67 = _mm256_fmadd_pd(_mm256_set1_pd(c[7]), z, _mm256_set1_pd(c[6]));
+    return _mm256_fmadd_pd(_mm256_fmadd_pd(p67, z2, p45), z4, _mm256_fmadd_pd(p23, z2, p01));
 }
 
-VELKOR_AVX2 __m256d poly_cos(__m256d z)
+VELKOR_AVX2_FMA __m256d poly_sin(__m256d x, __m256d z)
 {
-    __m256d p = _mm256_set1_pd(FHT_COS_COEF[7]);
-    for (int j = 6; j >= 0; j--)
-        p = _mm256_add_pd(_mm256_mul_pd(p, z), _mm256_set1_pd(FHT_COS_COEF[j]));
-    const __m256d w = _mm256_sub_pd(_mm256_mul_pd(p, z), _mm256_set1_pd(0.5));
-    return _mm256_add_pd(_mm256_set1_pd(1.0), _mm256_mul_pd(z, w));
+    return _mm256_fmadd_pd(_mm256_mul_pd(x, z), poly8(z, FHT_SIN_COEF), x);
+}
+
+VELKOR_AVX2_FMA __m256d poly_cos(__m256d z)
+{
+    const __m256d w = _mm256_fmsub_pd(poly8(z, FHT_COS_COEF), z, _mm256_set1_pd(0.5));
+    return _mm256_fmadd_pd(z, w, _mm256_set1_pd(1.0));
 }
 
 // Lanes whose double lies too near a float midpoint (fht_table_undecided).
@@ -65,10 +75,31 @@ VELKOR_AVX2 void twiddle4(__m128 b, __m128 e, __m128 c, __m128 s, __m128 *u, __m
     *v = _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(bd, sd), _mm256_mul_pd(ed, cd)));
 }
 
+// The twiddles of eight butterflies widened to double once, for every block
+// of a stage.
+struct twiddles8d {
+    __m256d c_lo, c_hi, s_lo, s_hi;
+};
+
+VELKOR_AVX2 twiddles8d widen(__m256 c, __m256 s)
+{
+    return {_mm256_cvtps_pd(_mm256_castps256_ps128(c)), _mm256_cvtps_pd(_mm256_extractf128_ps(c, 1)),
+            _mm256_cvtps_pd(_mm256_castps256_ps128(s)), _mm256_cvtps_pd(_mm256_extractf128_ps(s, 1))};
+}
+
+// u = f(b c + e s) and v = f(b s - e c) for four lanes in double.
+VELKOR_AVX2 void twiddle4d(__m128 b, __m128 e, __m256d cd, __m256d sd, __m128 *u, __m128 *v)
+{
+    const __m256d bd = _mm256_cvtps_pd(b);
+    const __m256d ed = _mm256_cvtps_pd(e);
+    *u = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(bd, cd), _mm256_mul_pd(ed, sd)));
+    *v = _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(bd, sd), _mm256_mul_pd(ed, cd)));
+}
+
 // Eight butterflies k = k0 .. k0 + 7 of the block at x (half-length h),
-// twiddles c and s.  Stores in the order A, B, D, E, so that where the last
-// lane has k = h/2 (A = D, B = E) the later stores win.
-VELKOR_AVX2 void butterflies8(float *x, int h, int k0, __m256 c, __m256 s)
+// twiddles w.  Stores in the order A, B, D, E, so that where the last lane
+// has k = h/2 (A = D, B = E) the later stores win.
+VELKOR_AVX2 void butterflies8(float *x, int h, int k0, const twiddles8d &w)
 {
     float *pa = x + k0;
     float *pb = x + h + k0;
@@ -79,10 +110,8 @@ VELKOR_AVX2 void butterflies8(float *x, int h, int k0, __m256 c, __m256 s)
     const __m256 b = _mm256_loadu_ps(pb);
     const __m256 e = reverse8(_mm256_loadu_ps(pe));
     __m128 ulo, vlo, uhi, vhi;
-    twiddle4(_mm256_castps256_ps128(b), _mm256_castps256_ps128(e), _mm256_castps256_ps128(c),
-             _mm256_castps256_ps128(s), &ulo, &vlo);
-    twiddle4(_mm256_extractf128_ps(b, 1), _mm256_extractf128_ps(e, 1),
-             _mm256_extractf128_ps(c, 1), _mm256_extractf128_ps(s, 1), &uhi, &vhi);
+    twiddle4d(_mm256_castps256_ps128(b), _mm256_castps256_ps128(e), w.c_lo, w.s_lo, &ulo, &vlo);
+    twiddle4d(_mm256_extractf128_ps(b, 1), _mm256_extractf128_ps(e, 1), w.c_hi, w.s_hi, &uhi, &vhi);
     const __m256 u = _mm256_set_m128(uhi, ulo);
     const __m256 v = _mm256_set_m128(vhi, vlo);
     _mm256_storeu_ps(pa, _mm256_add_ps(a, u));
@@ -187,7 +216,7 @@ VELKOR_AVX2 void fht_first_stages_avx2(float *x, int len, float c1, float s1, fl
     }
 }
 
-VELKOR_AVX2 void fht_table_run_avx2(const fht_table_run &run)
+VELKOR_AVX2_FMA void fht_table_run_avx2(const fht_table_run &run)
 {
     const __m256d unit = _mm256_set1_pd(2.0 * static_cast<double>(run.pi_f) / run.n);
     const double step = run.step;
@@ -273,10 +302,9 @@ VELKOR_AVX2 void fht_stage_avx2(float *x, int len, int h, const float *cos_table
     // Chunk by chunk, so each chunk's twiddles serve every block; the
     // blocks are disjoint, so their order does not matter.
     for (int k0 = 1; k0 <= h / 2; k0 += 8) {
-        const __m256 c = twiddles8(cos_table, h, k0);
-        const __m256 s = twiddles8(sin_table, h, k0);
+        const twiddles8d w = widen(twiddles8(cos_table, h, k0), twiddles8(sin_table, h, k0));
         for (int b = 0; b < len; b += 2 * h)
-            butterflies8(x + b, h, k0, c, s);
+            butterflies8(x + b, h, k0, w);
     }
 }
 

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the benchmarks and runs them; each program prints, after its own
+# run, a table of ratios taken from the medians of that run.  Extra
+# arguments go to every benchmark program (for example
+# --benchmark_repetitions=9).  The full output of each program is kept in
+# build/bench/PROGRAM.log.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+build=build/bench
+cmake --preset native -B "$build" -DVELKOR_BENCH=ON >/dev/null
+cmake --build "$build" -j "$(nproc)" --target fht_bench >/dev/null
+
+echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), load average $(cut -d' ' -f1-3 /proc/loadavg)"
+common=(--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true --benchmark_min_time=0.1
+        --benchmark_display_aggregates_only=true)
+for program in fht_bench; do
+  echo
+  echo "== $program"
+  "$build/bench/$program" "${common[@]}" "$@" >"$build/$program.log" 2>&1
+  sed -n '/^-- ratios$/,$p' "$build/$program.log" | tail -n +2
+done
