@@ -2,7 +2,7 @@
 //
 // The input is the content of the file that the open dialog chooses, read by
 // open_data_file over samples already loaded.  Any bytes give one of three
-// outcomes, each held against an independent reading (reference_reader.h):
+// outcomes, each held against a second reading (reference_reader.h):
 //   - loaded: exactly the declared count of samples, each the value the
 //     reference reads, in a new array; the old one released;
 //   - refused with the message box: count, array and samples as they were;

@@ -1,9 +1,11 @@
 // reference_reader.cpp - the reference reading of a data file: the count
-// as an optional sign and digits, then each sample with strtof.
+// as an optional sign and digits, then each sample as the C library's "%g"
+// reads it from a string.
 #include "reference_reader.h"
 
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -19,8 +21,8 @@ bool digit(char c)
     return c >= '0' && c <= '9';
 }
 
-// [+-]? digits ([.] digits?)? | [+-]? [.] digits, then ([eE] [+-]? digits)?,
-// ending at white space or the end of the text.
+// True when s to end is exactly [+-]? digits ([.] digits?)? or [+-]? [.]
+// digits, then ([eE] [+-]? digits)?.
 bool plain_number(const char *s, const char *end)
 {
     if (s < end && (*s == '+' || *s == '-'))
@@ -47,32 +49,6 @@ bool plain_number(const char *s, const char *end)
     return s == end;
 }
 
-// Where formatted input ends a number that strtof ended at `end`: the C
-// library's "%g" also takes an exponent mark with no digits after it ("1e"
-// and "1e+" read as 1, "0x1p" as 1) and stops a NaN before its parenthesised
-// payload.
-const char *scanf_end(const char *start, const char *end)
-{
-    const char *s = start;
-    while (space(*s))
-        s++;
-    if (*s == '+' || *s == '-')
-        s++;
-    char first = static_cast<char>(std::tolower(static_cast<unsigned char>(*s)));
-    if (first == 'n')
-        return s + 3;
-    if (first == 'i')
-        return end;
-    bool hex = s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
-    char mark = static_cast<char>(std::tolower(static_cast<unsigned char>(*end)));
-    if (mark == (hex ? 'p' : 'e')) {
-        end++;
-        if (*end == '+' || *end == '-')
-            end++;
-    }
-    return end;
-}
-
 } // namespace
 
 reference_file reference_read(const std::uint8_t *data, std::size_t size)
@@ -82,7 +58,6 @@ reference_file reference_read(const std::uint8_t *data, std::size_t size)
     // formatted input: it is neither space nor part of a number.
     std::string text(reinterpret_cast<const char *>(data), size);
     const char *p = text.c_str();
-    const char *const text_end = p + size;
 
     while (space(*p))
         p++;
@@ -107,19 +82,24 @@ reference_file reference_read(const std::uint8_t *data, std::size_t size)
         return ref;
     ref.plain = *p == '\0' || space(*p);
 
+    // Each sample as "%g" reads it from its run of non-space characters
+    // (a number never spans white space).
+    std::string token;
     while (static_cast<int>(ref.samples.size()) < ref.count) {
-        char *end = nullptr;
-        float v = std::strtof(p, &end);
-        if (end == p)
+        while (space(*p))
+            p++;
+        const char *end = p;
+        while (*end != '\0' && !space(*end))
+            end++;
+        token.assign(p, end);
+        float v = 0;
+        int used = 0;
+        if (std::sscanf(token.c_str(), "%g%n", &v, &used) != 1)
             break;
-        const char *start = p;
-        while (space(*start))
-            start++;
-        if (!plain_number(start, end) || (*end != '\0' && !space(*end)) ||
-            (*end == '\0' && end != text_end))
+        if (p + used != end || !plain_number(p, end))
             ref.plain = false;
         ref.samples.push_back(v);
-        p = scanf_end(p, end);
+        p += used;
     }
     ref.complete = static_cast<int>(ref.samples.size()) == ref.count;
     if (!ref.complete)

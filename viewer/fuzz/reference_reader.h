@@ -1,6 +1,7 @@
-// reference_reader.h - an independent reading of a data file's bytes, from
-// the C library's string conversions rather than formatted input, for the
-// fuzz targets to hold the viewer's reader against.
+// reference_reader.h - a second reading of a data file's bytes for the fuzz
+// targets to hold the viewer's reader against: the count by hand, each
+// sample as the C library's "%g" reads it, from a string of the bytes
+// rather than from a file.
 #ifndef VIEWER_FUZZ_REFERENCE_READER_H
 #define VIEWER_FUZZ_REFERENCE_READER_H
 
@@ -13,8 +14,7 @@ struct reference_file {
     int count;
     bool complete;        // has_count, count >= 0 and all its samples follow
     // Every number is plainly written (sign, digits, point, exponent) and
-    // ends at white space or at the end of the file: formatted input and the
-    // string conversions cannot differ on such a file.
+    // ends at white space or at the end of the file: such a file must load.
     bool plain;
     std::vector<float> samples;  // as many as could be read, up to count
 };
