@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data_file.h"
 #include "fuzz_check.h"
 #include "state.h"
 #include "window.h"
@@ -23,6 +24,8 @@ char cursor_tokens[2];
 int file_fd = -1;
 char file_path[64];
 const char MISSING_PATH[] = "/nonexistent/velkor-fuzz/missing.dat";
+// The platform's path buffers, the current directory's among them.
+constexpr std::size_t PATH_BUFFER_SIZE = 260;
 
 // One paint cycle's record, kept in the cycle's own store so that nested
 // cycles each have theirs.
@@ -213,9 +216,11 @@ void plat_current_directory(char *buf, int size)
 
 int plat_open_file_dialog(plat_open_request *request)
 {
-    FUZZ_CHECK(request->owner == SEAM_WINDOW && request->file && request->max_file == 260,
+    FUZZ_CHECK(request->owner == SEAM_WINDOW && request->file &&
+                   request->max_file == static_cast<std::uint32_t>(FILE_NAME_SIZE),
                "open request");
-    FUZZ_CHECK(std::memchr(request->initial_dir, '\0', 260) && std::memchr(request->file, '\0', 260),
+    FUZZ_CHECK(std::memchr(request->initial_dir, '\0', PATH_BUFFER_SIZE) &&
+                   std::memchr(request->file, '\0', FILE_NAME_SIZE),
                "the dialog's initial directory or file name is not a string");
     seam.dialogs++;
     deliver_modal(seam.during_dialog);
