@@ -9,14 +9,21 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 build=build/bench
 cmake --preset native -B "$build" -DVELKOR_BENCH=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target fht_bench >/dev/null
+programs=(fht_bench load_bench paint_bench)
+[ -f bench/fht_any_bench.cpp ] && programs+=(fht_any_bench)
+cmake --build "$build" -j "$(nproc)" --target "${programs[@]}" >/dev/null
 
 echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), load average $(cut -d' ' -f1-3 /proc/loadavg)"
 common=(--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true --benchmark_min_time=0.1
         --benchmark_display_aggregates_only=true)
-for program in fht_bench; do
+for program in "${programs[@]}"; do
   echo
   echo "== $program"
   "$build/bench/$program" "${common[@]}" "$@" >"$build/$program.log" 2>&1
-  sed -n '/^-- ratios$/,$p' "$build/$program.log" | tail -n +2
+  if grep -q '^-- ratios$' "$build/$program.log"; then
+    sed -n '/^-- ratios$/,$p' "$build/$program.log" | tail -n +2
+  else
+    # Its own table after the run, which begins with a header row.
+    sed -n '/^pair /,$p' "$build/$program.log"
+  fi
 done

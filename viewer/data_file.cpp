@@ -1,8 +1,9 @@
 // data_file.cpp - choosing a data file in the open dialog and reading it.
 //
-// The file is read with the C library's formatted input: the count like
-// "%d\n" and each sample with "%g\n", so every number may be preceded and
-// followed by any run of white space.  The samples go into new storage that
+// The file is read as with the C library's formatted input: the count like
+// "%d\n" and each sample as "%g\n" would read it (sample_text.cpp does that
+// in blocks), so every number may be preceded and followed by any run of
+// white space.  The samples go into new storage that
 // replaces the caller's only once the whole file has been read.
 #include "data_file.h"
 
@@ -13,6 +14,7 @@
 
 #include "fatal.h"
 #include "sample_array.h"
+#include "sample_text.h"
 #include "texts.h"
 
 // Working storage of the dialog.
@@ -105,11 +107,9 @@ static read_result read_data_file(std::FILE *file, int *count, float **samples)
     float *fresh = new_sample_array(n);
     if (!fresh)
         return READ_NO_MEMORY;
-    for (int i = 0; i < n; i++) {
-        if (std::fscanf(file, "%g\n", &fresh[i]) != 1) {
-            free_sample_array(fresh);
-            return READ_BAD_FORMAT;
-        }
+    if (!read_samples(file, fresh, n)) {
+        free_sample_array(fresh);
+        return READ_BAD_FORMAT;
     }
     *count = n;
     *samples = fresh;
