@@ -22,8 +22,10 @@ static void draw_plots(plat_window window, plat_dc dc)
     // a whole nested paint): the drawing uses a fresh reading.
     plat_client_rect(window, &rect);
     state.client_height = rect.bottom;
-    plot_geometry(rect.right, rect.bottom, state.split_ratio, state.scroll_pos,
-                  state.sample_count, state.samples, state.display, draw_on_dc, &dc);
+    // Only the steps that can touch the client area: each polyline stops at
+    // its first point at or past the right edge.
+    plot_geometry_until(rect.right, rect.right, rect.bottom, state.split_ratio, state.scroll_pos,
+                        state.sample_count, state.samples, state.display, draw_on_dc, &dc);
 }
 
 void paint_plots(plat_window window)

@@ -78,21 +78,30 @@ static pane_map map_pane(int base, double factor, const float *values, int count
 }
 
 // The zero line, to x = count whatever the scroll position, then the
-// polyline from sample `first` on, one column per sample.
-static void draw_pane(const pane_map &map, int first, int count,
+// polyline from sample `first` on, one column per sample, ending at its
+// first point at or past column `stop_x`.
+static void draw_pane(const pane_map &map, int first, int count, int stop_x,
                       const float *values, draw_sink sink, void *context)
 {
     int z = zero_row(map);
     sink(context, {DRAW_MOVE_TO, 0, z});
     sink(context, {DRAW_LINE_TO, count, z});
     sink(context, {DRAW_MOVE_TO, 0, value_row(map, values[first])});
-    for (int i = 1; i < count - first; i++)
+    for (int i = 1; i < count - first && i - 1 < stop_x; i++)
         sink(context, {DRAW_LINE_TO, i, value_row(map, values[first + i])});
 }
 
 void plot_geometry(int width, int height, float split_ratio, int scroll_pos,
                    int sample_count, const float *samples, const float *display,
                    draw_sink sink, void *context)
+{
+    plot_geometry_until(INT_MAX, width, height, split_ratio, scroll_pos, sample_count, samples,
+                        display, sink, context);
+}
+
+void plot_geometry_until(int stop_x, int width, int height, float split_ratio, int scroll_pos,
+                         int sample_count, const float *samples, const float *display,
+                         draw_sink sink, void *context)
 {
     int split_row = saturate_row(trunc_pixel(static_cast<double>(height) * split_ratio));
     sink(context, {DRAW_MOVE_TO, 0, split_row});
@@ -104,7 +113,7 @@ void plot_geometry(int width, int height, float split_ratio, int scroll_pos,
     // row just below the client area.
     double rows = static_cast<double>(height) - 1;
     pane_map upper = map_pane(split_row, rows * split_ratio, samples, sample_count);
-    draw_pane(upper, scroll_pos, sample_count, samples, sink, context);
+    draw_pane(upper, scroll_pos, sample_count, stop_x, samples, sink, context);
     pane_map lower = map_pane(height, (1.0 - split_ratio) * rows, display, sample_count);
-    draw_pane(lower, scroll_pos, sample_count, display, sink, context);
+    draw_pane(lower, scroll_pos, sample_count, stop_x, display, sink, context);
 }

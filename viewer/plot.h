@@ -40,6 +40,14 @@ void plot_geometry(int width, int height, float split_ratio, int scroll_pos,
                    int sample_count, const float *samples, const float *display,
                    draw_sink sink, void *context);
 
+// The same steps, except that each polyline ends at its first point at or
+// past column `stop_x`: for a client area `stop_x` wide the steps after it
+// lie wholly outside, so painting it draws the same pixels with O(width)
+// steps.
+void plot_geometry_until(int stop_x, int width, int height, float split_ratio, int scroll_pos,
+                         int sample_count, const float *samples, const float *display,
+                         draw_sink sink, void *context);
+
 // Paints the window from the state; also refreshes the scroll range,
 // `scroll_max` and `client_height` when both arrays are present.
 void paint_plots(plat_window window);

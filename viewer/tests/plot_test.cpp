@@ -1,6 +1,7 @@
 // plot_test.cpp - plot geometry, pane bounds and painting.
 #include "plot.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -40,6 +41,30 @@ std::vector<int> rows(const steps &s)
     for (const std::string &line : s)
         ys.push_back(std::stoi(line.substr(line.rfind(' ') + 1)));
     return ys;
+}
+
+// The steps a paint of a client area `width` wide replays: each polyline
+// (the steps after the third move-to of a pane) ends at its first point at
+// or past the right edge.
+steps on_screen(const steps &all, int width)
+{
+    steps out;
+    int moves = 0;
+    bool past_edge = false;
+    for (const std::string &line : all) {
+        const bool move = line.rfind("move_to", 0) == 0;
+        if (move) {
+            moves++;
+            past_edge = false;
+        } else if (past_edge && (moves == 3 || moves == 5)) {
+            continue;
+        }
+        out.push_back(line);
+        const int x = std::stoi(line.substr(line.find(' ') + 1));
+        if (x >= width)
+            past_edge = true;
+    }
+    return out;
 }
 
 const std::vector<float> EXAMPLE_SAMPLES = {0, 1, -1, -0.5f};
@@ -221,7 +246,7 @@ TEST_F(plot_test, showing_the_bar_runs_a_nested_size_change_and_paint)
     steps expected = {"begin_paint", "scroll_range 0 100", "size 300 184",
                       "scroll_pos 0",
                       "begin_paint", "scroll_range 0 100"};
-    steps nested = geometry(300, 184, 0.5f, 0, a, a);
+    steps nested = on_screen(geometry(300, 184, 0.5f, 0, a, a), 300);
     expected.insert(expected.end(), nested.begin(), nested.end());
     expected.insert(expected.end(), {"end_paint", "default 0x5 0x0 0xb8012c"});
     expected.insert(expected.end(), nested.begin(), nested.end());
@@ -254,6 +279,42 @@ TEST_F(plot_test, hiding_the_bar_after_a_smaller_file_repaints_inside)
         twice.insert(twice.end(), once.begin(), once.end());
         return twice;
     }());
+}
+
+// A paint of many more samples than columns replays the steps inside the
+// client area only: the same segments there, in two calls per column.
+TEST_F(plot_test, paint_of_many_samples_draws_only_the_client_area)
+{
+    std::vector<float> a(100000), b(100000);
+    for (std::size_t i = 0; i < a.size(); i++) {
+        a[i] = std::sin(0.01f * static_cast<float>(i)) * static_cast<float>(i % 97);
+        b[i] = std::cos(0.003f * static_cast<float>(i));
+    }
+    load(a);
+    std::memcpy(state.display, b.data(), b.size() * sizeof(float));
+    paint(); // shows the scroll bar, with a nested paint
+    for (int scroll : {0, 777, 99990}) {
+        state.scroll_pos = scroll;
+        fake.log.clear();
+        paint();
+        const int width = fake.client_width;
+        const steps all = geometry(width, state.client_height, 0.5f, scroll, a, b);
+        const steps drawn = draw_steps();
+        EXPECT_EQ(drawn, on_screen(all, width)) << "scroll " << scroll;
+        // Splitter and zero lines 6 steps, each polyline at most the points
+        // at columns 0 .. width.
+        const std::size_t points = std::min<std::size_t>(a.size() - scroll, width + 1);
+        EXPECT_EQ(drawn.size(), 6 + 2 * points) << "scroll " << scroll;
+        // Every segment left out lies at or right of column width.
+        std::size_t kept = 0;
+        for (const std::string &line : all) {
+            if (kept < drawn.size() && line == drawn[kept]) {
+                kept++;
+                continue;
+            }
+            EXPECT_GE(std::stoi(line.substr(line.find(' ') + 1)), width + 1) << line;
+        }
+    }
 }
 
 }  // namespace
