@@ -14,13 +14,15 @@
 
 #define VELKOR_AVX2 __attribute__((target("avx2")))
 #define VELKOR_AVX2_FMA __attribute__((target("avx2,fma")))
+// Helpers inlined into the kernels, so their vectors stay in registers.
+#define VELKOR_AVX2_INLINE inline __attribute__((always_inline, target("avx2")))
 
 namespace {
 
 // The table polynomials of fht_tables.h with fused multiply-adds and
 // Estrin's scheme: not the portable code's roundings, but within the same
 // error bound, which is all the decision below needs.
-VELKOR_AVX2_FMA __m256d poly8(__m256d z, const double *c)
+VELKOR_AVX2_FMA inline __attribute__((always_inline)) __m256d poly8(__m256d z, const double *c)
 {
     const __m256d z2 = _mm256_mul_pd(z, z);
     const __m256d z4 = _mm256_mul_pd(z2, z2);
@@ -31,19 +33,19 @@ VELKOR_AVX2_FMA __m256d poly8(__m256d z, const double *c)
     return _mm256_fmadd_pd(_mm256_fmadd_pd(p67, z2, p45), z4, _mm256_fmadd_pd(p23, z2, p01));
 }
 
-VELKOR_AVX2_FMA __m256d poly_sin(__m256d x, __m256d z)
+VELKOR_AVX2_FMA inline __attribute__((always_inline)) __m256d poly_sin(__m256d x, __m256d z)
 {
     return _mm256_fmadd_pd(_mm256_mul_pd(x, z), poly8(z, FHT_SIN_COEF), x);
 }
 
-VELKOR_AVX2_FMA __m256d poly_cos(__m256d z)
+VELKOR_AVX2_FMA inline __attribute__((always_inline)) __m256d poly_cos(__m256d z)
 {
     const __m256d w = _mm256_fmsub_pd(poly8(z, FHT_COS_COEF), z, _mm256_set1_pd(0.5));
     return _mm256_fmadd_pd(z, w, _mm256_set1_pd(1.0));
 }
 
 // Lanes whose double lies too near a float midpoint (fht_table_undecided).
-VELKOR_AVX2 __m256i undecided(__m256d a)
+VELKOR_AVX2_INLINE __m256i undecided(__m256d a)
 {
     const __m256i low = _mm256_and_si256(_mm256_castpd_si256(a), _mm256_set1_epi64x(0x1FFFFFFF));
     const __m256i d = _mm256_sub_epi64(
@@ -54,18 +56,18 @@ VELKOR_AVX2 __m256i undecided(__m256d a)
     return _mm256_and_si256(above, below);
 }
 
-VELKOR_AVX2 __m256 reverse8(__m256 v)
+VELKOR_AVX2_INLINE __m256 reverse8(__m256 v)
 {
     return _mm256_permutevar8x32_ps(v, _mm256_set_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
-VELKOR_AVX2 __m128 reverse4(__m128 v)
+VELKOR_AVX2_INLINE __m128 reverse4(__m128 v)
 {
     return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3));
 }
 
 // u = f(b c + e s) and v = f(b s - e c) for four lanes.
-VELKOR_AVX2 void twiddle4(__m128 b, __m128 e, __m128 c, __m128 s, __m128 *u, __m128 *v)
+VELKOR_AVX2_INLINE void twiddle4(__m128 b, __m128 e, __m128 c, __m128 s, __m128 *u, __m128 *v)
 {
     const __m256d bd = _mm256_cvtps_pd(b);
     const __m256d ed = _mm256_cvtps_pd(e);
@@ -81,14 +83,14 @@ struct twiddles8d {
     __m256d c_lo, c_hi, s_lo, s_hi;
 };
 
-VELKOR_AVX2 twiddles8d widen(__m256 c, __m256 s)
+VELKOR_AVX2_INLINE twiddles8d widen(__m256 c, __m256 s)
 {
     return {_mm256_cvtps_pd(_mm256_castps256_ps128(c)), _mm256_cvtps_pd(_mm256_extractf128_ps(c, 1)),
             _mm256_cvtps_pd(_mm256_castps256_ps128(s)), _mm256_cvtps_pd(_mm256_extractf128_ps(s, 1))};
 }
 
 // u = f(b c + e s) and v = f(b s - e c) for four lanes in double.
-VELKOR_AVX2 void twiddle4d(__m128 b, __m128 e, __m256d cd, __m256d sd, __m128 *u, __m128 *v)
+VELKOR_AVX2_INLINE void twiddle4d(__m128 b, __m128 e, __m256d cd, __m256d sd, __m128 *u, __m128 *v)
 {
     const __m256d bd = _mm256_cvtps_pd(b);
     const __m256d ed = _mm256_cvtps_pd(e);
@@ -99,7 +101,7 @@ VELKOR_AVX2 void twiddle4d(__m128 b, __m128 e, __m256d cd, __m256d sd, __m128 *u
 // Eight butterflies k = k0 .. k0 + 7 of the block at x (half-length h),
 // twiddles w.  Stores in the order A, B, D, E, so that where the last lane
 // has k = h/2 (A = D, B = E) the later stores win.
-VELKOR_AVX2 void butterflies8(float *x, int h, int k0, const twiddles8d &w)
+VELKOR_AVX2_INLINE void butterflies8(float *x, int h, int k0, const twiddles8d &w)
 {
     float *pa = x + k0;
     float *pb = x + h + k0;
@@ -120,7 +122,7 @@ VELKOR_AVX2 void butterflies8(float *x, int h, int k0, const twiddles8d &w)
     _mm256_storeu_ps(pe, reverse8(_mm256_sub_ps(d, v)));
 }
 
-VELKOR_AVX2 void butterflies4(float *x, int h, int k0, __m128 c, __m128 s)
+VELKOR_AVX2_INLINE void butterflies4(float *x, int h, int k0, __m128 c, __m128 s)
 {
     float *pa = x + k0;
     float *pb = x + h + k0;
@@ -139,7 +141,7 @@ VELKOR_AVX2 void butterflies4(float *x, int h, int k0, __m128 c, __m128 s)
 }
 
 // Transposes the 8 x 8 block held in r[0 .. 7] (rows to columns).
-VELKOR_AVX2 void transpose8(__m256 r[8])
+VELKOR_AVX2_INLINE void transpose8(__m256 r[8])
 {
     __m256 t[8], u[8];
     for (int i = 0; i < 8; i += 2) {
@@ -160,7 +162,7 @@ VELKOR_AVX2 void transpose8(__m256 r[8])
 
 // u = f(b c + e s) and v = f(b s - e c) for eight lanes, c and s the same
 // in every lane.
-VELKOR_AVX2 void twiddle8_scalar(__m256 b, __m256 e, __m256d c, __m256d s, __m256 *u, __m256 *v)
+VELKOR_AVX2_INLINE void twiddle8_scalar(__m256 b, __m256 e, __m256d c, __m256d s, __m256 *u, __m256 *v)
 {
     const __m256d blo = _mm256_cvtps_pd(_mm256_castps256_ps128(b));
     const __m256d bhi = _mm256_cvtps_pd(_mm256_extractf128_ps(b, 1));
@@ -268,7 +270,7 @@ namespace {
 // the stage layout: the four odd k are adjacent at stage h, the two k = 2
 // mod 4 at stage h/2, k0 + 3 at stage h/4, and k0 + 7 wherever its odd part
 // puts it.
-inline __attribute__((always_inline)) VELKOR_AVX2 __m256 twiddles8(const float *table, int h, int k0)
+VELKOR_AVX2_INLINE __m256 twiddles8(const float *table, int h, int k0)
 {
     const int j = k0 / 8;
     const __m128 odd = _mm_loadu_ps(table + h / 4 + 4 * j);
