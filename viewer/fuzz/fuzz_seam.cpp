@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -137,8 +138,10 @@ void plat_begin_paint(plat_window, plat_paint *paint)
     current_cycle = reinterpret_cast<cycle *>(paint->store);
 }
 
-// The plot of n samples from p on is 2 (n - p) + 6 steps; only the splitter
-// line (2 steps) is drawn when there is no sample to start from, which with
+// A paint draws the splitter line (2 steps), then per pane its zero line (2)
+// and its polyline from column 0 to the last sample or to the first column
+// at or past the right edge (1 + min(n - p - 1, width) steps).  Only the
+// splitter line is drawn when there is no sample to start from, which with
 // both arrays present must mean no samples at all.
 void plat_end_paint(plat_window, plat_paint *paint)
 {
@@ -155,7 +158,9 @@ void plat_end_paint(plat_window, plat_paint *paint)
         FUZZ_CHECK(c.steps == 2, "a paint of no samples drew %d steps", c.steps);
     } else {
         FUZZ_CHECK(p >= 0 && p < n, "a paint drew from scroll_pos %d of %d samples", p, n);
-        FUZZ_CHECK(c.steps == 2 * (n - p) + 6, "a paint drew %d steps for %d samples from %d",
+        long long columns = std::min<long long>(n - p - 1, seam.client_width);
+        FUZZ_CHECK(c.steps == 2 + 2 * (3 + columns),
+                   "a paint %d wide drew %d steps for %d samples from %d", seam.client_width,
                    c.steps, n, p);
         seam.paints_drawn++;
     }

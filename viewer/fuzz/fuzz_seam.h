@@ -9,8 +9,8 @@
 // change before the range is set.  Process exit returns to the caller's exit
 // point with longjmp, so nothing between the exit and that point may need a
 // destructor.  Every paint is checked as it ends: it draws only with both
-// arrays present, and then the whole plot from a scroll position inside the
-// samples.
+// arrays present, and then the plot up to the right edge from a scroll
+// position inside the samples.
 #ifndef VIEWER_FUZZ_SEAM_H
 #define VIEWER_FUZZ_SEAM_H
 
