@@ -14,8 +14,7 @@ programs=(fht_bench load_bench paint_bench)
 cmake --build "$build" -j "$(nproc)" --target "${programs[@]}" >/dev/null
 
 echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), load average $(cut -d' ' -f1-3 /proc/loadavg)"
-common=(--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true --benchmark_min_time=0.1
-        --benchmark_display_aggregates_only=true)
+common=(--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true --benchmark_min_time=0.1)
 for program in "${programs[@]}"; do
   echo
   echo "== $program"

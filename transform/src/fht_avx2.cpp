@@ -276,7 +276,9 @@ VELKOR_AVX2_INLINE __m256 twiddles8(const float *table, int h, int k0)
     const __m128 odd = _mm_loadu_ps(table + h / 4 + 4 * j);
     const __m128 two = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double *>(table + h / 8 + 2 * j)));
     const __m128 four = _mm_load_ss(table + h / 16 + j);
-    const __m128 rest = _mm_load_ss(table + fht_table_pos(k0 + 7, h));
+    // k0 + 7 = 8 (j + 1): entry j + 1 of stage h/8.
+    const int t = __builtin_ctz(static_cast<unsigned>(j + 1));
+    const __m128 rest = _mm_load_ss(table + ((h / 8) >> t) / 4 + (((j + 1) >> t) - 1) / 2);
     const __m128 evens = _mm_unpacklo_ps(two, _mm_unpacklo_ps(four, rest));
     return _mm256_set_m128(_mm_unpackhi_ps(odd, evens), _mm_unpacklo_ps(odd, evens));
 }

@@ -30,8 +30,8 @@
 
 namespace {
 
-// Blocks of at most this many elements (16 KB) run all their stages at once.
-const int LEAF_LENGTH = 4096;
+// Blocks of at most this many elements (32 KB) run all their stages at once.
+const int LEAF_LENGTH = 8192;
 
 // Tile side of the blocked reordering, in index bits (16 elements, one
 // cache line of floats).
