@@ -14,11 +14,13 @@ jobs=${JOBS:-$(nproc)}
 targets=(
   "velkor_fuzz_library transform/fuzz transform/fuzz/corpus"
   "viewer_fuzz_data_file viewer/fuzz viewer/fuzz/data_file_corpus"
+  "viewer_fuzz_data_blocks viewer/fuzz viewer/fuzz/data_blocks_corpus"
   "viewer_fuzz_window viewer/fuzz viewer/fuzz/window_corpus"
 )
 
 cmake --preset fuzz -B "$build" >/dev/null
-cmake --build "$build" -j "$jobs" --target velkor_fuzz_library viewer_fuzz_data_file viewer_fuzz_window
+cmake --build "$build" -j "$jobs" --target velkor_fuzz_library viewer_fuzz_data_file \
+  viewer_fuzz_data_blocks viewer_fuzz_window
 
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

@@ -11,10 +11,17 @@
 //     the heap refuses (blocks above FUZZ_ALLOC_LIMIT here).
 // The array holds exactly its elements, so AddressSanitizer sees any access
 // beyond them; nothing stays allocated afterwards.
+//
+// Built with DATA_FILE_BLOCKS (viewer_fuzz_data_blocks), the input's first
+// byte says how many bytes past the end of the first sample the reader's
+// first block of READER_BLOCK bytes ends, and the rest is the file, given
+// that many blanks after its first sample: numbers and blanks meet the end of
+// a block, which small files never reach.
 #include <cmath>
 #include <csetjmp>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "data_file.h"
 #include "fatal.h"
@@ -75,10 +82,38 @@ void check_fatal(const reference_file &ref)
                "the fatal path for memory with count %d and no refused allocation", ref.count);
 }
 
+#ifdef DATA_FILE_BLOCKS
+// The reader takes the file in blocks of this many bytes from its first
+// sample on (sample_text.cpp).
+constexpr std::size_t READER_BLOCK = std::size_t(1) << 20;
+
+// The file of a block-boundary input (see the top).
+std::string file_text;
+
+void pad_to_block_end(const std::uint8_t *data, std::size_t size)
+{
+    file_text.assign(reinterpret_cast<const char *>(data + 1), size - 1);
+    std::size_t past_first = data[0];
+    reference_file plain = reference_read(data + 1, size - 1);
+    if (plain.samples.empty())
+        return;
+    std::size_t first = plain.first_end - plain.first_start;
+    if (first + past_first < READER_BLOCK)
+        file_text.insert(plain.first_end, READER_BLOCK - first - past_first, ' ');
+}
+#endif
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+#ifdef DATA_FILE_BLOCKS
+    if (size < 1)
+        return 0;
+    pad_to_block_end(data, size);
+    data = reinterpret_cast<const std::uint8_t *>(file_text.data());
+    size = file_text.size();
+#endif
     const reference_file ref = reference_read(data, size);
     seam_reset(300, 200);
     seam.dialog = SEAM_CHOOSE_FILE;

@@ -25,6 +25,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sanitizer/allocator_interface.h>
 
+#include <cmath>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -82,6 +83,11 @@ struct run_record {
 };
 
 run_record run;
+
+bool same_value(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+}
 
 bool same_floats(const float *a, const float *b, int n)
 {
@@ -196,6 +202,9 @@ void open_file(seam_dialog_answer answer)
     } else {
         FUZZ_CHECK(run.file.complete && state.sample_count == run.file.count,
                    "loaded %d samples from a file declaring %d", state.sample_count, run.file.count);
+        for (int i = 0; i < state.sample_count; i++)
+            FUZZ_CHECK(same_value(state.samples[i], run.file.samples[i]), "sample %d reads %a, not %a",
+                       i, state.samples[i], run.file.samples[i]);
     }
 }
 
@@ -401,11 +410,12 @@ void check_fatal(void)
         FUZZ_CHECK(state.samples == run.samples_before && state.sample_count == run.count_before,
                    "a vanished file changed the samples");
     } else {
-        FUZZ_CHECK(std::strcmp(seam.box_caption, TEXT_CANNOT_ALLOCATE) == 0, "a fatal box, op %d", run.op);
-        bool negative = (run.op == OP_OPEN || run.op == OP_OPEN_GENERATED) && run.file.has_count &&
-                        run.file.count < 0;
+        FUZZ_CHECK(std::strcmp(seam.box_caption, TEXT_CANNOT_ALLOCATE) == 0, "a fatal box in %s",
+                   OP_NAMES[run.op]);
+        bool opening = run.op == OP_OPEN || run.op == OP_OPEN_GENERATED;
+        bool negative = opening && run.file.has_count && run.file.count < 0;
         FUZZ_CHECK(fuzz_alloc_state().failures > 0 || negative,
-                   "the fatal path for memory with no allocation refused");
+                   "the fatal path for memory in %s with no allocation refused", OP_NAMES[run.op]);
     }
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the viewer's fuzz targets: data files for
-viewer_fuzz_data_file (data_file_corpus/) and message sequences for
-viewer_fuzz_window (window_corpus/).  The order of the fields of a message
+viewer_fuzz_data_file (data_file_corpus/) and viewer_fuzz_data_blocks
+(data_blocks_corpus/), and message sequences for viewer_fuzz_window
+(window_corpus/).  The order of the fields of a message
 sequence follows one_message() in fuzz_window.cpp."""
 import os
 import sys
@@ -194,6 +195,7 @@ def window_seeds():
     q = Sequence().open_text(b"3\n1e30\n1.0000001e30\n1e30\n").size(100, 65535).op(PAINT)
     q.open_text(b"4\n5\n5\n5\n5\n").op(PAINT).command(POWER).op(PAINT).command(PHASE).op(PAINT)
     s["nearly-constant-and-constant"] = q
+
     return s
 
 
@@ -207,6 +209,10 @@ def write(folder, files):
 
 def main():
     write("data_file_corpus", DATA_FILES)
+    # The same files for viewer_fuzz_data_blocks, each after a byte that puts
+    # the end of the reader's first block 0 to 6 bytes past its first sample.
+    write("data_blocks_corpus",
+          {name: bytes([k % 7]) + text for k, (name, text) in enumerate(DATA_FILES.items())})
     write("window_corpus", {k: v.data() for k, v in window_seeds().items()})
 
 

@@ -53,7 +53,7 @@ bool plain_number(const char *s, const char *end)
 
 reference_file reference_read(const std::uint8_t *data, std::size_t size)
 {
-    reference_file ref = {false, 0, false, false, {}};
+    reference_file ref = {false, 0, false, false, {}, 0, 0};
     // A string stops the conversions at the first NUL, as a NUL byte stops
     // formatted input: it is neither space nor part of a number.
     std::string text(reinterpret_cast<const char *>(data), size);
@@ -98,6 +98,10 @@ reference_file reference_read(const std::uint8_t *data, std::size_t size)
             break;
         if (p + used != end || !plain_number(p, end))
             ref.plain = false;
+        if (ref.samples.empty()) {
+            ref.first_start = static_cast<std::size_t>(p - text.c_str());
+            ref.first_end = ref.first_start + static_cast<std::size_t>(used);
+        }
         ref.samples.push_back(v);
         p += used;
     }

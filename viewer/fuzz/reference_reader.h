@@ -17,6 +17,9 @@ struct reference_file {
     // ends at white space or at the end of the file: such a file must load.
     bool plain;
     std::vector<float> samples;  // as many as could be read, up to count
+    // Offsets in the file of the first sample's first character and of the
+    // character after it (both 0 without a first sample).
+    std::size_t first_start, first_end;
 };
 
 reference_file reference_read(const std::uint8_t *data, std::size_t size);
