@@ -1,8 +1,10 @@
 // dht.cpp - the direct Hartley transform: the defining sum evaluated term by
 // term for any count, with single-precision angle step, angles and running
 // sums, results gathered in a scratch array and copied over the input at the
-// end.  Where the CPU has AVX2, four rows at a time run in vector lanes
-// with the same terms in the same order (dht_avx2.cpp).
+// end.  The same terms are added in the same order by a sweep that takes
+// each distinct term value once (dht_sweep.cpp); short transforms, and any
+// whose sweep cannot have its scratch memory, run row by row, four rows at
+// a time in vector lanes where the CPU has AVX2 (dht_avx2.cpp).
 #include "velkor.h"
 #include "dht_kernels.h"
 #include "scratch.h"
@@ -12,6 +14,10 @@
 #include <cstring>
 
 namespace {
+
+// From this count on the terms are swept by their product i j, each distinct
+// value taken once (dht_sweep.cpp); below it row by row.
+const int SWEEP_FROM = 32;
 
 // Output element i: the sum over j of x[j] * (sin + cos) of the angle
 // (i * w) * j, rounded to float; each term stays a double until it is added.
@@ -47,10 +53,12 @@ int dht_kind(float *data, int n, simd_kind kind)
     const float pi_f = static_cast<float>(4.0 * std::atan(1.0));
     const float w = static_cast<float>(2.0 * pi_f / n);
     int i = 0;
+    if (n >= SWEEP_FROM && n < (1 << 29) && dht_sweep(data, n, w, result, kind))
+        i = n;
 #if VELKOR_HAVE_DHT_AVX2
     // (double) i * w is exact below 2^29, so each lane's angles are those
     // of the plain rows.
-    if (kind == SIMD_AVX2 && n < (1 << 29)) {
+    if (kind == SIMD_AVX2 && i < n && n < (1 << 29)) {
         for (; i + 8 <= n; i += 8)
             dht_rows8_avx2(data, n, w, i, result + i);
         for (; i + 4 <= n; i += 4)

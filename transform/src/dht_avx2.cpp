@@ -268,4 +268,21 @@ VELKOR_AVX2_FMA void dht_rows8_avx2(const float *x, int n, float w, int i0, floa
     _mm_storeu_ps(out + 4, acc1);
 }
 
+VELKOR_AVX2_FMA void dht_cas_avx2(const double *t, double *cas, int count)
+{
+    int k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const __m256d tv = _mm256_loadu_pd(t + k);
+        __m256d s, c, ds, dc;
+        sincos4(tv, &s, &c, &ds, &dc);
+        const int sin_lanes = _mm256_movemask_pd(ds);
+        const int cos_lanes = _mm256_movemask_pd(dc);
+        if (sin_lanes | cos_lanes)
+            take_libm(tv, &s, &c, sin_lanes, cos_lanes);
+        _mm256_storeu_pd(cas + k, _mm256_add_pd(s, c));
+    }
+    for (; k < count; k++)
+        cas[k] = std::sin(t[k]) + std::cos(t[k]);
+}
+
 #endif

@@ -17,6 +17,15 @@ void dht_rows_avx2(const float *x, int n, float w, int i0, float *out);
 // The same for the eight rows i0 .. i0 + 7, two sets of lanes side by side.
 void dht_rows8_avx2(const float *x, int n, float w, int i0, float *out);
 
+// sin t + cos t of count angles t (t and cas may be the same array), each
+// sine and cosine the C library's value.
+void dht_cas_avx2(const double *t, double *cas, int count);
+
+// The direct transform of x[0 .. n) (0 < n < 2^29) into out[0 .. n), each
+// distinct term value computed once (dht_sweep.cpp); false, with nothing
+// written, when its scratch memory cannot be had.
+bool dht_sweep(const float *x, int n, float w, float *out, simd_kind kind);
+
 // The sines and cosines of four angles as the vector rows take them (the C
 // library's where the fast evaluation cannot decide); for the tests.
 void dht_sincos_avx2(const double *t, double *sin_out, double *cos_out);

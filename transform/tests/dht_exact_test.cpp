@@ -36,6 +36,14 @@ TEST(DhtExact, LargerCounts)
             ASSERT_EQ(check_dht(random_samples(n, 5u), kind), -1) << "n = " << n << ", " << kind_name(kind);
 }
 
+// More rows than products in one block of the sweep: rows whose first terms
+// after j = 0 lie blocks later.
+TEST(DhtExact, CountAboveOneSweepBlock)
+{
+    for (simd_kind kind : kinds_here())
+        ASSERT_EQ(check_dht(random_samples(8200, 21u), kind), -1) << kind_name(kind);
+}
+
 TEST(DhtExact, SpecialValues)
 {
     for (simd_kind kind : kinds_here()) {

@@ -14,7 +14,8 @@ set(VELKOR_EXACT_LIB_SOURCES
   ${velkor_src}/fht_avx2.cpp
   ${velkor_src}/simd_level.cpp
   ${velkor_src}/dht.cpp
-  ${velkor_src}/dht_avx2.cpp)
+  ${velkor_src}/dht_avx2.cpp
+  ${velkor_src}/dht_sweep.cpp)
 
 function(velkor_exact_target name prefix)
   add_executable(${name} ${VELKOR_EXACT_TEST_SOURCES} ${VELKOR_EXACT_LIB_SOURCES})
