@@ -1,10 +1,10 @@
 // dht.cpp - the direct Hartley transform: the defining sum evaluated term by
 // term for any count, with single-precision angle step, angles and running
 // sums, results gathered in a scratch array and copied over the input at the
-// end.  The same terms are added in the same order by a sweep that takes
-// each distinct term value once (dht_sweep.cpp); short transforms, and any
-// whose sweep cannot have its scratch memory, run row by row, four rows at
-// a time in vector lanes where the CPU has AVX2 (dht_avx2.cpp).
+// end.  From SWEEP_FROM on, the same terms are added in the same order by a
+// sweep that takes each distinct term value once (dht_sweep.cpp), with a
+// second scratch block of its own; short transforms run row by row, four
+// rows at a time in vector lanes where the CPU has AVX2 (dht_avx2.cpp).
 #include "velkor.h"
 #include "dht_kernels.h"
 #include "scratch.h"
@@ -53,8 +53,15 @@ int dht_kind(float *data, int n, simd_kind kind)
     const float pi_f = static_cast<float>(4.0 * std::atan(1.0));
     const float w = static_cast<float>(2.0 * pi_f / n);
     int i = 0;
-    if (n >= SWEEP_FROM && n < (1 << 29) && dht_sweep(data, n, w, result, kind))
+    if (n >= SWEEP_FROM && n < (1 << 29)) {
+        // The sweep's scratch memory is a scratch array like the result's:
+        // without it the call fails, untouched, as without the result.
+        if (!dht_sweep(data, n, w, result, kind)) {
+            std::free(result);
+            return -1;
+        }
         i = n;
+    }
 #if VELKOR_HAVE_DHT_AVX2
     // (double) i * w is exact below 2^29, so each lane's angles are those
     // of the plain rows.

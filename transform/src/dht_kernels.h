@@ -23,7 +23,7 @@ void dht_cas_avx2(const double *t, double *cas, int count);
 
 // The direct transform of x[0 .. n) (0 < n < 2^29) into out[0 .. n), each
 // distinct term value computed once (dht_sweep.cpp); false, with nothing
-// written, when its scratch memory cannot be had.
+// written and nothing held, when its scratch memory cannot be had.
 bool dht_sweep(const float *x, int n, float w, float *out, simd_kind kind);
 
 // The sines and cosines of four angles as the vector rows take them (the C

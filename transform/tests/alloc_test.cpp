@@ -28,6 +28,8 @@ const alloc_case cases[] = {
     {"fht", [](float *a, float *, float *, int n) { return fht(a, n); }, 64, 2, false},
     {"dht, empty", [](float *a, float *, float *, int n) { return dht(a, n); }, 0, 0, false},
     {"dht", [](float *a, float *, float *, int n) { return dht(a, n); }, 24, 1, false},
+    // From 32 on dht sweeps the products i j with a scratch block of its own.
+    {"dht, swept", [](float *a, float *, float *, int n) { return dht(a, n); }, 64, 2, false},
     {"spectr_har, pair", [](float *a, float *b, float *, int n) { return spectr_har(a, b, n); }, 2, 1, false},
     {"spectr_har", [](float *a, float *b, float *, int n) { return spectr_har(a, b, n); }, 32, 3, false},
     {"argument_har", [](float *a, float *b, float *, int n) { return argument_har(a, b, n); }, 32, 3, false},
