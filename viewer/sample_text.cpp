@@ -160,6 +160,13 @@ bool read_samples(std::FILE *file, float *out, int n)
             if (!more)
                 break;
         }
+        // A run cut short by a buffer that could not grow is not converted,
+        // or its rest would read as the next sample: the read fails, as
+        // fscanf's does when it runs out of memory.
+        if (run_end == r.len && !r.at_end) {
+            ok = false;
+            break;
+        }
         const std::size_t used = convert(r.buf + r.pos, r.buf + run_end, &out[i]);
         if (used == 0)
             ok = false;

@@ -1,10 +1,12 @@
-// fuzz_alloc.cpp - the wrapped malloc and free of the fuzz targets: counts,
+// fuzz_alloc.cpp - the wrapped allocation functions of the fuzz targets: counts,
 // chosen failures and the blocks held while watching (see fuzz_alloc.h).
 #include "fuzz_alloc.h"
 
 #include <cstdint>
 
 extern "C" void *__real_malloc(std::size_t size);
+extern "C" void *__real_calloc(std::size_t count, std::size_t size);
+extern "C" void *__real_realloc(void *block, std::size_t size);
 extern "C" void __real_free(void *block);
 
 namespace {
@@ -41,20 +43,59 @@ void release(void *block)
             slot = nullptr;
 }
 
+// Counts one allocation of `size` bytes while watching; true when it is to
+// fail.
+bool refused(std::size_t size)
+{
+    watch.calls++;
+    if (watch.calls == watch.fail_at || size > FUZZ_ALLOC_LIMIT) {
+        watch.failures++;
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 extern "C" void *__wrap_malloc(std::size_t size)
 {
     if (!watch.on || watch.paused)
         return __real_malloc(size);
-    watch.calls++;
-    if (watch.calls == watch.fail_at || size > FUZZ_ALLOC_LIMIT) {
-        watch.failures++;
+    if (refused(size))
         return nullptr;
-    }
     void *block = __real_malloc(size);
     if (block)
         hold(block);
+    return block;
+}
+
+extern "C" void *__wrap_calloc(std::size_t count, std::size_t size)
+{
+    if (!watch.on || watch.paused)
+        return __real_calloc(count, size);
+    if (count && size > SIZE_MAX / count)
+        return nullptr;
+    if (refused(count * size))
+        return nullptr;
+    void *block = __real_calloc(count, size);
+    if (block)
+        hold(block);
+    return block;
+}
+
+// A refused reallocation leaves the old block held, as realloc does.
+extern "C" void *__wrap_realloc(void *old, std::size_t size)
+{
+    if (!watch.on || watch.paused)
+        return __real_realloc(old, size);
+    if (refused(size))
+        return nullptr;
+    void *block = __real_realloc(old, size);
+    if (block) {
+        if (old)
+            release(old);
+        hold(block);
+    }
     return block;
 }
 

@@ -1,8 +1,8 @@
 // fuzz_alloc.h - control of the heap for the fuzz targets and the checks
-// built on them.  The programs are linked with --wrap=malloc and --wrap=free,
-// so every call from the objects linked into them (the copies of the library
-// and the viewer, the harness) passes through here; the C and C++ run-times'
-// own calls do not.
+// built on them.  The programs are linked with --wrap for malloc, calloc,
+// realloc and free, so every call from the objects linked into them (the
+// copies of the library and the viewer, the harness) passes through here;
+// the C and C++ run-times' own calls do not.
 //
 // While watching, the calls are counted, a chosen one fails, blocks larger
 // than FUZZ_ALLOC_LIMIT fail as on a machine with little memory, and the

@@ -1,0 +1,134 @@
+// load_alloc_test.cpp - loading a data file with each of its heap
+// allocations failing in turn.  Whichever fails, the file is loaded with its
+// true samples, or refused with the old samples kept, or the process ends
+// with the box for memory; it is never loaded with other values, and
+// nothing stays allocated.  The viewer's objects are linked into this test
+// with their malloc family wrapped (fuzz_alloc.h).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csetjmp>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data_file.h"
+#include "fatal.h"
+#include "fuzz_alloc.h"
+#include "fuzz_seam.h"
+#include "sample_array.h"
+#include "texts.h"
+
+namespace {
+
+const float OLD_SAMPLES[] = {1.5f, -2.0f};
+constexpr int OLD_COUNT = 2;
+
+enum outcome { LOADED, REFUSED, FATAL };
+
+struct load_result {
+    outcome what;
+    std::vector<float> samples;
+    int calls;
+    int held;
+};
+
+// What survives the return to the exit point.
+int count;
+float *samples;
+
+load_result load(const std::string &text, int fail_at)
+{
+    seam_reset(300, 200);
+    seam.dialog = SEAM_CHOOSE_FILE;
+    seam_set_file(reinterpret_cast<const std::uint8_t *>(text.data()), text.size());
+    char file_name[FILE_NAME_SIZE] = "";
+    fuzz_alloc_watch();
+    samples = new_sample_array(OLD_COUNT);
+    std::memcpy(samples, OLD_SAMPLES, sizeof OLD_SAMPLES);
+    count = OLD_COUNT;
+    fuzz_alloc_fail_at(fail_at);
+
+    load_result r = {LOADED, {}, 0, 0};
+    std::jmp_buf exit_point;
+    seam.exit_point = &exit_point;
+    if (setjmp(exit_point) == 0) {
+        open_data_file(file_name, count, SEAM_WINDOW, samples);
+        r.what = seam.boxes ? REFUSED : LOADED;
+        if (r.what == REFUSED) {
+            EXPECT_STREQ(seam.box_caption, TEXT_BAD_DATA_FILE);
+        }
+        r.samples.assign(samples, samples + count);
+    } else {
+        r.what = FATAL;
+        EXPECT_EQ(seam.exit_status, FATAL_EXIT_STATUS);
+        EXPECT_STREQ(seam.box_caption, TEXT_CANNOT_ALLOCATE);
+    }
+    seam.exit_point = nullptr;
+    r.calls = fuzz_alloc_state().calls;
+    free_sample_array(samples);
+    samples = nullptr;
+    r.held = fuzz_alloc_state().held;
+    fuzz_alloc_stop();
+    return r;
+}
+
+bool same_samples(const std::vector<float> &a, const std::vector<float> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); i++)
+        if (std::memcmp(&a[i], &b[i], sizeof a[i]) != 0 && !(std::isnan(a[i]) && std::isnan(b[i])))
+            return false;
+    return true;
+}
+
+struct file_case {
+    const char *name;
+    std::string text;
+    std::vector<float> samples;  // when known here; else as loaded with no failure
+};
+
+std::vector<file_case> files()
+{
+    const float inf = INFINITY;
+    // A number longer than the reader's first buffer, which must grow to
+    // take it whole, then one more sample.
+    std::string long_number = "2\n" + std::string(1500000, '1') + "\n7\n";
+    // A long run that the plain conversion leaves to the C library.
+    std::string long_odd = "2\n0x" + std::string(100, '1') + "p-400\n-3\n";
+    return {
+        {"plain samples", "3\n0.5\n-2\n4e1\n", {0.5f, -2.0f, 40.0f}},
+        {"a number longer than the read buffer", long_number, {inf, 7.0f}},
+        {"a long hexadecimal number", long_odd, {}},
+    };
+}
+
+TEST(load_with_failing_allocations, loads_true_values_or_refuses_or_ends_never_loads_others)
+{
+    for (file_case &c : files()) {
+        SCOPED_TRACE(c.name);
+        load_result full = load(c.text, 0);
+        ASSERT_EQ(full.what, LOADED);
+        if (c.samples.empty())
+            c.samples = full.samples;
+        EXPECT_TRUE(same_samples(full.samples, c.samples));
+        EXPECT_EQ(full.held, 0);
+        ASSERT_GT(full.calls, 0);
+
+        for (int k = 1; k <= full.calls; k++) {
+            SCOPED_TRACE("allocation " + std::to_string(k) + " fails");
+            load_result r = load(c.text, k);
+            EXPECT_EQ(r.held, 0);
+            if (r.what == LOADED) {
+                EXPECT_TRUE(same_samples(r.samples, c.samples)) << "loaded other values";
+            } else if (r.what == REFUSED) {
+                EXPECT_TRUE(same_samples(r.samples, std::vector<float>(OLD_SAMPLES, OLD_SAMPLES + OLD_COUNT)))
+                    << "a refused file changed the samples";
+            }
+        }
+    }
+}
+
+} // namespace
