@@ -10,25 +10,26 @@
 
 namespace {
 
-// The Hartley spectrum of x divided by n, in a scratch array the caller
-// releases; null with *status set when it cannot be had.
-float *normalised_spectrum(const float *x, int n, int *status)
+// form (spectr or argument) of the Hartley spectrum of x divided by n, into
+// out, by way of a scratch copy so that out may be x.  Status 0, -1 when the
+// scratch array cannot be had, or fht's own status, out untouched on failure.
+int of_normalised_spectrum(const float *x, float *out, int n, void (*form)(const float *, float *, int))
 {
+    if (n < 1)
+        return 0;
     float *s = scratch_floats(n);
-    if (!s) {
-        *status = -1;
-        return nullptr;
-    }
+    if (!s)
+        return -1;
     std::memcpy(s, x, static_cast<std::size_t>(n) * sizeof(float));
     const int st = fht(s, n);
     if (st != 0) {
         std::free(s);
-        *status = st;
-        return nullptr;
+        return st;
     }
     norm_data(s, n);
-    *status = 0;
-    return s;
+    form(s, out, n);
+    std::free(s);
+    return 0;
 }
 
 } // namespace
@@ -73,26 +74,10 @@ void argument(const float *h, float *p, int n)
 
 int spectr_har(const float *x, float *a, int n)
 {
-    if (n < 1)
-        return 0;
-    int status;
-    float *s = normalised_spectrum(x, n, &status);
-    if (!s)
-        return status;
-    spectr(s, a, n);
-    std::free(s);
-    return 0;
+    return of_normalised_spectrum(x, a, n, spectr);
 }
 
 int argument_har(const float *x, float *p, int n)
 {
-    if (n < 1)
-        return 0;
-    int status;
-    float *s = normalised_spectrum(x, n, &status);
-    if (!s)
-        return status;
-    argument(s, p, n);
-    std::free(s);
-    return 0;
+    return of_normalised_spectrum(x, p, n, argument);
 }
