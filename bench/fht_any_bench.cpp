@@ -3,14 +3,11 @@
 // ratios between them.  Each timed call starts from the same samples: the
 // copy of N floats into the transformed array is part of every time (the
 // same for both counts of a pair, and small against the transform).
+#include "bench_common.h"
 #include "velkor.h"
 
-#include <benchmark/benchmark.h>
-
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <vector>
 
@@ -29,34 +26,6 @@ const count_pair pairs[] = {
     {999983, 1048576, "prime 999983 vs 2^20"},
 };
 
-std::vector<float> samples(int n)
-{
-    std::vector<float> x(n);
-    std::uint32_t s = 2463534242u;
-    for (float &v : x) {
-        s ^= s << 13;
-        s ^= s >> 17;
-        s ^= s << 5;
-        v = static_cast<float>(static_cast<std::int32_t>(s) >> 8) / 8388608.0f;
-    }
-    return x;
-}
-
-void bm_fht(benchmark::State &state)
-{
-    const int n = static_cast<int>(state.range(0));
-    const std::vector<float> x = samples(n);
-    std::vector<float> y(n);
-    for (auto _ : state) {
-        std::memcpy(y.data(), x.data(), sizeof(float) * x.size());
-        if (fht(y.data(), n) != 0) {
-            state.SkipWithError("fht failed");
-            break;
-        }
-        benchmark::ClobberMemory();
-    }
-}
-
 void register_counts()
 {
     std::map<int, bool> seen;
@@ -64,7 +33,7 @@ void register_counts()
         for (int n : {p.any, p.pow2})
             if (!seen[n]) {
                 seen[n] = true;
-                benchmark::RegisterBenchmark("fht", bm_fht)->Arg(n)->Unit(benchmark::kMicrosecond);
+                benchmark::RegisterBenchmark("fht", bm_in_place<fht>)->Arg(n)->Unit(benchmark::kMicrosecond);
             }
 }
 
@@ -104,12 +73,9 @@ void print_ratios(const std::map<int, double> &best)
 int main(int argc, char **argv)
 {
     register_counts();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     ratio_reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!run_benchmarks(argc, argv, reporter))
+        return 1;
     print_ratios(reporter.best);
     return 0;
 }

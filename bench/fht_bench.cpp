@@ -7,6 +7,7 @@
 // Each fht and dht call starts from the same samples, so the copy of the N
 // samples into the transformed array is part of their times (the "copy" rows
 // give its cost); FFTW runs out of place and needs none.
+#include "bench_common.h"
 #include "median_table.h"
 #include "velkor.h"
 
@@ -14,7 +15,6 @@
 
 #include <fftw3.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -26,35 +26,6 @@ namespace {
 
 const int FHT_COUNTS[] = {1 << 10, 1 << 12, 1 << 16, 1 << 20, 1 << 22};
 const int DHT_COUNTS[] = {1024, 4096};
-
-std::vector<float> samples(int n)
-{
-    std::vector<float> x(n);
-    std::uint32_t s = 2463534242u;
-    for (float &v : x) {
-        s ^= s << 13;
-        s ^= s >> 17;
-        s ^= s << 5;
-        v = static_cast<float>(static_cast<std::int32_t>(s) >> 8) / 8388608.0f;
-    }
-    return x;
-}
-
-template <int (*transform)(float *, int)>
-void bm_in_place(benchmark::State &state)
-{
-    const int n = static_cast<int>(state.range(0));
-    const std::vector<float> x = samples(n);
-    std::vector<float> y(n);
-    for (auto _ : state) {
-        std::memcpy(y.data(), x.data(), sizeof(float) * x.size());
-        if (transform(y.data(), n) != 0) {
-            state.SkipWithError("transform failed");
-            break;
-        }
-        benchmark::ClobberMemory();
-    }
-}
 
 void bm_copy(benchmark::State &state)
 {
@@ -182,12 +153,9 @@ void print_tables(const median_reporter &r)
 int main(int argc, char **argv)
 {
     register_all();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     median_reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!run_benchmarks(argc, argv, reporter))
+        return 1;
     print_tables(reporter);
     return 0;
 }

@@ -3,6 +3,7 @@
 // fscanf loop and against reading the file whole and converting with
 // std::from_chars (the floor for a reader that keeps every value); after the
 // run, a table of the ratios from the medians of that same run.
+#include "bench_common.h"
 #include "median_table.h"
 #include "sample_text.h"
 
@@ -102,12 +103,9 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("fscanf_loop", bm_reader<read_samples_scanf>)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("block_reader", bm_reader<read_samples>)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("whole_from_chars", bm_reader<read_whole_from_chars>)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     median_reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!run_benchmarks(argc, argv, reporter))
+        return 1;
     std::remove(data_path().c_str());
 
     const double scanf_ns = reporter.median("fscanf_loop");

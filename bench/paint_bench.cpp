@@ -3,6 +3,7 @@
 // the drawing steps a paint replays (polylines stopping at the right edge of
 // a 1920-pixel client area) and, for comparison, the full step sequence of
 // plot_geometry.  The platform calls around them are a fixed handful.
+#include "bench_common.h"
 #include "median_table.h"
 #include "plot.h"
 
@@ -83,12 +84,9 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("two_passes", bm_two_passes)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("paint_steps", bm_paint_steps)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("full_geometry", bm_full_geometry)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     median_reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!run_benchmarks(argc, argv, reporter))
+        return 1;
 
     const double scan = reporter.median("two_passes");
     const double paint = reporter.median("paint_steps");
