@@ -9,12 +9,6 @@
 
 namespace {
 
-struct known_case {
-    const char *what;
-    std::vector<float> in;
-    std::vector<float> out;
-};
-
 TEST(Dht, KnownResultsToTheBit)
 {
     const std::vector<known_case> cases = {
@@ -27,11 +21,7 @@ TEST(Dht, KnownResultsToTheBit)
         {"four", {1, 2, 3, 4}, {10, -4, -1.9999996f, -1.4309857e-7f}},
         {"impulse of eight", {1, 0, 0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 1, 1, 1}},
     };
-    for (const known_case &c : cases) {
-        std::vector<float> x = c.in;
-        ASSERT_EQ(dht(x.data(), static_cast<int>(x.size())), 0) << c.what;
-        EXPECT_TRUE(same_bits(x, c.out)) << c.what;
-    }
+    expect_known_results(dht, cases);
 }
 
 TEST(Dht, EmptyArrayIsLeftAlone)

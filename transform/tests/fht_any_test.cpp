@@ -5,10 +5,6 @@
 #include "test_util.h"
 #include "velkor.h"
 
-#ifdef VELKOR_HAVE_FFTW
-#include <fftw3.h>
-#endif
-
 #include <cmath>
 #include <vector>
 
@@ -53,28 +49,11 @@ TEST(FhtAny, ImpulsesGiveTheirCasRows)
     // wrong twiddle or a mixed-up output index shows as a large error in
     // one element rather than a small one spread over all.
     for (int n : {6, 15, 37, 74})
-    for (int at = 0; at < n; at++) {
-        std::vector<float> x(n, 0.0f);
-        x[at] = 1;
-        const std::vector<long double> want = reference_hartley(x);
-        ASSERT_EQ(fht(x.data(), n), 0);
-        for (int k = 0; k < n; k++)
-            ASSERT_NEAR(x[k], static_cast<double>(want[k]), 3e-7) << "N " << n << ", impulse at " << at << ", k " << k;
-    }
+    for (int at = 0; at < n; at++)
+        ASSERT_TRUE(impulse_gives_cas_row(fht, n, at, 3e-7));
 }
 
 #ifdef VELKOR_HAVE_FFTW
-// FFTW's discrete Hartley transform in long double.
-std::vector<long double> fftw_reference(const std::vector<float> &x)
-{
-    const int n = static_cast<int>(x.size());
-    std::vector<long double> in(x.begin(), x.end()), out(n);
-    fftwl_plan plan = fftwl_plan_r2r_1d(n, in.data(), out.data(), FFTW_DHT, FFTW_ESTIMATE);
-    fftwl_execute(plan);
-    fftwl_destroy_plan(plan);
-    return out;
-}
-
 // 3^10 (odd, smooth), primes (chirp, odd and paired), 10^5 and 10^6
 // (paired, smooth) and the prime 999983 (chirp over 2 * 10^6 points); one
 // test per count, so they can run side by side.
@@ -84,7 +63,7 @@ TEST_P(FhtAnyLarge, AgainstFftw)
 {
     const int n = GetParam();
     std::vector<float> x = random_samples(n, 99u + static_cast<std::uint32_t>(n));
-    const std::vector<long double> want = fftw_reference(x);
+    const std::vector<long double> want = fftw_hartley(x);
     ASSERT_EQ(fht(x.data(), n), 0);
     EXPECT_LE(relative_deviation(x.data(), want), accuracy);
 }

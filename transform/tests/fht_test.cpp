@@ -3,20 +3,10 @@
 #include "test_util.h"
 #include "velkor.h"
 
-#ifdef VELKOR_HAVE_FFTW
-#include <fftw3.h>
-#endif
-
 #include <cmath>
 #include <vector>
 
 namespace {
-
-struct known_case {
-    const char *what;
-    std::vector<float> in;
-    std::vector<float> out;
-};
 
 TEST(Fht, KnownResultsToTheBit)
 {
@@ -33,11 +23,7 @@ TEST(Fht, KnownResultsToTheBit)
         {"shifted impulse of 1.5", {0, 1.5f, 0, 0, 0, 0, 0, 0},
          {1.5f, 2.1213202f, one_ulp_above_1_5, 0, -1.5f, -2.1213202f, -one_ulp_above_1_5, 0}},
     };
-    for (const known_case &c : cases) {
-        std::vector<float> x = c.in;
-        ASSERT_EQ(fht(x.data(), static_cast<int>(x.size())), 0) << c.what;
-        EXPECT_TRUE(same_bits(x, c.out)) << c.what;
-    }
+    expect_known_results(fht, cases);
 }
 
 TEST(Fht, CoincidingButterflyKeepsUnitShiftedImpulseExact)
@@ -64,14 +50,8 @@ TEST(Fht, ImpulseAtEveryPositionGivesItsCasRow)
     // The Hartley spectrum of a unit impulse at n is cas(2 pi k n / N); every
     // element of the result is within a few units in the last place of it.
     for (int n : {16, 128})
-    for (int at = 0; at < n; at++) {
-        std::vector<float> x(n, 0.0f);
-        x[at] = 1;
-        const std::vector<long double> want = reference_hartley(x);
-        ASSERT_EQ(fht(x.data(), n), 0);
-        for (int k = 0; k < n; k++)
-            EXPECT_NEAR(x[k], static_cast<double>(want[k]), 3e-7) << "N " << n << ", impulse at " << at << ", k " << k;
-    }
+    for (int at = 0; at < n; at++)
+        EXPECT_TRUE(impulse_gives_cas_row(fht, n, at, 3e-7));
 }
 
 // Within 3e-7 of the largest exact magnitude, for every power of two to 1024.
@@ -88,17 +68,6 @@ TEST(Fht, AccurateAgainstLongDoubleDirectSum)
 }
 
 #ifdef VELKOR_HAVE_FFTW
-// FFTW's discrete Hartley transform in long double as the reference.
-std::vector<long double> fftw_hartley(const std::vector<float> &x)
-{
-    const int n = static_cast<int>(x.size());
-    std::vector<long double> in(x.begin(), x.end()), out(n);
-    fftwl_plan plan = fftwl_plan_r2r_1d(n, in.data(), out.data(), FFTW_DHT, FFTW_ESTIMATE);
-    fftwl_execute(plan);
-    fftwl_destroy_plan(plan);
-    return out;
-}
-
 TEST(Fht, AccurateAgainstFftwUpTo65536)
 {
     for (int n = 2; n <= 65536; n *= 2) {

@@ -1,10 +1,15 @@
 // test_util.h - helpers shared by the library's tests: bit patterns of
 // floats, seeded random samples, an exact-as-possible Hartley spectrum in
-// long double, and bitwise comparison of arrays.
+// long double (and FFTW's, where it is linked), bitwise comparison of
+// arrays, and the checks of a transform against known results.
 #ifndef VELKOR_TEST_UTIL_H
 #define VELKOR_TEST_UTIL_H
 
 #include <gtest/gtest.h>
+
+#ifdef VELKOR_HAVE_FFTW
+#include <fftw3.h>
+#endif
 
 #include <cmath>
 #include <cstdint>
@@ -70,6 +75,19 @@ inline std::vector<long double> reference_hartley(const std::vector<float> &x)
     return h;
 }
 
+#ifdef VELKOR_HAVE_FFTW
+// FFTW's discrete Hartley transform in long double, an independent reference.
+inline std::vector<long double> fftw_hartley(const std::vector<float> &x)
+{
+    const int n = static_cast<int>(x.size());
+    std::vector<long double> in(x.begin(), x.end()), out(n);
+    fftwl_plan plan = fftwl_plan_r2r_1d(n, in.data(), out.data(), FFTW_DHT, FFTW_ESTIMATE);
+    fftwl_execute(plan);
+    fftwl_destroy_plan(plan);
+    return out;
+}
+#endif
+
 // Largest |got[k] - want[k]| divided by the largest |want[k]|.
 inline double relative_deviation(const float *got, const std::vector<long double> &want)
 {
@@ -103,6 +121,40 @@ inline ::testing::AssertionResult same_bits(const std::vector<float> &got, const
     if (got.size() != want.size())
         return ::testing::AssertionFailure() << "size " << got.size() << ", want " << want.size();
     return same_bits(got.data(), want);
+}
+
+using transform_fn = int (*)(float *data, int n);
+
+struct known_case {
+    const char *what;
+    std::vector<float> in;
+    std::vector<float> out;
+};
+
+// transform of each case's input gives its output bit for bit.
+inline void expect_known_results(transform_fn transform, const std::vector<known_case> &cases)
+{
+    for (const known_case &c : cases) {
+        std::vector<float> x = c.in;
+        ASSERT_EQ(transform(x.data(), static_cast<int>(x.size())), 0) << c.what;
+        EXPECT_TRUE(same_bits(x, c.out)) << c.what;
+    }
+}
+
+// The Hartley spectrum of a unit impulse at position at is cas(2 pi k at / n):
+// transform gives every element of it within tolerance.
+inline ::testing::AssertionResult impulse_gives_cas_row(transform_fn transform, int n, int at, double tolerance)
+{
+    std::vector<float> x(n, 0.0f);
+    x[at] = 1;
+    const std::vector<long double> want = reference_hartley(x);
+    if (transform(x.data(), n) != 0)
+        return ::testing::AssertionFailure() << "N " << n << ", impulse at " << at << ": transform failed";
+    for (int k = 0; k < n; k++)
+        if (!(std::fabs(static_cast<double>(x[k]) - static_cast<double>(want[k])) <= tolerance))
+            return ::testing::AssertionFailure() << "N " << n << ", impulse at " << at << ", k " << k << ": got "
+                                                 << x[k] << ", want " << static_cast<double>(want[k]);
+    return ::testing::AssertionSuccess();
 }
 
 #endif
