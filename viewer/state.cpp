@@ -35,8 +35,9 @@ static void open_command(plat_window window)
 }
 
 // Every transform starts again from the samples, so repeating one gives the
-// same picture.  The library refuses counts it cannot take and then leaves
-// the display as it was; the spectra are not asked for below one sample.
+// same picture.  When the library cannot transform (its memory refused) it
+// leaves the display as it was; the spectra are not asked for below one
+// sample, which they would not touch anyway.
 static void transform_command(plat_window window, plat_wparam command)
 {
     if (!state.samples || !state.display)
