@@ -25,11 +25,14 @@ static void open_command(plat_window window)
     free_sample_array(state.display);
     state.display = nullptr;
     open_data_file(state.file_name, state.sample_count, window, state.samples);
+    // Back to the first sample at once: a scroll request handled inside the
+    // dialog's loop may have moved past the end of a shorter new file, and
+    // the box of a failed allocation below runs a loop of its own.
+    state.scroll_pos = 0;
     state.display = new_sample_array(state.sample_count);
     if (!state.display)
         fatal_error(window, TEXT_CANNOT_ALLOCATE);
     copy_samples(state.display, state.samples, state.sample_count);
-    state.scroll_pos = 0;
     plat_invalidate(window);
     plat_set_scroll_pos(window, state.scroll_pos);
 }
