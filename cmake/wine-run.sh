@@ -17,7 +17,14 @@ init_prefix() {
   (
     flock 9
     [ -f "$WINEPREFIX/.velkor-ready" ] && exit 0
-    wineboot -i >/dev/null 2>&1 </dev/null
+    # A first boot under heavy load has been seen to fail; one more try, and
+    # a message rather than a silent exit when that fails too.
+    if ! wineboot -i >/dev/null 2>&1 </dev/null; then
+      echo "wine-run: wineboot failed in $WINEPREFIX, trying once more" >&2
+      wineserver -k 2>/dev/null || true
+      wineboot -i >/dev/null 2>&1 </dev/null ||
+        { echo "wine-run: cannot set up the wine prefix $WINEPREFIX" >&2; exit 1; }
+    fi
     # No window manager: wine draws its own frames and gives focus itself.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
     # A crash ends the process at once instead of waiting in a debugger box.
@@ -26,7 +33,7 @@ init_prefix() {
     # Wine's own fonts (Tahoma with Cyrillic, Marlett for the caption buttons).
     cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
     touch "$WINEPREFIX/.velkor-ready"
-  ) 9>"$WINEPREFIX.lock"
+  ) 9>"$WINEPREFIX.lock" || { echo "wine-run: setting up $WINEPREFIX failed" >&2; exit 1; }
 }
 
 [ -f "$WINEPREFIX/.velkor-ready" ] || init_prefix
