@@ -38,6 +38,9 @@ def case(routine, count_mode, count, fail_at, mode, values):
             i.int_range(-4, 4, int(v))
     return i.data()
 
+# Seed files of the amplitude routines are named for what they compute.
+SEED_LABELS = {"spectr": "amplitude", "spectr_har": "amplitude_har"}
+
 
 def main():
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
@@ -45,7 +48,8 @@ def main():
     small = [1, 2, 3, 4, 0, -1, -4, 2] * 3
     fractions = [0.5, -1.25, 3.0, 0.0, 7.5, -0.75, 2.0] * 3
     raw = [float("nan"), float("inf"), -0.0, 1e-45, 3e38, -1e30] * 3
-    for r, name in enumerate(ROUTINES):
+    for r, routine in enumerate(ROUTINES):
+        name = SEED_LABELS.get(routine, routine)
         seeds = {
             "pow2": case(r, 3, 3, 0, "small", small),        # N = 8
             "seven": case(r, 1, 7, 0, "fraction", fractions),
