@@ -20,10 +20,7 @@
 
 #include <cmath>
 #include <cstring>
-#include <immintrin.h>
-
-#define VELKOR_AVX2_FMA __attribute__((target("avx2,fma")))
-#define VELKOR_INLINE inline __attribute__((always_inline))
+#include "avx2_poly.h"
 
 namespace {
 
@@ -65,20 +62,6 @@ VELKOR_AVX2_FMA VELKOR_INLINE dd4 two_sum(__m256d a, __m256d b)
 VELKOR_AVX2_FMA VELKOR_INLINE __m256d set(double v)
 {
     return _mm256_set1_pd(v);
-}
-
-// c[0] + c[1] z + ... + c[7] z^7 (Estrin's scheme, for a shorter chain).
-VELKOR_AVX2_FMA VELKOR_INLINE __m256d poly8(__m256d z, const double *c)
-{
-    const __m256d z2 = _mm256_mul_pd(z, z);
-    const __m256d z4 = _mm256_mul_pd(z2, z2);
-    const __m256d p01 = _mm256_fmadd_pd(set(c[1]), z, set(c[0]));
-    const __m256d p23 = _mm256_fmadd_pd(set(c[3]), z, set(c[2]));
-    const __m256d p45 = _mm256_fmadd_pd(set(c[5]), z, set(c[4]));
-    const __m256d p67 = _mm256_fmadd_pd(set(c[7]), z, set(c[6]));
-    const __m256d p03 = _mm256_fmadd_pd(p23, z2, p01);
-    const __m256d p47 = _mm256_fmadd_pd(p67, z2, p45);
-    return _mm256_fmadd_pd(p47, z4, p03);
 }
 
 // 1/120 - z/5040 + ..., the sine after its x^3 term, over x^5.

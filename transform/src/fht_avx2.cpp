@@ -10,35 +10,23 @@
 
 #if VELKOR_HAVE_AVX2
 
-#include <immintrin.h>
+#include "avx2_poly.h"
 
 #define VELKOR_AVX2 __attribute__((target("avx2")))
-#define VELKOR_AVX2_FMA __attribute__((target("avx2,fma")))
 // Helpers inlined into the kernels, so their vectors stay in registers.
 #define VELKOR_AVX2_INLINE inline __attribute__((always_inline, target("avx2")))
 
 namespace {
 
-// The table polynomials of fht_tables.h with fused multiply-adds and
-// Estrin's scheme: not the portable code's roundings, but within the same
+// The table polynomials of fht_tables.h are evaluated with poly8: fused
+// multiply-adds, so not the portable code's roundings, but within the same
 // error bound, which is all the decision below needs.
-VELKOR_AVX2_FMA inline __attribute__((always_inline)) __m256d poly8(__m256d z, const double *c)
-{
-    const __m256d z2 = _mm256_mul_pd(z, z);
-    const __m256d z4 = _mm256_mul_pd(z2, z2);
-    const __m256d p01 = _mm256_fmadd_pd(_mm256_set1_pd(c[1]), z, _mm256_set1_pd(c[0]));
-    const __m256d p23 = _mm256_fmadd_pd(_mm256_set1_pd(c[3]), z, _mm256_set1_pd(c[2]));
-    const __m256d p45 = _mm256_fmadd_pd(_mm256_set1_pd(c[5]), z, _mm256_set1_pd(c[4]));
-    const __m256d p67 = _mm256_fmadd_pd(_mm256_set1_pd(c[7]), z, _mm256_set1_pd(c[6]));
-    return _mm256_fmadd_pd(_mm256_fmadd_pd(p67, z2, p45), z4, _mm256_fmadd_pd(p23, z2, p01));
-}
-
-VELKOR_AVX2_FMA inline __attribute__((always_inline)) __m256d poly_sin(__m256d x, __m256d z)
+VELKOR_AVX2_FMA VELKOR_INLINE __m256d poly_sin(__m256d x, __m256d z)
 {
     return _mm256_fmadd_pd(_mm256_mul_pd(x, z), poly8(z, FHT_SIN_COEF), x);
 }
 
-VELKOR_AVX2_FMA inline __attribute__((always_inline)) __m256d poly_cos(__m256d z)
+VELKOR_AVX2_FMA VELKOR_INLINE __m256d poly_cos(__m256d z)
 {
     const __m256d w = _mm256_fmsub_pd(poly8(z, FHT_COS_COEF), z, _mm256_set1_pd(0.5));
     return _mm256_fmadd_pd(z, w, _mm256_set1_pd(1.0));
