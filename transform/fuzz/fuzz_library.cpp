@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "fuzz_alloc.h"
@@ -74,6 +75,13 @@ float *exact_array(const std::vector<float> &v, int n)
     if (count)
         std::memcpy(p, v.data(), count * sizeof(float));
     return p;
+}
+
+// Releases arrays made by exact_array.
+void free_arrays(std::initializer_list<float *> arrays)
+{
+    for (float *p : arrays)
+        std::free(p);
 }
 
 int count_for(FuzzedDataProvider &in, int which)
@@ -285,8 +293,7 @@ void fuzz_spectr(const fuzz_case &fc)
         FUZZ_CHECK(a[k] <= most && a[k] >= least,
                    "spectr n=%d: A[%d] = %g outside its pair's bounds", n, k, a[k]);
     }
-    std::free(h);
-    std::free(a);
+    free_arrays({h, a});
 }
 
 void fuzz_argument(const fuzz_case &fc)
@@ -310,8 +317,7 @@ void fuzz_argument(const fuzz_case &fc)
         if (sum != 0)
             FUZZ_CHECK(p[n - k] == -p[k], "argument n=%d: P[%d] and its mirror", n, k);
     }
-    std::free(h);
-    std::free(p);
+    free_arrays({h, p});
 }
 
 // spectr_har and argument_har: exactly fht, norm_data and then spectr or
@@ -343,8 +349,7 @@ void fuzz_spectrum_har(const fuzz_case &fc)
             for (int k = 0; k < n; k++)
                 FUZZ_CHECK(std::fabs(out[k]) <= HALF_PI, "%s n=%d: P[%d] = %g", name, n, k, out[k]);
     }
-    std::free(x);
-    std::free(out);
+    free_arrays({x, out});
 }
 
 void fuzz_furie(const fuzz_case &fc)
@@ -356,9 +361,7 @@ void fuzz_furie(const fuzz_case &fc)
     check_no_allocation(fc, r);
     FUZZ_CHECK(same_bits(h, fc.a.data(), n), "furie n=%d changed its input", n);
     check_hermitian("furie", h, re, im, n);
-    std::free(h);
-    std::free(re);
-    std::free(im);
+    free_arrays({h, re, im});
 }
 
 void fuzz_furie_har(const fuzz_case &fc)
@@ -387,12 +390,9 @@ void fuzz_furie_har(const fuzz_case &fc)
         FUZZ_CHECK(furie_har(same, other, same, n) == 0, "furie_har n=%d into its input", n);
         FUZZ_CHECK(same_bits(other, want_re.data(), n) && same_bits(same, want_im.data(), n),
                    "furie_har n=%d with I the input differs", n);
-        std::free(same);
-        std::free(other);
+        free_arrays({same, other});
     }
-    std::free(x);
-    std::free(re);
-    std::free(im);
+    free_arrays({x, re, im});
 }
 
 void fuzz_har(const fuzz_case &fc)
@@ -405,9 +405,7 @@ void fuzz_har(const fuzz_case &fc)
     FUZZ_CHECK(same_bits(re, fc.a.data(), n) && same_bits(im, fc.b.data(), n),
                "har n=%d changed its inputs", n);
     if (n < 1) {
-        std::free(re);
-        std::free(im);
-        std::free(h);
+        free_arrays({re, im, h});
         return;
     }
     FUZZ_CHECK(bits(h[0]) == bits(re[0]), "har n=%d: H[0] is not R[0]", n);
@@ -432,9 +430,7 @@ void fuzz_har(const fuzz_case &fc)
                        "har(furie) n=%d: element %d", n, k);
         }
     }
-    std::free(re);
-    std::free(im);
-    std::free(h);
+    free_arrays({re, im, h});
 }
 
 void fuzz_furie_inv(const fuzz_case &fc)
@@ -447,9 +443,7 @@ void fuzz_furie_inv(const fuzz_case &fc)
     FUZZ_CHECK(same_bits(re, fc.a.data(), n) && same_bits(im, fc.b.data(), n),
                "furie_inv n=%d changed its inputs", n);
     if (n < 1) {
-        std::free(re);
-        std::free(im);
-        std::free(out);
+        free_arrays({re, im, out});
         return;
     }
     std::vector<float> want(n);
@@ -474,9 +468,7 @@ void fuzz_furie_inv(const fuzz_case &fc)
         FUZZ_CHECK(close_to(x2.data(), fc.a.data(), n, n, STAGE_TOLERANCE * stages(n)),
                    "furie_inv(furie_har(x)) n=%d is not N x", n);
     }
-    std::free(re);
-    std::free(im);
-    std::free(out);
+    free_arrays({re, im, out});
 }
 
 } // namespace
