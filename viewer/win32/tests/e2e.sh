@@ -437,7 +437,10 @@ expect_box() {
   grep -q "title=\"$1\"" "$WORK/wininfo.txt" || { cat "$WORK/wininfo.txt"; fail "no box captioned $1"; }
   grep -q "text=\"$2\"" "$WORK/wininfo.txt" || { cat "$WORK/wininfo.txt"; fail "the box does not say $2"; }
   note "box captioned \"$1\" saying \"$2\""
-  focus_wait "$box" || fail "the message box never got the focus"
+  # Under a heavy load the box has been seen up and captioned but not yet
+  # given the X focus; give it explicitly then, so Enter reaches it.
+  focus_wait "$box" || { xq windowfocus "$box"; focus_wait "$box" 5; } ||
+    fail "the message box never got the focus"
   xq key Return
 }
 
