@@ -46,7 +46,13 @@ win_gone() {
 }
 focus_wait() {
   local i
-  for ((i = 0; i < ${2:-10} * 20; i++)); do [ "$(xq getwindowfocus)" = "$1" ] && return 0; sleep 0.05; done
+  for ((i = 0; i < ${2:-10} * 20; i++)); do
+    [ "$(xq getwindowfocus)" = "$1" ] && return 0
+    # Wine has been seen to leave a new window (a box, the dialog) up but
+    # unfocused; after 2 s it is given the focus, so the keys reach it.
+    ((i == 40)) && xq windowfocus "$1"
+    sleep 0.05
+  done
   return 1
 }
 # other_wait TITLE MAINWIN [SECONDS]: a visible window matching TITLE that is
