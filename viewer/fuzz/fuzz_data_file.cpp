@@ -5,18 +5,19 @@
 // outcomes, each held against a second reading (reference_reader.h):
 //   - loaded: exactly the declared count of samples, each the value the
 //     reference reads, in a new array; the old one released;
-//   - refused with the message box: count, array and samples as they were;
+//   - refused with the format box: count, array and samples as they were;
 //     a plainly written, complete file is never refused;
-//   - the fatal box for memory: only for a negative count or one whose array
-//     the heap refuses (blocks above FUZZ_ALLOC_LIMIT here).
+//   - refused with the box for memory, the old samples kept: only where the
+//     heap refused a block (above FUZZ_ALLOC_LIMIT here);
+//   - the fatal box for memory: only for a negative count.
 // The array holds exactly its elements, so AddressSanitizer sees any access
 // beyond them; nothing stays allocated afterwards.
 //
 // Built with DATA_FILE_BLOCKS (viewer_fuzz_data_blocks), the input's first
 // byte says how many bytes past the end of the first sample the reader's
-// first block of READER_BLOCK bytes ends, and the rest is the file, given
-// that many blanks after its first sample: numbers and blanks meet the end of
-// a block, which small files never reach.
+// first block of READER_BLOCK bytes (from the file's start) ends, and the
+// rest is the file, given that many blanks after its first sample: numbers
+// and blanks meet the end of a block, which small files never reach.
 #include <cmath>
 #include <csetjmp>
 #include <cstdint>
@@ -63,10 +64,14 @@ void check_loaded(const reference_file &ref)
 
 void check_refused(const reference_file &ref)
 {
-    FUZZ_CHECK(seam.boxes == 1 && std::strcmp(seam.box_caption, TEXT_BAD_DATA_FILE) == 0 &&
-                   std::strcmp(seam.box_text, TEXT_ERROR_RU) == 0 && seam.box_owner == SEAM_WINDOW,
-               "a box other than the refusal");
-    FUZZ_CHECK(!ref.plain, "refused a plainly written file of %d samples", ref.count);
+    FUZZ_CHECK(seam.boxes == 1 && std::strcmp(seam.box_text, TEXT_ERROR_RU) == 0 && seam.box_owner == SEAM_WINDOW,
+               "a box other than a refusal");
+    if (std::strcmp(seam.box_caption, TEXT_CANNOT_ALLOCATE) == 0)
+        FUZZ_CHECK(fuzz_alloc_state().failures > 0, "refused for memory with no refused allocation");
+    else
+        FUZZ_CHECK(std::strcmp(seam.box_caption, TEXT_BAD_DATA_FILE) == 0, "a box other than a refusal");
+    FUZZ_CHECK(std::strcmp(seam.box_caption, TEXT_BAD_DATA_FILE) != 0 || !ref.plain,
+               "refused a plainly written file of %d samples", ref.count);
     FUZZ_CHECK(samples == old_samples && sample_count == OLD_COUNT &&
                    std::memcmp(samples, OLD_SAMPLES, sizeof OLD_SAMPLES) == 0,
                "a refused file changed the loaded samples");
@@ -78,14 +83,12 @@ void check_fatal(const reference_file &ref)
     FUZZ_CHECK(seam.boxes == 1 && std::strcmp(seam.box_caption, TEXT_CANNOT_ALLOCATE) == 0 &&
                    std::strcmp(seam.box_text, TEXT_ERROR_RU) == 0 && seam.box_owner == SEAM_WINDOW,
                "a fatal box other than the one for memory");
-    FUZZ_CHECK(ref.has_count && (ref.count < 0 || fuzz_alloc_state().failures > 0),
-               "the fatal path for memory with count %d and no refused allocation", ref.count);
+    FUZZ_CHECK(ref.has_count && ref.count < 0, "the fatal path for memory with count %d", ref.count);
 }
 
 #ifdef DATA_FILE_BLOCKS
-// The reader takes the file in blocks of this many bytes from its first
-// sample on (sample_text.cpp).
-constexpr std::size_t READER_BLOCK = std::size_t(1) << 20;
+// The reader takes the file in blocks of this many bytes.
+constexpr std::size_t READER_BLOCK = DATA_FILE_BLOCK;
 
 // The file of a block-boundary input (see the top).
 std::string file_text;
@@ -97,9 +100,8 @@ void pad_to_block_end(const std::uint8_t *data, std::size_t size)
     reference_file plain = reference_read(data + 1, size - 1);
     if (plain.samples.empty())
         return;
-    std::size_t first = plain.first_end - plain.first_start;
-    if (first + past_first < READER_BLOCK)
-        file_text.insert(plain.first_end, READER_BLOCK - first - past_first, ' ');
+    if (plain.first_end + past_first < READER_BLOCK)
+        file_text.insert(plain.first_end, READER_BLOCK - plain.first_end - past_first, ' ');
 }
 #endif
 

@@ -29,6 +29,7 @@ enum outcome { LOADED, REFUSED, FATAL };
 
 struct load_result {
     outcome what;
+    std::string caption;  // of the box that refused the file
     std::vector<float> samples;
     int calls;
     int held;
@@ -50,15 +51,14 @@ load_result load(const std::string &text, int fail_at)
     count = OLD_COUNT;
     fuzz_alloc_fail_at(fail_at);
 
-    load_result r = {LOADED, {}, 0, 0};
+    load_result r = {LOADED, "", {}, 0, 0};
     std::jmp_buf exit_point;
     seam.exit_point = &exit_point;
     if (setjmp(exit_point) == 0) {
         open_data_file(file_name, count, SEAM_WINDOW, samples);
         r.what = seam.boxes ? REFUSED : LOADED;
-        if (r.what == REFUSED) {
-            EXPECT_STREQ(seam.box_caption, TEXT_BAD_DATA_FILE);
-        }
+        if (r.what == REFUSED)
+            r.caption = seam.box_caption;
         r.samples.assign(samples, samples + count);
     } else {
         r.what = FATAL;
