@@ -260,6 +260,40 @@ void digest_text(const number_digest &d, char *text)
                   d.kept, d.sticky ? "1" : "", d.hex ? 'p' : 'e', power);
 }
 
+// Runs of digits that change only a count, taken in one sweep of what the
+// block holds: zeros before the first significant digit, digits past the
+// kept ones, and exponent digits that change nothing.  The count of digits
+// taken, 0 where the next one is not of such a run.
+std::size_t sweep_digits(reader &r, number_digest &d, bool mark, bool dot)
+{
+    const char *p = r.buf + r.pos;
+    const char *end = r.buf + r.len;
+    const char *q = p;
+    const int limit = d.hex ? KEPT_HEX_DIGITS : KEPT_DIGITS;
+    if (mark) {
+        if (d.exponent == EXPONENT_LIMIT)
+            while (q < end && is_digit(*q))
+                q++;
+        else if (d.exponent == 0)
+            while (q < end && *q == '0')
+                q++;
+    } else if (d.kept_count == 0) {
+        while (q < end && *q == '0')
+            q++;
+        if (dot)
+            d.point = saturate(d.point - (q - p));
+    } else if (d.kept_count == limit) {
+        for (; q < end && is_digit(*q); q++)
+            d.sticky = d.sticky || *q != '0';
+        if (!dot)
+            d.point = saturate(d.point + (q - p));
+    }
+    if (q > p && !mark)
+        d.mantissa_digit = true;
+    r.pos += static_cast<std::size_t>(q - p);
+    return static_cast<std::size_t>(q - p);
+}
+
 // Reads the number at the reader's position as the C library's "%g" scans
 // it (glibc's rules): an optional sign; "nan", "inf" or "infinity"; or "0x"
 // and hexadecimal digits with one point and a 'p' exponent, or decimal
@@ -271,7 +305,7 @@ void digest_text(const number_digest &d, char *text)
 bool convert_long(reader &r, float *value)
 {
     number_digest d = {};
-    int taken = 0;  // characters taken after the sign
+    long long taken = 0;  // characters taken after the sign
     int c = peek(r);
     if (c == '+' || c == '-') {
         d.negative = c == '-';
@@ -317,6 +351,12 @@ bool convert_long(reader &r, float *value)
     for (;; c = peek(r)) {
         if (c == EOF)
             break;
+        const std::size_t swept = sweep_digits(r, d, mark, dot);
+        if (swept) {
+            taken += static_cast<long long>(swept);
+            just_marked = false;
+            continue;
+        }
         if (is_digit(c) || (d.hex && !mark && is_hex_digit(c))) {
             if (mark)
                 d.exponent = saturate(d.exponent * 10 + (c - '0'));

@@ -1,8 +1,7 @@
 // load_alloc_test.cpp - loading a data file with each of its heap
 // allocations failing in turn.  Whichever fails, the file is loaded with its
-// true samples, or refused with the old samples kept, or the process ends
-// with the box for memory; it is never loaded with other values, and
-// nothing stays allocated.  The viewer's objects are linked into this test
+// true samples, or refused with the box for memory and the old samples
+// kept; it is never loaded with other values, and nothing stays allocated.  The viewer's objects are linked into this test
 // with their malloc family wrapped (fuzz_alloc.h).
 #include <gtest/gtest.h>
 
@@ -39,16 +38,22 @@ struct load_result {
 int count;
 float *samples;
 
-load_result load(const std::string &text, int fail_at)
+// Opens `text` with the fail_at-th allocation failing (0: none), over the
+// old samples or as the first file.
+load_result load(const std::string &text, int fail_at, bool over_old = true)
 {
     seam_reset(300, 200);
     seam.dialog = SEAM_CHOOSE_FILE;
     seam_set_file(reinterpret_cast<const std::uint8_t *>(text.data()), text.size());
     char file_name[FILE_NAME_SIZE] = "";
     fuzz_alloc_watch();
-    samples = new_sample_array(OLD_COUNT);
-    std::memcpy(samples, OLD_SAMPLES, sizeof OLD_SAMPLES);
-    count = OLD_COUNT;
+    samples = nullptr;
+    count = 0;
+    if (over_old) {
+        samples = new_sample_array(OLD_COUNT);
+        std::memcpy(samples, OLD_SAMPLES, sizeof OLD_SAMPLES);
+        count = OLD_COUNT;
+    }
     fuzz_alloc_fail_at(fail_at);
 
     load_result r = {LOADED, "", {}, 0, 0};
@@ -59,7 +64,8 @@ load_result load(const std::string &text, int fail_at)
         r.what = seam.boxes ? REFUSED : LOADED;
         if (r.what == REFUSED)
             r.caption = seam.box_caption;
-        r.samples.assign(samples, samples + count);
+        if (samples)
+            r.samples.assign(samples, samples + count);
     } else {
         r.what = FATAL;
         EXPECT_EQ(seam.exit_status, FATAL_EXIT_STATUS);
@@ -105,7 +111,7 @@ std::vector<file_case> files()
     };
 }
 
-TEST(load_with_failing_allocations, loads_true_values_or_refuses_or_ends_never_loads_others)
+TEST(load_with_failing_allocations, loads_true_values_or_refuses_for_memory_never_others)
 {
     for (file_case &c : files()) {
         SCOPED_TRACE(c.name);
@@ -121,13 +127,51 @@ TEST(load_with_failing_allocations, loads_true_values_or_refuses_or_ends_never_l
             SCOPED_TRACE("allocation " + std::to_string(k) + " fails");
             load_result r = load(c.text, k);
             EXPECT_EQ(r.held, 0);
+            // Every allocation a good file needs is one the old samples
+            // may be standing in the way of: refused for memory, never
+            // ended, never taken for a format error.
+            ASSERT_NE(r.what, FATAL);
             if (r.what == LOADED) {
                 EXPECT_TRUE(same_samples(r.samples, c.samples)) << "loaded other values";
-            } else if (r.what == REFUSED) {
+            } else {
+                EXPECT_EQ(r.caption, TEXT_CANNOT_ALLOCATE);
                 EXPECT_TRUE(same_samples(r.samples, std::vector<float>(OLD_SAMPLES, OLD_SAMPLES + OLD_COUNT)))
                     << "a refused file changed the samples";
             }
         }
+    }
+}
+
+// A file of a count whose array the heap refuses (above FUZZ_ALLOC_LIMIT
+// here): with old samples held it may fit once they are released, so it is
+// refused for memory and they stay; as the first file it ends the process
+// with the same box.  The reader's own block refused is never fatal.
+TEST(load_with_failing_allocations, array_refused_over_old_samples_is_no_exit)
+{
+    const int too_many = static_cast<int>(FUZZ_ALLOC_LIMIT / sizeof(float)) + 1;
+    std::string text = std::to_string(too_many) + "\n";
+    text.reserve(text.size() + 2 * static_cast<std::size_t>(too_many));
+    for (int i = 0; i < too_many; i++)
+        text += "1\n";
+    const std::vector<float> old(OLD_SAMPLES, OLD_SAMPLES + OLD_COUNT);
+
+    load_result r = load(text, 0, true);
+    EXPECT_EQ(r.what, REFUSED);
+    EXPECT_EQ(r.caption, TEXT_CANNOT_ALLOCATE);
+    EXPECT_TRUE(same_samples(r.samples, old));
+    EXPECT_EQ(r.held, 0);
+
+    r = load(text, 0, false);
+    EXPECT_EQ(r.what, FATAL);
+    EXPECT_EQ(r.held, 0);
+
+    // The reader's block is its first allocation.
+    for (bool over_old : {true, false}) {
+        SCOPED_TRACE(over_old ? "over old samples" : "as the first file");
+        r = load("2\n1\n2\n", 1, over_old);
+        EXPECT_EQ(r.what, REFUSED);
+        EXPECT_EQ(r.caption, TEXT_CANNOT_ALLOCATE);
+        EXPECT_TRUE(same_samples(r.samples, over_old ? old : std::vector<float>()));
     }
 }
 

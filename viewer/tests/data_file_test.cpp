@@ -125,6 +125,8 @@ const bad_case BAD_FILES[] = {
     {"count 2^31", "2147483648\n1\n"},
     {"count below -2^31", "-2147483649\n1\n"},
     {"count of twenty digits", "12345678901234567890\n1\n"},
+    {"count of 8 GB in 17 bytes", "2147483647\n1\n2\n3\n"},
+    {"count one more than the bytes can hold", "4\n1-1-1"},
 };
 
 TEST_F(data_file_test, refuses_bad_files_and_keeps_the_old_data)
