@@ -195,10 +195,11 @@ constexpr int KEPT_DIGITS = 120;
 // Significant hexadecimal digits kept: 32 bits or more, past the float's 24
 // and its rounding bit.
 constexpr int KEPT_HEX_DIGITS = 9;
-// Exponent digits accumulate up to this and stay there, and the digest's
-// exponent is held within EXPONENT_CLAMP: far beyond the float range for
-// the digits kept, so the value is the same infinity or zero.
-constexpr long long EXPONENT_LIMIT = 1000000000000LL;
+// Exponent digits accumulate up to this and stay there, as does the place
+// of the point, which no file's length comes near; the digest's exponent is
+// then held within EXPONENT_CLAMP: far beyond the float range for the
+// digits kept, so the value is the same infinity or zero.
+constexpr long long EXPONENT_LIMIT = 1000000000000000000LL;
 constexpr long long EXPONENT_CLAMP = 100000;
 // sign, "0x0.", the digits, a sticky digit, "e", the exponent and NUL.
 constexpr int DIGEST_SIZE = KEPT_DIGITS + 32;
@@ -359,7 +360,8 @@ bool convert_long(reader &r, float *value)
         }
         if (is_digit(c) || (d.hex && !mark && is_hex_digit(c))) {
             if (mark)
-                d.exponent = saturate(d.exponent * 10 + (c - '0'));
+                d.exponent = d.exponent >= EXPONENT_LIMIT / 10 ? EXPONENT_LIMIT
+                                                               : saturate(d.exponent * 10 + (c - '0'));
             else
                 add_mantissa_digit(d, c, dot);
             just_marked = false;
