@@ -494,6 +494,42 @@ read_result read_data_file(std::FILE *file, std::size_t block, int *count, float
     return READ_OK;
 }
 
+// Reads the open `file` and closes it; replaces the samples on success.
+// The boxes of a refused file are owned by `owner`; a read error, which
+// looks to the reading like a file that ends early, is told apart and gets
+// the box `read_error`.  True when the samples were replaced.
+static bool load_file(std::FILE *file, int &sample_count, plat_window owner, float *&samples,
+                      const char *read_error)
+{
+    int count = 0;
+    float *fresh = nullptr;
+    const read_result result = read_data_file(file, DATA_FILE_BLOCK, &count, &fresh);
+    const bool unreadable = result == READ_BAD_FORMAT && std::ferror(file);
+    std::fclose(file);
+    if (unreadable) {
+        plat_message_box(owner, TEXT_ERROR_RU, read_error);
+        return false;
+    }
+    if (result == READ_OK) {
+        free_sample_array(samples);
+        samples = fresh;
+        sample_count = count;
+        return true;
+    }
+    if (result == READ_BAD_FORMAT) {
+        plat_message_box(owner, TEXT_ERROR_RU, TEXT_BAD_DATA_FILE);
+        return false;
+    }
+    // The old samples are held while the new ones are read, so that a
+    // refused file leaves them in place; a file whose array would fit only
+    // once they are released is refused for memory, not fatal.
+    const bool refused = result == READ_NO_BUFFER || (result == READ_NO_ARRAY && samples);
+    if (!refused)
+        fatal_error(owner, TEXT_CANNOT_ALLOCATE);
+    plat_message_box(owner, TEXT_ERROR_RU, TEXT_CANNOT_ALLOCATE);
+    return false;
+}
+
 // Runs the open dialog on `file_name`; nonzero when a file was chosen.  The
 // request and its buffers live only for the dialog's run.
 static int choose_data_file(char *file_name, plat_window owner)
@@ -542,25 +578,17 @@ void open_data_file(char *file_name, int &sample_count, plat_window owner,
     if (!file)
         fatal_error(owner, TEXT_CANNOT_OPEN_FILE);
 
-    int count = 0;
-    float *fresh = nullptr;
-    const read_result result = read_data_file(file, DATA_FILE_BLOCK, &count, &fresh);
-    std::fclose(file);
-    if (result == READ_OK) {
-        free_sample_array(samples);
-        samples = fresh;
-        sample_count = count;
-        return;
+    load_file(file, sample_count, owner, samples, TEXT_BAD_DATA_FILE);
+}
+
+// --- a file opened by the platform: given on the command line or dropped ---
+
+bool load_opened_file(std::FILE *file, int &sample_count, plat_window owner,
+                      float *&samples)
+{
+    if (!file) {
+        plat_message_box(owner, TEXT_ERROR_RU, TEXT_CANNOT_OPEN_FILE);
+        return false;
     }
-    if (result == READ_BAD_FORMAT) {
-        plat_message_box(owner, TEXT_ERROR_RU, TEXT_BAD_DATA_FILE);
-        return;
-    }
-    // The old samples are held while the new ones are read, so that a
-    // refused file leaves them in place; a file whose array would fit only
-    // once they are released is refused for memory, not fatal.
-    const bool refused = result == READ_NO_BUFFER || (result == READ_NO_ARRAY && samples);
-    if (!refused)
-        fatal_error(owner, TEXT_CANNOT_ALLOCATE);
-    plat_message_box(owner, TEXT_ERROR_RU, TEXT_CANNOT_ALLOCATE);
+    return load_file(file, sample_count, owner, samples, TEXT_CANNOT_OPEN_FILE);
 }

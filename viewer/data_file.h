@@ -47,4 +47,11 @@ read_result read_data_file(std::FILE *file, std::size_t block, int *count, float
 void open_data_file(char *file_name, int &sample_count, plat_window owner,
                     float *&samples);
 
+// Loads a data file already opened for reading (null: it could not be
+// opened) as the dialog's choice is loaded, but a file that cannot be opened
+// or read gets the "cannot open" box and changes nothing, without ending the
+// process.  Closes the file.  True when the samples were replaced.
+bool load_opened_file(std::FILE *file, int &sample_count, plat_window owner,
+                      float *&samples);
+
 #endif

@@ -8,7 +8,7 @@
 //   - refused with the format box: count, array and samples as they were;
 //     a plainly written, complete file is never refused;
 //   - refused with the box for memory, the old samples kept: only where the
-//     heap refused a block (above FUZZ_ALLOC_LIMIT here);
+//     heap refused a block (above ALLOC_WATCH_LIMIT here);
 //   - the fatal box for memory: only for a negative count.
 // The array holds exactly its elements, so AddressSanitizer sees any access
 // beyond them; nothing stays allocated afterwards.
@@ -26,7 +26,7 @@
 
 #include "data_file.h"
 #include "fatal.h"
-#include "fuzz_alloc.h"
+#include "alloc_watch.h"
 #include "fuzz_check.h"
 #include "fuzz_seam.h"
 #include "reference_reader.h"
@@ -59,7 +59,7 @@ void check_loaded(const reference_file &ref)
         FUZZ_CHECK(same_value(samples[i], ref.samples[i]), "sample %d reads %a, not %a", i,
                    samples[i], ref.samples[i]);
     // The new array and nothing else is held: the old one was released.
-    FUZZ_CHECK(fuzz_alloc_state().held == 1, "%d blocks held after a load", fuzz_alloc_state().held);
+    FUZZ_CHECK(alloc_watch_state().held == 1, "%d blocks held after a load", alloc_watch_state().held);
 }
 
 void check_refused(const reference_file &ref)
@@ -67,7 +67,7 @@ void check_refused(const reference_file &ref)
     FUZZ_CHECK(seam.boxes == 1 && std::strcmp(seam.box_text, TEXT_ERROR_RU) == 0 && seam.box_owner == SEAM_WINDOW,
                "a box other than a refusal");
     if (std::strcmp(seam.box_caption, TEXT_CANNOT_ALLOCATE) == 0)
-        FUZZ_CHECK(fuzz_alloc_state().failures > 0, "refused for memory with no refused allocation");
+        FUZZ_CHECK(alloc_watch_state().failures > 0, "refused for memory with no refused allocation");
     else
         FUZZ_CHECK(std::strcmp(seam.box_caption, TEXT_BAD_DATA_FILE) == 0, "a box other than a refusal");
     FUZZ_CHECK(std::strcmp(seam.box_caption, TEXT_BAD_DATA_FILE) != 0 || !ref.plain,
@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     seam.dialog = SEAM_CHOOSE_FILE;
     seam_set_file(data, size);
 
-    fuzz_alloc_watch();
+    alloc_watch_start();
     samples = new_sample_array(OLD_COUNT);
     FUZZ_CHECK(samples, "no memory for the old samples");
     std::memcpy(samples, OLD_SAMPLES, sizeof OLD_SAMPLES);
@@ -144,8 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     free_sample_array(samples);
     samples = nullptr;
-    int held = fuzz_alloc_state().held;
-    fuzz_alloc_stop();
+    int held = alloc_watch_state().held;
+    alloc_watch_stop();
     FUZZ_CHECK(held == 0, "%d blocks left allocated", held);
     return 0;
 }

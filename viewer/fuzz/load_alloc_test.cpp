@@ -1,8 +1,9 @@
 // load_alloc_test.cpp - loading a data file with each of its heap
 // allocations failing in turn.  Whichever fails, the file is loaded with its
 // true samples, or refused with the box for memory and the old samples
-// kept; it is never loaded with other values, and nothing stays allocated.  The viewer's objects are linked into this test
-// with their malloc family wrapped (fuzz_alloc.h).
+// kept; it is never loaded with other values, and nothing stays allocated.
+// The viewer's objects are linked into this test with their malloc family
+// wrapped (alloc_watch.h).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,7 +15,7 @@
 
 #include "data_file.h"
 #include "fatal.h"
-#include "fuzz_alloc.h"
+#include "alloc_watch.h"
 #include "fuzz_seam.h"
 #include "sample_array.h"
 #include "texts.h"
@@ -46,7 +47,7 @@ load_result load(const std::string &text, int fail_at, bool over_old = true)
     seam.dialog = SEAM_CHOOSE_FILE;
     seam_set_file(reinterpret_cast<const std::uint8_t *>(text.data()), text.size());
     char file_name[FILE_NAME_SIZE] = "";
-    fuzz_alloc_watch();
+    alloc_watch_start();
     samples = nullptr;
     count = 0;
     if (over_old) {
@@ -54,7 +55,7 @@ load_result load(const std::string &text, int fail_at, bool over_old = true)
         std::memcpy(samples, OLD_SAMPLES, sizeof OLD_SAMPLES);
         count = OLD_COUNT;
     }
-    fuzz_alloc_fail_at(fail_at);
+    alloc_watch_fail_at(fail_at);
 
     load_result r = {LOADED, "", {}, 0, 0};
     std::jmp_buf exit_point;
@@ -72,11 +73,11 @@ load_result load(const std::string &text, int fail_at, bool over_old = true)
         EXPECT_STREQ(seam.box_caption, TEXT_CANNOT_ALLOCATE);
     }
     seam.exit_point = nullptr;
-    r.calls = fuzz_alloc_state().calls;
+    r.calls = alloc_watch_state().calls;
     free_sample_array(samples);
     samples = nullptr;
-    r.held = fuzz_alloc_state().held;
-    fuzz_alloc_stop();
+    r.held = alloc_watch_state().held;
+    alloc_watch_stop();
     return r;
 }
 
@@ -142,13 +143,13 @@ TEST(load_with_failing_allocations, loads_true_values_or_refuses_for_memory_neve
     }
 }
 
-// A file of a count whose array the heap refuses (above FUZZ_ALLOC_LIMIT
+// A file of a count whose array the heap refuses (above ALLOC_WATCH_LIMIT
 // here): with old samples held it may fit once they are released, so it is
 // refused for memory and they stay; as the first file it ends the process
 // with the same box.  The reader's own block refused is never fatal.
 TEST(load_with_failing_allocations, array_refused_over_old_samples_is_no_exit)
 {
-    const int too_many = static_cast<int>(FUZZ_ALLOC_LIMIT / sizeof(float)) + 1;
+    const int too_many = static_cast<int>(ALLOC_WATCH_LIMIT / sizeof(float)) + 1;
     std::string text = std::to_string(too_many) + "\n";
     text.reserve(text.size() + 2 * static_cast<std::size_t>(too_many));
     for (int i = 0; i < too_many; i++)
