@@ -1,5 +1,6 @@
 // data_file.cpp - reading a data file, its count and its samples, through
-// one block of fixed size, and loading it through the open dialog.
+// one block of fixed size, and loading it: chosen in the open dialog, or
+// opened by the platform.
 //
 // The count reads as "%d\n" would, but a count beyond 32 bits is refused
 // rather than overflowed.  Each sample reads as "%g\n" would: white space is
@@ -29,11 +30,6 @@
 #include "texts.h"
 
 namespace {
-
-// Working storage of the dialog.
-constexpr int FILTER_BUFFER_SIZE = 110;
-constexpr int INITIAL_DIR_SIZE = 260;
-constexpr int TITLE_BUFFER_SIZE = 40;
 
 // Significant digits of the largest 32-bit count; a count with more is
 // beyond 32 bits.
@@ -530,49 +526,10 @@ static bool load_file(std::FILE *file, int &sample_count, plat_window owner, flo
     return false;
 }
 
-// Runs the open dialog on `file_name`; nonzero when a file was chosen.  The
-// request and its buffers live only for the dialog's run.
-static int choose_data_file(char *file_name, plat_window owner)
-{
-    char filter[FILTER_BUFFER_SIZE] = {};
-    char initial_dir[INITIAL_DIR_SIZE] = {};
-    char title[TITLE_BUFFER_SIZE] = {};
-    static_assert(TEXT_OPEN_FILTER_SIZE <= FILTER_BUFFER_SIZE, "filter list");
-    static_assert(sizeof TEXT_OPEN_TITLE <= TITLE_BUFFER_SIZE, "title");
-
-    // A directory too long for the buffer leaves it empty, and the dialog
-    // then starts where it likes.
-    plat_current_directory(initial_dir, INITIAL_DIR_SIZE);
-    initial_dir[INITIAL_DIR_SIZE - 1] = '\0';
-    std::memcpy(filter, TEXT_OPEN_FILTER, TEXT_OPEN_FILTER_SIZE);
-    std::memcpy(title, TEXT_OPEN_TITLE, sizeof TEXT_OPEN_TITLE);
-
-    plat_open_request request = {};
-    request.struct_size = PLAT_OPEN_REQUEST_SIZE;
-    request.owner = owner;
-    request.instance = nullptr;
-    request.filter = filter;
-    request.custom_filter = nullptr;
-    request.max_custom_filter = 0;
-    request.filter_index = 1;
-    request.file = file_name;
-    request.max_file = FILE_NAME_SIZE;
-    request.file_title = nullptr;
-    request.max_file_title = 0;
-    request.initial_dir = initial_dir;
-    request.title = title;
-    request.flags = PLAT_OFN_EXPLORER | PLAT_OFN_FILEMUSTEXIST | PLAT_OFN_PATHMUSTEXIST;
-    request.default_ext = nullptr;
-    request.cust_data = 0;
-    request.hook = nullptr;
-    request.template_name = nullptr;
-    return plat_open_file_dialog(&request);
-}
-
 void open_data_file(char *file_name, int &sample_count, plat_window owner,
                     float *&samples)
 {
-    if (!choose_data_file(file_name, owner))
+    if (!plat_choose_file(owner, file_name, FILE_NAME_SIZE))
         return;
     std::FILE *file = std::fopen(file_name, "r");
     if (!file)

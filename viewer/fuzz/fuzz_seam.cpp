@@ -25,9 +25,6 @@ char cursor_tokens[2];
 int file_fd = -1;
 char file_path[64];
 const char MISSING_PATH[] = "/nonexistent/velkor-fuzz/missing.dat";
-// The platform's path buffers, the current directory's among them.
-constexpr std::size_t PATH_BUFFER_SIZE = 260;
-
 // One paint cycle's record, kept in the cycle's own store so that nested
 // cycles each have theirs.
 struct cycle {
@@ -211,29 +208,17 @@ plat_result plat_default_proc(plat_window, plat_msg_id msg, plat_wparam, plat_lp
     return 0;
 }
 
-void plat_current_directory(char *buf, int size)
+int plat_choose_file(plat_window owner, char *file, int size)
 {
-    if (seam.long_directory)
-        std::memset(buf, 'x', static_cast<std::size_t>(size));
-    else
-        std::snprintf(buf, static_cast<std::size_t>(size), "/tmp");
-}
-
-int plat_open_file_dialog(plat_open_request *request)
-{
-    FUZZ_CHECK(request->owner == SEAM_WINDOW && request->file &&
-                   request->max_file == static_cast<std::uint32_t>(FILE_NAME_SIZE),
-               "open request");
-    FUZZ_CHECK(std::memchr(request->initial_dir, '\0', PATH_BUFFER_SIZE) &&
-                   std::memchr(request->file, '\0', FILE_NAME_SIZE),
-               "the dialog's initial directory or file name is not a string");
+    FUZZ_CHECK(owner == SEAM_WINDOW && file && size == FILE_NAME_SIZE, "open request");
+    FUZZ_CHECK(std::memchr(file, '\0', FILE_NAME_SIZE), "the dialog's file name is not a string");
     seam.dialogs++;
     deliver_modal(seam.during_dialog);
     if (seam.dialog == SEAM_CANCEL)
         return 0;
     const char *path = seam.dialog == SEAM_CHOOSE_FILE ? file_path : MISSING_PATH;
     FUZZ_CHECK(seam.dialog != SEAM_CHOOSE_FILE || file_fd >= 0, "no file to choose");
-    std::snprintf(request->file, request->max_file, "%s", path);
+    std::snprintf(file, static_cast<std::size_t>(size), "%s", path);
     return 1;
 }
 

@@ -49,10 +49,6 @@ struct fuzz_seam_state {
     bool use_full_thumb;
     int full_thumb;
 
-    // The current directory fills its whole buffer, with no room for the
-    // terminating NUL (a directory longer than the buffer).
-    bool long_directory;
-
     seam_dialog_answer dialog;
     seam_modal during_dialog;
     seam_modal during_box;

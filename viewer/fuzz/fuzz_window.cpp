@@ -56,14 +56,13 @@ enum op {
     OP_OPEN, OP_OPEN_GENERATED, OP_CANCEL, OP_OPEN_MISSING, OP_COMMAND, OP_ANY_COMMAND,
     OP_SIZE, OP_SCROLL, OP_MOUSE_MOVE, OP_BUTTON_DOWN, OP_BUTTON_UP, OP_PAINT,
     OP_FAIL_ALLOCATION, OP_OTHER_MESSAGE, OP_MODAL_MESSAGES, OP_DESTROY, OP_EXIT,
-    OP_LONG_DIRECTORY, OP_LAST = OP_LONG_DIRECTORY
+    OP_LAST = OP_EXIT
 };
 
 const char *const OP_NAMES[] = {
     "open", "open generated", "cancel", "open vanished", "command", "any command",
     "size", "scroll", "mouse move", "button down", "button up", "paint",
-    "fail allocation", "other message", "modal messages", "destroy", "exit",
-    "long directory"};
+    "fail allocation", "other message", "modal messages", "destroy", "exit"};
 static_assert(sizeof OP_NAMES / sizeof OP_NAMES[0] == OP_LAST + 1, "a name per operation");
 
 // FUZZ_TRACE=1 in the environment prints each operation and the state after
@@ -146,7 +145,8 @@ unsigned extent(FuzzedDataProvider &in)
 }
 
 // A well-formed file (or one short of samples, or with a count beyond the
-// heap), so that loads of many samples are common.
+// heap, which its bytes cannot hold either), so that loads of many samples
+// are common.
 void generated_file(FuzzedDataProvider &in, std::string *text)
 {
     int count;
@@ -183,8 +183,10 @@ void open_file(seam_dialog_answer answer)
     }
     seam.dialog = answer;
     int boxes = seam.boxes;
+    int failures = alloc_watch_state().failures;
     seam_deliver(MSG_COMMAND, CMD_OPEN, 0);
     bool refused = seam.boxes > boxes;
+    bool memory_refused = alloc_watch_state().failures > failures;
     seam.dialog = SEAM_CANCEL;
     seam.during_dialog.count = 0;
 
@@ -196,7 +198,10 @@ void open_file(seam_dialog_answer answer)
                "the display is not a copy of the samples after an open");
     FUZZ_CHECK(state.scroll_pos == 0, "scroll_pos %d after an open", state.scroll_pos);
     if (answer == SEAM_CANCEL || refused) {
-        FUZZ_CHECK(!refused || std::strcmp(seam.box_caption, TEXT_BAD_DATA_FILE) == 0, "a box on open");
+        // Refused as malformed, or for memory where the heap refused a block.
+        FUZZ_CHECK(!refused || std::strcmp(seam.box_caption, TEXT_BAD_DATA_FILE) == 0 ||
+                       (memory_refused && std::strcmp(seam.box_caption, TEXT_CANNOT_ALLOCATE) == 0),
+                   "a box on open");
         FUZZ_CHECK(state.samples == run.samples_before && state.sample_count == run.count_before,
                    "a cancelled or refused open changed the samples");
     } else {
@@ -386,9 +391,6 @@ void one_message(FuzzedDataProvider &in)
     case OP_EXIT:
         seam_deliver(MSG_COMMAND, CMD_EXIT, 0);
         FUZZ_CHECK(seam.destroyed, "\"E&xit\" did not destroy the window");
-        break;
-    case OP_LONG_DIRECTORY:
-        seam.long_directory = !seam.long_directory;
         break;
     }
     if (TRACE)

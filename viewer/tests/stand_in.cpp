@@ -192,26 +192,10 @@ plat_result plat_default_proc(plat_window window, plat_msg_id msg,
     return DEFAULT_RESULT;
 }
 
-void plat_current_directory(char *buf, int size)
-{
-    note("current_directory " + num(size));
-    std::snprintf(buf, size, "%s", fake.current_dir.c_str());
-}
-
-int plat_open_file_dialog(plat_open_request *request)
+int plat_choose_file(plat_window owner, char *file, int size)
 {
     note("dialog");
-    seen_request seen;
-    seen.fields = *request;
-    const char *f = request->filter;
-    size_t n = 0;
-    while (f[n] || f[n + 1])  // up to the empty string that ends the list
-        n += std::strlen(f + n) + 1;
-    seen.filter.assign(f, n + 2);
-    seen.initial_dir = request->initial_dir;
-    seen.title = request->title;
-    seen.file = request->file;
-    fake.requests.push_back(seen);
+    fake.requests.push_back({owner, file, size, file});
 
     if (fake.dialog_answers.empty()) {
         ADD_FAILURE() << "the open dialog ran without an answer";
@@ -220,10 +204,10 @@ int plat_open_file_dialog(plat_open_request *request)
     dialog_answer answer = fake.dialog_answers.front();
     fake.dialog_answers.pop_front();
     for (const window_message &m : answer.during)
-        deliver(request->owner, m);
+        deliver(owner, m);
     if (!answer.choose)
         return 0;
-    std::snprintf(request->file, request->max_file, "%s", answer.path.c_str());
+    std::snprintf(file, static_cast<std::size_t>(size), "%s", answer.path.c_str());
     return 1;
 }
 

@@ -38,11 +38,10 @@ struct dialog_answer {
 
 // The request as the dialog saw it, copied while it ran.
 struct seen_request {
-    plat_open_request fields;
-    std::string filter;      // every byte up to and with the list's end
-    std::string initial_dir;
-    std::string title;
-    std::string file;        // the file name buffer's text on entry
+    plat_window owner;
+    char *buffer;       // the file name buffer
+    int size;           // and its size
+    std::string file;   // its text on entry
 };
 
 struct seen_box {
@@ -56,7 +55,6 @@ struct fake_platform {
     int client_height = 201;
     bool bar_visible = false;
     plat_window_proc proc = nullptr;  // the window's procedure
-    std::string current_dir = "C:\\data";
 
     std::deque<dialog_answer> dialog_answers;
     std::vector<seen_request> requests;
