@@ -11,7 +11,8 @@
 //     heap refused a block (above ALLOC_WATCH_LIMIT here);
 //   - the fatal box for memory: only for a negative count.
 // The array holds exactly its elements, so AddressSanitizer sees any access
-// beyond them; nothing stays allocated afterwards.
+// beyond them; nothing stays allocated afterwards.  The same bytes are then
+// read with a block of a few bytes (check_small_block).
 //
 // Built with DATA_FILE_BLOCKS (viewer_fuzz_data_blocks), the input's first
 // byte says how many bytes past the end of the first sample the reader's
@@ -20,6 +21,7 @@
 // and blanks meet the end of a block, which small files never reach.
 #include <cmath>
 #include <csetjmp>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -86,6 +88,37 @@ void check_fatal(const reference_file &ref)
     FUZZ_CHECK(ref.has_count && ref.count < 0, "the fatal path for memory with count %d", ref.count);
 }
 
+// The reader again on the same bytes with a block of 1 to 16 bytes, chosen by
+// the input's length, so that most numbers are longer than the block and go
+// through its character-at-a-time scan: the same outcome and the same bits.
+void check_small_block(const std::uint8_t *data, std::size_t size, const reference_file &ref)
+{
+    const std::size_t block = 1 + size % 16;
+    std::FILE *file = fmemopen(const_cast<std::uint8_t *>(data), size, "r");
+    if (!file)
+        return;  // fmemopen refuses an empty buffer
+    int count = -1;
+    float *read = nullptr;
+    const read_result result = read_data_file(file, block, &count, &read);
+    std::fclose(file);
+    if (ref.has_count && ref.count < 0) {
+        FUZZ_CHECK(result == READ_NEGATIVE_COUNT, "block %zu: a negative count read as %d", block, result);
+    } else if (!ref.complete) {
+        FUZZ_CHECK(result == READ_BAD_FORMAT || result == READ_NO_ARRAY,
+                   "block %zu: an incomplete file read as %d", block, result);
+    } else {
+        FUZZ_CHECK(result == READ_OK || result == READ_NO_ARRAY, "block %zu: a complete file read as %d",
+                   block, result);
+        if (result == READ_OK) {
+            FUZZ_CHECK(count == ref.count, "block %zu: %d samples, the file declares %d", block, count, ref.count);
+            for (int i = 0; i < count; i++)
+                FUZZ_CHECK(std::memcmp(&read[i], &ref.samples[static_cast<std::size_t>(i)], sizeof(float)) == 0,
+                           "block %zu: sample %d reads %a, not %a", block, i, read[i], ref.samples[i]);
+        }
+    }
+    free_sample_array(read);
+}
+
 #ifdef DATA_FILE_BLOCKS
 // The reader takes the file in blocks of this many bytes.
 constexpr std::size_t READER_BLOCK = DATA_FILE_BLOCK;
@@ -147,5 +180,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     int held = alloc_watch_state().held;
     alloc_watch_stop();
     FUZZ_CHECK(held == 0, "%d blocks left allocated", held);
+    check_small_block(data, size, ref);
     return 0;
 }
