@@ -172,7 +172,8 @@ plat_result plat_default_proc(plat_window window, plat_msg_id msg,
                               plat_wparam wparam, plat_lparam lparam);
 // Fills buf (size bytes) with the current directory.
 void plat_current_directory(char *buf, int size);
-// Runs the modal open dialog; nonzero when a file was chosen.
+// Runs the modal open dialog; nonzero when a file was chosen and the owner
+// still exists (not destroyed from inside the dialog's loop).
 int plat_open_file_dialog(plat_open_request *request);
 // Ends the process with the status, flushing the standard streams.
 [[noreturn]] void plat_exit(int status);

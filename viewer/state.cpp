@@ -16,6 +16,18 @@ void init_client_height(plat_window window)
     state.client_height = rect.bottom;
 }
 
+// The window was destroyed inside the open command's dialog or one of its
+// boxes: whatever the dialog answered, the command ends here.  Samples read
+// after the destruction are released again, so the arrays stay as the
+// destruction left them, absent, and the quit message it posted ends the
+// program with 0.
+static void drop_open_after_destroy(void)
+{
+    free_sample_array(state.samples);
+    state.samples = nullptr;
+    state.sample_count = 0;
+}
+
 // Loads a file (or keeps the current samples when the dialog is cancelled or
 // the file refused), then shows a plain copy of the samples from the first
 // sample on.  While the dialog runs, `display` is absent, so paints arriving
@@ -25,6 +37,10 @@ static void open_command(plat_window window)
     free_sample_array(state.display);
     state.display = nullptr;
     open_data_file(state.file_name, state.sample_count, window, state.samples);
+    if (state.destroyed) {
+        drop_open_after_destroy();
+        return;
+    }
     // Back to the first sample at once: a scroll request handled inside the
     // dialog's loop may have moved past the end of a shorter new file, and
     // the box of a failed allocation below runs a loop of its own.
@@ -90,5 +106,9 @@ void release_and_quit(void)
     state.samples = nullptr;
     free_sample_array(state.display);
     state.display = nullptr;
+    // No array is left to describe; an open command still inside its dialog
+    // reads this too.
+    state.sample_count = 0;
+    state.destroyed = 1;
     plat_post_quit(0);
 }

@@ -37,6 +37,10 @@ struct viewer_state {
     int drag_start_y = 0;
     float drag_start_ratio = 0;
     int drag_y = 0;
+    // Set once the window has been destroyed: its arrays are released for
+    // good, and a command still running in a modal loop must not bring them
+    // back or read them.
+    int destroyed = 0;
     plat_window main_window = nullptr;
     plat_instance instance = nullptr;
     plat_cursor cursor_resize = nullptr;
@@ -49,7 +53,8 @@ extern viewer_state state;
 void init_client_height(plat_window window);
 // Runs the menu command whose id is `command`; other values do nothing.
 void run_command(plat_window window, plat_wparam command);
-// Window destruction: releases the arrays and posts the quit message with 0.
+// Window destruction: releases the arrays (the count becomes 0), marks the
+// state destroyed and posts the quit message with 0.
 void release_and_quit(void);
 
 #endif

@@ -7,9 +7,10 @@
 // (0 and 65535 included), scroll requests with codes 0 to 15 and any thumb,
 // pointer movements and button presses and releases at any row, paints,
 // other messages, messages delivered from the dialog's and the boxes' modal
-// loops, a current directory too long for its buffer, and allocations made
-// to fail.  The sequence ends with the window's destruction, by the
-// message, by "E&xit", or when the input runs out.
+// loops (the window's close and destruction among them), a current
+// directory too long for its buffer, and allocations made to fail.  The
+// sequence ends with the window's destruction, by the message, by "E&xit",
+// from inside a modal loop, or when the input runs out.
 //
 // After every message, nested ones included: the arrays are present as the
 // state table allows, each with exactly sample_count elements; scroll_pos
@@ -188,6 +189,13 @@ void open_file(seam_dialog_answer answer)
     seam.dialog = SEAM_CANCEL;
     seam.during_dialog.count = 0;
 
+    if (seam.destroyed) {
+        // Destroyed inside the dialog or a box: the command neither keeps
+        // nor brings back an array, whatever the dialog answered.
+        FUZZ_CHECK(!state.samples && !state.display && state.sample_count == 0,
+                   "arrays after a destruction inside the open command");
+        return;
+    }
     FUZZ_CHECK(answer != SEAM_CHOOSE_MISSING, "a vanished file did not end the process");
     // Loaded, refused or cancelled: the lower pane shows the samples again,
     // from the first one on.
@@ -296,13 +304,18 @@ void other_message(FuzzedDataProvider &in)
     changes_nothing(msg, wparam, in.ConsumeIntegral<plat_lparam>());
 }
 
+// What a modal loop delivers: repaints, size changes, pointer movements,
+// scroll requests, and the window's end, by a close from outside or by the
+// destruction itself.
 seam_message modal_message(FuzzedDataProvider &in)
 {
-    switch (in.ConsumeIntegralInRange(0, 3)) {
+    switch (in.ConsumeIntegralInRange(0, 5)) {
     case 0: return {MSG_PAINT, 0, 0};
     case 1: return {MSG_SIZE, 0, words(seam.client_width, seam_client_height())};
     case 2: return {MSG_MOUSEMOVE, 0, words(0, in.ConsumeIntegral<std::uint16_t>())};
-    default: return {MSG_HSCROLL, in.ConsumeIntegralInRange(0u, 15u), 0};
+    case 3: return {MSG_HSCROLL, in.ConsumeIntegralInRange(0u, 15u), 0};
+    case 4: return {MSG_CLOSE, 0, 0};
+    default: return {MSG_DESTROY, 0, 0};
     }
 }
 
@@ -407,7 +420,10 @@ void check_fatal(void)
                "the fatal box");
     if (run.opening_missing) {
         FUZZ_CHECK(std::strcmp(seam.box_caption, TEXT_CANNOT_OPEN_FILE) == 0, "box for a vanished file");
-        FUZZ_CHECK(state.samples == run.samples_before && state.sample_count == run.count_before,
+        // A destruction inside the dialog released them; otherwise they stay.
+        FUZZ_CHECK(seam.destroyed ? !state.samples && !state.display
+                                  : state.samples == run.samples_before &&
+                                        state.sample_count == run.count_before,
                    "a vanished file changed the samples");
     } else {
         FUZZ_CHECK(std::strcmp(seam.box_caption, TEXT_CANNOT_ALLOCATE) == 0, "a fatal box in %s",

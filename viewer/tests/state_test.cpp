@@ -1,8 +1,12 @@
 // state_test.cpp - the menu commands, window creation and destruction.
 #include "state.h"
 
+#include <algorithm>
+
+#include "sample_array.h"
 #include "support.h"
 #include "velkor.h"
+#include "window.h"
 
 namespace {
 
@@ -211,3 +215,66 @@ TEST_F(state_test, other_command_ids_do_nothing)
 }
 
 }  // namespace
+
+// A close that reaches the window from outside while the open command's
+// dialog or a box of the reader is up destroys it there.  Whatever the
+// dialog answers then, the command reads and copies no released array,
+// brings back none, draws nothing, and the loop ends with the 0 that the
+// destruction posted.
+struct destroyed_while_open {
+    const char *name;
+    bool choose;
+    const char *file_text;  // the chosen file's bytes
+    bool in_box;            // the close arrives in the reader's box, not the dialog
+};
+
+const destroyed_while_open DESTROYED_WHILE_OPEN[] = {
+    {"dialog cancelled", false, "", false},
+    {"a file chosen", true, "2\n5\n6\n", false},
+    {"a malformed file's box", true, "3\n1\nx\n", true},
+};
+
+TEST_F(state_test, close_inside_the_open_command_ends_with_0)
+{
+    const std::vector<window_message> close_then_more = {
+        {MSG_CLOSE, 0, 0}, {MSG_PAINT, 0, 0}, {MSG_MOUSEMOVE, 0, words(3, 100)}};
+    for (const destroyed_while_open &c : DESTROYED_WHILE_OPEN) {
+        SCOPED_TRACE(c.name);
+        reset_fake(nullptr);
+        fake.dialog_answers.push_back({true, data_file("three.dat", {1, 2, 3}), {}});
+        std::string path = write_file("case.dat", c.file_text);
+        fake.dialog_answers.push_back(
+            {c.choose, path, c.in_box ? std::vector<window_message>{} : close_then_more});
+        if (c.in_box)
+            fake.during_box = close_then_more;
+        fake.queue = {{MSG_COMMAND, CMD_OPEN, 0}, {MSG_COMMAND, CMD_OPEN, 0}};
+        EXPECT_EQ(viewer_main(nullptr, 1), 0);
+
+        EXPECT_EQ(state.samples, nullptr);
+        EXPECT_EQ(state.display, nullptr);
+        EXPECT_EQ(state.sample_count, 0);
+        EXPECT_EQ(log_lines("quit"), std::vector<std::string>{"quit 0"});
+        auto quit = std::find(fake.log.begin(), fake.log.end(), "quit 0");
+        ASSERT_NE(quit, fake.log.end());
+        for (auto line = quit; line != fake.log.end(); ++line) {
+            EXPECT_NE(line->rfind("move_to", 0), 0u) << "drawn after the destruction";
+            EXPECT_NE(*line, "invalidate");
+            EXPECT_NE(line->rfind("scroll_pos", 0), 0u);
+            EXPECT_NE(*line, "message_box");
+        }
+        free_sample_array(state.samples);
+        free_sample_array(state.display);
+        state = viewer_state();
+    }
+}
+
+// A close inside a fatal box: the process still ends with the fatal status,
+// having read nothing that the destruction released.
+TEST_F(state_test, close_inside_a_fatal_box_ends_with_minus_1)
+{
+    load({1, 2, 3});
+    fake.during_box = {{MSG_CLOSE, 0, 0}, {MSG_PAINT, 0, 0}};
+    std::string gone = (dir / "gone.dat").string();
+    EXPECT_EXIT(open(gone), testing::ExitedWithCode(EXIT_CODE_MINUS_1),
+                "box caption=<Немогу открыть файл> text=<Ошибка> owner=main\nexit -1");
+}
