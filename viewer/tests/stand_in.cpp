@@ -112,7 +112,8 @@ void plat_set_scroll_range(plat_window window, int min, int max)
 
 int plat_thumb_track_pos(plat_window, int thumb)
 {
-    return thumb;
+    fake.thumbs_asked.push_back(thumb);
+    return fake.full_thumb >= 0 ? fake.full_thumb : thumb;
 }
 
 void plat_client_rect(plat_window, plat_rect *rect)

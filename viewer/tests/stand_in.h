@@ -71,6 +71,12 @@ struct fake_platform {
     bool quit_posted = false;
     int quit_code = 0;
     int paint_depth = 0;
+
+    // The thumb positions the viewer asked the platform to complete, and
+    // the full position the platform answers (-1: the 16-bit one it was
+    // given, as a platform that knows no more).
+    std::vector<int> thumbs_asked;
+    int full_thumb = -1;
 };
 
 extern fake_platform fake;

@@ -159,8 +159,8 @@ TEST_F(state_test, cancel_after_a_transform_restores_the_copy_and_scrolls_home)
 
 TEST_F(state_test, counts_go_to_the_library_unchanged)
 {
-    // Whatever the library makes of a count that is no power of two (it
-    // may refuse it and leave the array alone), the lower pane shows it.
+    // The library takes every count, none a power of two included; the
+    // viewer passes 3 on untouched, and the lower pane shows what it gives.
     const std::vector<float> three = {1, 2, 3};
     std::vector<float> expected = three;
     fht(expected.data(), 3);
