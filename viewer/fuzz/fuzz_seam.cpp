@@ -100,6 +100,7 @@ plat_result seam_deliver(plat_msg_id msg, plat_wparam wparam, plat_lparam lparam
 
 void plat_invalidate(plat_window)
 {
+    seam.invalidates++;
 }
 
 void plat_set_scroll_pos(plat_window, int)

@@ -71,6 +71,7 @@ struct fuzz_seam_state {
 
     int paint_depth;
     int paints_drawn;  // paints that drew the plots
+    int invalidates;   // repaints requested
 };
 
 extern fuzz_seam_state seam;
