@@ -6,7 +6,7 @@
 // earlier one.
 #include "scroll.h"
 
-#include "plot.h"
+#include "paint.h"
 #include "state.h"
 
 static void keep_scroll_in_samples(void)

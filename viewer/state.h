@@ -1,20 +1,10 @@
-// state.h - the viewer's one state record and the handlers that change its
-// data: the menu commands, window creation and window destruction.
+// state.h - the viewer's one state record, and the handlers of window
+// creation and destruction.
 #ifndef VIEWER_STATE_H
 #define VIEWER_STATE_H
 
 #include "data_file.h"
 #include "platform.h"
-
-// Menu command ids, delivered as the whole first parameter of the command
-// message.
-enum {
-    CMD_OPEN = 0,
-    CMD_EXIT = 1,
-    CMD_HARTLEY = 2,
-    CMD_POWER_SPECTRUM = 3,
-    CMD_PHASE_SPECTRUM = 4
-};
 
 // Fraction of the client height the upper pane gets at start.
 constexpr float INITIAL_SPLIT_RATIO = 0.5f;
@@ -51,8 +41,6 @@ extern viewer_state state;
 
 // Window creation: remembers the client height.
 void init_client_height(plat_window window);
-// Runs the menu command whose id is `command`; other values do nothing.
-void run_command(plat_window window, plat_wparam command);
 // Window destruction: releases the arrays (the count becomes 0), marks the
 // state destroyed and posts the quit message with 0.
 void release_and_quit(void);

@@ -2,7 +2,8 @@
 // entry function.
 #include "window.h"
 
-#include "plot.h"
+#include "commands.h"
+#include "paint.h"
 #include "scroll.h"
 #include "state.h"
 #include "texts.h"

@@ -41,6 +41,7 @@
 #include "fuzz_seam.h"
 #include "reference_reader.h"
 #include "sample_array.h"
+#include "commands.h"
 #include "state.h"
 #include "texts.h"
 #include "velkor.h"

@@ -17,6 +17,7 @@
 #include "fuzz_alloc.h"
 #include "fuzz_seam.h"
 #include "sample_array.h"
+#include "commands.h"
 #include "state.h"
 #include "texts.h"
 #include "velkor.h"

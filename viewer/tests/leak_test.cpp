@@ -27,6 +27,7 @@
 #endif
 
 #include "fuzz_seam.h"
+#include "commands.h"
 #include "state.h"
 
 namespace {

@@ -1,4 +1,5 @@
 // state_test.cpp - the menu commands, window creation and destruction.
+#include "commands.h"
 #include "state.h"
 
 #include <algorithm>

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "sample_array.h"
+#include "commands.h"
 #include "state.h"
 #include "window.h"
 
