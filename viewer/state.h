@@ -35,6 +35,12 @@ struct viewer_state {
     plat_instance instance = nullptr;
     plat_cursor cursor_resize = nullptr;
     plat_cursor cursor_arrow = nullptr;
+    // Nonzero while a command or the loading of a given file runs: their
+    // dialog and boxes deliver messages from modal loops of their own.
+    int busy = 0;
+    // Wheel rotation towards the end of the samples not yet a whole notch
+    // (negative: towards the start).
+    int wheel_rest = 0;
 };
 
 extern viewer_state state;

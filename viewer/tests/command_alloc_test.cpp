@@ -5,7 +5,7 @@
 // lower pane shows what the display then holds: the untransformed copy
 // after the Hartley command, the earlier content after a spectrum.  The
 // viewer's objects and the library are linked in with their malloc family
-// wrapped (fuzz_alloc.h), over the fuzzing stand-in of the seam.
+// wrapped (alloc_watch.h), over the fuzzing stand-in of the seam.
 #include <gtest/gtest.h>
 
 #include <csetjmp>
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fatal.h"
-#include "fuzz_alloc.h"
+#include "alloc_watch.h"
 #include "fuzz_seam.h"
 #include "sample_array.h"
 #include "commands.h"
@@ -66,8 +66,8 @@ TEST(open_command, refused_display_ends_with_its_box)
     for (int k = 1; k <= 8; k++) {
         SCOPED_TRACE(k);
         fresh_window();
-        fuzz_alloc_watch();
-        fuzz_alloc_fail_at(k);
+        alloc_watch_start();
+        alloc_watch_fail_at(k);
         std::jmp_buf exit_point;
         seam.exit_point = &exit_point;
         if (setjmp(exit_point) == 0) {
@@ -81,7 +81,7 @@ TEST(open_command, refused_display_ends_with_its_box)
         }
         seam.exit_point = nullptr;
         release_arrays();
-        fuzz_alloc_stop();
+        alloc_watch_stop();
     }
     EXPECT_EQ(display_failures, 1);
 }
@@ -109,11 +109,11 @@ TEST(transform_command, refused_scratch_memory_still_repaints)
         ASSERT_NE(earlier, TWELVE);
         int invalidates = seam.invalidates;
 
-        fuzz_alloc_watch();
-        fuzz_alloc_fail_at(1);
+        alloc_watch_start();
+        alloc_watch_fail_at(1);
         seam_deliver(MSG_COMMAND, static_cast<plat_wparam>(c.command), 0);
-        fuzz_alloc_report report = fuzz_alloc_state();
-        fuzz_alloc_stop();
+        alloc_watch_report report = alloc_watch_state();
+        alloc_watch_stop();
 
         EXPECT_GT(report.failures, 0) << "the library asked for no memory";
         EXPECT_EQ(report.held, 0);

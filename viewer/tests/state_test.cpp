@@ -218,21 +218,24 @@ TEST_F(state_test, other_command_ids_do_nothing)
 }  // namespace
 
 // A close that reaches the window from outside while the open command's
-// dialog or a box of the reader is up destroys it there.  Whatever the
+// dialog or a box of the reader is up (for an opened or a dropped file)
+// destroys it there.  Whatever the
 // dialog answers then, the command reads and copies no released array,
 // brings back none, draws nothing, and the loop ends with the 0 that the
 // destruction posted.
 struct destroyed_while_open {
     const char *name;
     bool choose;
-    const char *file_text;  // the chosen file's bytes
+    const char *file_text;  // the chosen (or dropped) file's bytes
     bool in_box;            // the close arrives in the reader's box, not the dialog
+    bool dropped;           // the file is dropped on the window, not opened
 };
 
 const destroyed_while_open DESTROYED_WHILE_OPEN[] = {
-    {"dialog cancelled", false, "", false},
-    {"a file chosen", true, "2\n5\n6\n", false},
-    {"a malformed file's box", true, "3\n1\nx\n", true},
+    {"dialog cancelled", false, "", false, false},
+    {"a file chosen", true, "2\n5\n6\n", false, false},
+    {"a malformed file's box", true, "3\n1\nx\n", true, false},
+    {"a dropped malformed file's box", true, "3\n1\nx\n", true, true},
 };
 
 TEST_F(state_test, close_inside_the_open_command_ends_with_0)
@@ -249,6 +252,10 @@ TEST_F(state_test, close_inside_the_open_command_ends_with_0)
         if (c.in_box)
             fake.during_box = close_then_more;
         fake.queue = {{MSG_COMMAND, CMD_OPEN, 0}, {MSG_COMMAND, CMD_OPEN, 0}};
+        if (c.dropped) {
+            fake.drop_path = path;
+            fake.queue.back() = {MSG_DROPFILES, 0x77, 0};
+        }
         EXPECT_EQ(viewer_main(nullptr, 1), 0);
 
         EXPECT_EQ(state.samples, nullptr);

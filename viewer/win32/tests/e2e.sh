@@ -12,7 +12,8 @@ set -uo pipefail
 
 ALL_TESTS=(start_and_menus known_picture transforms_and_cancel scroll_bar_visibility
   thumb_beyond_16_bits splitter_drag splitter_cursor exit_command close_box close_during_dialog unopenable_file
-  negative_count imports_and_missing_dll)
+  negative_count imports_and_missing_dll
+  command_line_file command_line_names command_line_missing wheel_and_keys)
 TEST_TIMEOUT=${TEST_TIMEOUT:-120}
 
 if [ "${1:-}" != --one ]; then
@@ -61,12 +62,12 @@ WS_HSCROLL=$((0x00100000))
 WS_OVERLAPPEDWINDOW=$((0x00CF0000))
 bar_shown() { (( $(window_style) & WS_HSCROLL )); }
 
-# start_viewer: starts viewer.exe and waits for its window; sets MAIN and
-# CX CY CW CH (the client area on the screen).
+# start_viewer [ARG...]: starts viewer.exe (with those arguments) and waits
+# for its window; sets MAIN and CX CY CW CH (the client area on the screen).
 start_viewer() {
   win_gone '^Dat$' 10 || fail "a window titled Dat is still up from before"
   wine_reset_state
-  app_start "$BIN/viewer.exe"
+  app_start "$BIN/viewer.exe" "$@"
   MAIN=$(win_wait '^Dat$' 30)
   [ -n "$MAIN" ] || fail "no window titled Dat appeared"
   focus_wait "$MAIN" || fail "the main window never got the focus"
@@ -489,7 +490,7 @@ test_negative_count() {
 # viewer.exe imports Velkor.dll and system DLLs only, Velkor.dll only system
 # DLLs; without Velkor.dll beside it the viewer does not start.
 test_imports_and_missing_dll() {
-  local system='^(KERNEL32|msvcrt|USER32|GDI32|comdlg32)\.dll$' dll
+  local system='^(KERNEL32|msvcrt|USER32|GDI32|comdlg32|SHELL32)\.dll$' dll
   local objdump=x86_64-w64-mingw32-objdump
   local viewer_dlls velkor_dlls
   viewer_dlls=$($objdump -p "$BIN/viewer.exe" | awk '/DLL Name:/{print $3}')
@@ -509,6 +510,10 @@ test_imports_and_missing_dll() {
   [ "$APP_RC" = 53 ] || fail "without Velkor.dll the exit status is $APP_RC, expected 53 (DLL not found)"
   note "without Velkor.dll: exit status 53"
 }
+
+# Files given on the command line and dropped, the wheel and the keys.
+# shellcheck source=e2e-given.sh
+source "$here/e2e-given.sh"
 
 declare -F "test_$TEST" >/dev/null || fail "no test named $TEST"
 "test_$TEST"
