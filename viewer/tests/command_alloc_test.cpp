@@ -5,7 +5,7 @@
 // lower pane shows what the display then holds: the untransformed copy
 // after the Hartley command, the earlier content after a spectrum.  The
 // viewer's objects and the library are linked in with their malloc family
-// wrapped (alloc_watch.h), over the fuzzing stand-in of the seam.
+// wrapped (alloc_watch.h), over the stand-in of the seam.
 #include <gtest/gtest.h>
 
 #include <csetjmp>
@@ -15,12 +15,13 @@
 
 #include "fatal.h"
 #include "alloc_watch.h"
-#include "fuzz_seam.h"
 #include "sample_array.h"
+#include "stand_in.h"
 #include "commands.h"
 #include "state.h"
 #include "texts.h"
 #include "velkor.h"
+#include "window.h"
 
 namespace {
 
@@ -34,8 +35,8 @@ void fresh_window()
     free_sample_array(state.samples);
     free_sample_array(state.display);
     state = viewer_state();
-    state.main_window = SEAM_WINDOW;
-    seam_reset(300, 200);
+    state.main_window = MAIN_WINDOW;
+    reset_fake(main_window_proc);
 }
 
 void release_arrays()
@@ -47,9 +48,10 @@ void release_arrays()
 
 void open_file(const std::string &text)
 {
-    seam.dialog = SEAM_CHOOSE_FILE;
-    seam_set_file(reinterpret_cast<const std::uint8_t *>(text.data()), text.size());
-    seam_deliver(MSG_COMMAND, CMD_OPEN, 0);
+    const char *path =
+        fake_memory_file(reinterpret_cast<const std::uint8_t *>(text.data()), text.size());
+    fake.dialog_answers.push_back({true, path, {}});
+    deliver_to_window(MSG_COMMAND, CMD_OPEN, 0);
 }
 
 std::vector<float> elements(const float *array)
@@ -69,17 +71,17 @@ TEST(open_command, refused_display_ends_with_its_box)
         alloc_watch_start();
         alloc_watch_fail_at(k);
         std::jmp_buf exit_point;
-        seam.exit_point = &exit_point;
+        fake.exit_point = &exit_point;
         if (setjmp(exit_point) == 0) {
             open_file(TWELVE_TEXT);
         } else if (state.samples && !state.display && elements(state.samples) == TWELVE) {
             display_failures++;
-            EXPECT_EQ(seam.exit_status, FATAL_EXIT_STATUS);
-            EXPECT_EQ(seam.box_owner, SEAM_WINDOW);
-            EXPECT_STREQ(seam.box_caption, TEXT_CANNOT_ALLOCATE);
-            EXPECT_STREQ(seam.box_text, TEXT_ERROR_RU);
+            EXPECT_EQ(fake.exit_status, FATAL_EXIT_STATUS);
+            EXPECT_EQ(fake.boxes.back().owner, MAIN_WINDOW);
+            EXPECT_EQ(fake.boxes.back().caption, TEXT_CANNOT_ALLOCATE);
+            EXPECT_EQ(fake.boxes.back().text, TEXT_ERROR_RU);
         }
-        seam.exit_point = nullptr;
+        fake.exit_point = nullptr;
         release_arrays();
         alloc_watch_stop();
     }
@@ -104,20 +106,20 @@ TEST(transform_command, refused_scratch_memory_still_repaints)
         SCOPED_TRACE(c.name);
         fresh_window();
         open_file(TWELVE_TEXT);
-        seam_deliver(MSG_COMMAND, static_cast<plat_wparam>(c.before), 0);
+        deliver_to_window(MSG_COMMAND, static_cast<plat_wparam>(c.before), 0);
         std::vector<float> earlier = elements(state.display);
         ASSERT_NE(earlier, TWELVE);
-        int invalidates = seam.invalidates;
+        int invalidates = fake.invalidates;
 
         alloc_watch_start();
         alloc_watch_fail_at(1);
-        seam_deliver(MSG_COMMAND, static_cast<plat_wparam>(c.command), 0);
+        deliver_to_window(MSG_COMMAND, static_cast<plat_wparam>(c.command), 0);
         alloc_watch_report report = alloc_watch_state();
         alloc_watch_stop();
 
         EXPECT_GT(report.failures, 0) << "the library asked for no memory";
         EXPECT_EQ(report.held, 0);
-        EXPECT_EQ(seam.invalidates, invalidates + 1);
+        EXPECT_EQ(fake.invalidates, invalidates + 1);
         EXPECT_EQ(elements(state.samples), TWELVE);
         EXPECT_EQ(elements(state.display), c.command == CMD_HARTLEY ? TWELVE : earlier);
         release_arrays();

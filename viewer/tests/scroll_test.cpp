@@ -69,6 +69,7 @@ TEST_F(scroll_test, thumb_comes_from_the_high_word)
     load_and_paint(70000, 100);
     send(MSG_HSCROLL, SCROLL_THUMBTRACK | (0x1234u << 16) | (0xABCDull << 32 & ~plat_wparam{0}));
     EXPECT_EQ(state.scroll_pos, 0x1234);
+    fake.use_full_thumb = true;
     fake.full_thumb = 66000;
     scroll(SCROLL_THUMBTRACK, 66000 - 65536);
     EXPECT_EQ(fake.thumbs_asked, (std::vector<int>{0x1234, 66000 - 65536}));

@@ -244,7 +244,7 @@ TEST_F(state_test, close_inside_the_open_command_ends_with_0)
         {MSG_CLOSE, 0, 0}, {MSG_PAINT, 0, 0}, {MSG_MOUSEMOVE, 0, words(3, 100)}};
     for (const destroyed_while_open &c : DESTROYED_WHILE_OPEN) {
         SCOPED_TRACE(c.name);
-        reset_fake(nullptr);
+        reset_recording(nullptr);
         fake.dialog_answers.push_back({true, data_file("three.dat", {1, 2, 3}), {}});
         std::string path = write_file("case.dat", c.file_text);
         fake.dialog_answers.push_back(

@@ -125,7 +125,7 @@ TEST_F(window_test, entry_function_returns_the_quit_code)
     // carries is the result.
     for (int code : {7, -3, 0}) {
         SCOPED_TRACE(code);
-        reset_fake(nullptr);
+        reset_recording(nullptr);
         fake.queue = {{MSG_PAINT, 0, 0}};
         fake.quit_posted = true;
         fake.quit_code = code;
