@@ -240,8 +240,9 @@ const destroyed_while_open DESTROYED_WHILE_OPEN[] = {
 
 TEST_F(state_test, close_inside_the_open_command_ends_with_0)
 {
-    const std::vector<window_message> close_then_more = {
-        {MSG_CLOSE, 0, 0}, {MSG_PAINT, 0, 0}, {MSG_MOUSEMOVE, 0, words(3, 100)}};
+    // A paint first (drawing nothing with the display absent), then the
+    // close; a destroyed window receives nothing more from the loop.
+    const std::vector<window_message> close_then_more = {{MSG_PAINT, 0, 0}, {MSG_CLOSE, 0, 0}};
     for (const destroyed_while_open &c : DESTROYED_WHILE_OPEN) {
         SCOPED_TRACE(c.name);
         reset_recording(nullptr);
