@@ -8,8 +8,7 @@
 # the build, whose path it prints.  Every failure ends with one line saying
 # what failed, and a non-zero status.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$PWD
+root=$(cd "$(dirname "$0")/.." && pwd)
 die() { echo "run: $*" >&2; exit 1; }
 trap 'echo "run: stopped at line $LINENO: $BASH_COMMAND" >&2' ERR
 
@@ -25,11 +24,14 @@ for arg in "$@"; do
     *) [ -z "$file" ] || die "one file at most; $usage"; file=$arg ;;
   esac
 done
-[ -n "$file" ] || file=examples/sines.dat
+[ -n "$file" ] || file=$root/examples/sines.dat
+asked=$transform
 [ -n "$transform" ] || transform=power
-[ -e "$file" ] || die "no such file: $file"
-[ -f "$file" ] && [ -r "$file" ] || die "cannot read $file"
+# A file that is missing or cannot be read still goes to the viewer, which
+# answers it with its own box; only its folder must exist.
+[ -d "$(dirname "$file")" ] || die "no such folder: $(dirname "$file")"
 file=$(cd "$(dirname "$file")" && pwd)/$(basename "$file")
+cd "$root"
 
 # On Windows itself (a Git Bash or MSYS2 shell with CMake and a compiler on
 # PATH) the viewer is built with the host's tools and started directly.
@@ -70,9 +72,9 @@ cmake/wine-run.sh "$WINEPREFIX" --init || die "the wine prefix $WINEPREFIX could
 
 if [ -n "${DISPLAY:-}" ]; then
   xdotool getdisplaygeometry >/dev/null 2>&1 || die "DISPLAY is $DISPLAY but no X server answers there; unset DISPLAY for a headless run"
-  echo "run: starting the viewer on $DISPLAY; File > Open and choose $file, then Transform (Alt+A)"
+  echo "run: starting the viewer on $DISPLAY with $file${asked:+; choose the $asked transform from the Transform menu (Alt+A)}"
   cd "$(dirname "$file")"
-  exec wine "$bin/viewer.exe"
+  exec wine "$bin/viewer.exe" "$(winepath -w "$file" 2>/dev/null)"
 fi
 
 name=$(basename "$file" .dat)

@@ -124,3 +124,56 @@ test_wheel_and_keys() {
   done
   close_viewer
 }
+
+# drop_on_main PATH: drops PATH on the middle of the client area; prints
+# what the drag source heard ("accepted" or "refused").
+drop_on_main() {
+  [ -x "$XDROP" ] || fail "the drag source $XDROP was not built"
+  "$XDROP" "$MAIN" $((CX + CW / 2)) $((CY + CH / 2)) "$1" 2>&1
+}
+
+# Files dropped on the window are loaded and shown from their first sample
+# on, one after another, whatever their names; a dropped file that is
+# missing gets the box and leaves the picture as it was.
+test_drop_file() {
+  start_viewer
+  local first="$WORK/first.dat" second="$WORK/второй файл.dat" said
+  write_steps "$first" 200 100 2 -1
+  write_steps "$second" 150 70 -1 2
+  said=$(drop_on_main "$first")
+  [ "$said" = accepted ] || fail "the first drop: $said"
+  expect_picture "$first" "the dropped file" 1 99
+  said=$(drop_on_main "$second")
+  [ "$said" = accepted ] || fail "the second drop: $said"
+  expect_picture "$second" "the second dropped file" 1 69
+  cp "$WORK/picture.png" "$WORK/second.png"
+  said=$(drop_on_main "$WORK/missing.dat")
+  [ "$said" = accepted ] || fail "the drop of a missing file: $said"
+  expect_box "Немогу открыть файл" "Ошибка"
+  focus_wait "$MAIN" || fail "the main window did not get the focus back"
+  client_shot "$WORK/after-missing.png"
+  same_picture "$WORK/after-missing.png" "$WORK/second.png" || fail "the missing file changed the picture"
+  note "a missing file: the box, the picture kept"
+  close_viewer
+}
+
+# A file dropped while the open dialog is up is not taken: once the dialog
+# is cancelled the window shows the file it showed before.
+test_drop_during_dialog() {
+  local before="$WORK/before.dat" dropped="$WORK/dropped.dat" d said
+  write_steps "$before" 200 100 2 -1
+  write_steps "$dropped" 200 100 -1 2
+  start_viewer "$(winepath -w "$before")"
+  expect_picture "$before" "before the dialog" 1 99
+  d=$(open_dialog) || fail "the open dialog did not appear"
+  focus_wait "$d" || fail "the open dialog never got the focus"
+  said=$(drop_on_main "$dropped")
+  case "$said" in accepted | refused) ;; *) fail "the drop while the dialog is up: $said" ;; esac
+  note "the drop while the dialog is up: $said by wine"
+  sleep 0.5
+  xq key Escape
+  win_gone '^Select file to open$' 10 || fail "the open dialog did not close"
+  after_open
+  expect_picture "$before" "after the dialog" 1 99
+  close_viewer
+}

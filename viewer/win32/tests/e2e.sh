@@ -3,9 +3,10 @@
 #   e2e.sh BIN HELPERS WORK [TEST...]
 # BIN holds viewer.exe, Velkor.dll and the Windows test helpers (wininfo,
 # lockhold, menuref, postclose); HELPERS the native ones: plot_rows, which computes a
-# picture's rows with the viewer's own geometry, and xcursor, which reads
-# the cursor; WORK is a scratch folder.  Needs DISPLAY and
-# WINEPREFIX (an initialised prefix, ideally with its server kept running).
+# picture's rows with the viewer's own geometry, xcursor, which reads the
+# cursor, and xdrop, which drops a file on a window; WORK is a scratch
+# folder.  Needs DISPLAY and WINEPREFIX (an initialised prefix, ideally with
+# its server kept running).
 # Each test runs in a process of its own, bounded by a timeout; the script
 # fails when any test fails.
 set -uo pipefail
@@ -13,7 +14,8 @@ set -uo pipefail
 ALL_TESTS=(start_and_menus known_picture transforms_and_cancel scroll_bar_visibility
   thumb_beyond_16_bits splitter_drag splitter_cursor exit_command close_box close_during_dialog unopenable_file
   negative_count imports_and_missing_dll
-  command_line_file command_line_names command_line_missing wheel_and_keys)
+  command_line_file command_line_names command_line_missing wheel_and_keys
+  drop_file drop_during_dialog)
 TEST_TIMEOUT=${TEST_TIMEOUT:-120}
 
 if [ "${1:-}" != --one ]; then
@@ -45,7 +47,7 @@ if [ "${1:-}" != --one ]; then
 fi
 
 # --- one test, in its own process ----------------------------------------------
-TEST=$2 BIN=$3 PLOT_ROWS=$4/plot_rows XCURSOR=$4/xcursor WORK=$5
+TEST=$2 BIN=$3 PLOT_ROWS=$4/plot_rows XCURSOR=$4/xcursor XDROP=$4/xdrop WORK=$5
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=e2e-lib.sh
 source "$here/e2e-lib.sh"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # session.sh - one short session with the viewer on a headless X server, for
 # the run command:  session.sh BIN FILE TRANSFORM SHOT.png
-# Starts BIN/viewer.exe, opens FILE (a path on this machine) through the open
-# dialog, chooses TRANSFORM (hartley, power or phase) from the Transform menu,
+# Starts BIN/viewer.exe with FILE (a path on this machine) on its command
+# line, chooses TRANSFORM (hartley, power or phase) from the Transform menu,
 # writes a screenshot of the window to SHOT.png and closes the viewer.
 # When the viewer answers the file with one of its message boxes, the
 # screenshot shows the box over the window, the box's caption is printed and
@@ -49,19 +49,14 @@ box_up() {
 }
 
 wine_reset_state
-APP_OUT="$out.log" app_start "$BIN/viewer.exe"
+APP_OUT="$out.log" app_start "$BIN/viewer.exe" "$(winepath -w "$file" 2>/dev/null)"
 main=$(win_wait '^Dat$' 60) || true
 [ -n "$main" ] || die "the viewer's window did not appear within 60 s (its output: $out.log)"
-focus_wait "$main" || die "the viewer's window got no focus"
 
-dialog=$(open_dialog) || die "the open dialog did not appear"
-focus_wait "$dialog" || die "the open dialog got no focus"
-xq type "$(winepath -w "$file" 2>/dev/null)"
-xq key Return
-win_gone '^Select file to open$' 10 || die "the open dialog did not take $file"
-
+# The file on the command line is read once the window is up; a box may
+# take a moment to come.
 box=$(other_wait '.' "$main" 2) && box_up "$box"
-focus_wait "$main" || die "the viewer's window did not get the focus back"
+focus_wait "$main" || die "the viewer's window got no focus"
 
 xq key alt+a "${downs[@]}" Return
 focus_wait "$main" || die "the viewer's window did not get the focus back after the transform"
