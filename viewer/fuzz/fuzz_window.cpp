@@ -15,7 +15,7 @@
 // After every message, nested ones included: the arrays are present as the
 // state table allows, each with exactly sample_count elements; scroll_pos
 // lies inside the samples; the splitter flags are 0 or 1.  Every paint that
-// draws starts from a sample that exists (checked by the stand-in).  After an
+// draws starts from a sample that exists (checked as each paint ends).  After an
 // open the lower pane is a copy of the samples from the first sample on; a
 // transform leaves the samples and the view alone and puts the library's
 // result in the lower pane (with the library's memory refused: the plain
@@ -53,7 +53,7 @@ namespace {
 constexpr int MAX_MESSAGES = 256;
 constexpr int MAX_RAW_FILE = 512;
 constexpr int MAX_GENERATED_COUNT = 3000;
-// A count whose array the stand-in's heap refuses (above ALLOC_WATCH_LIMIT).
+// A count whose array the watched heap refuses (above ALLOC_WATCH_LIMIT).
 constexpr int HUGE_COUNT = 20000000;
 // Messages a modal loop delivers, at most.
 constexpr int MAX_MODAL = 4;
