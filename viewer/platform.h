@@ -3,8 +3,9 @@
 // The viewer's logic reaches the window system, the drawing surface, the
 // open-file dialog and process exit only through the operations declared
 // here.  The Win32 layer (viewer/win32/) implements them over the real
-// platform; the tests implement them with a recording stand-in.  The types
-// are the viewer's own, so this header needs no platform header.
+// platform; the tests and fuzz targets implement them with the stand-in in
+// testing/stand_in.h.  The types are the viewer's own, so this header needs
+// no platform header.
 //
 // Texts handed to the seam are byte strings: ASCII for the English texts,
 // Windows-1251 for the Russian ones.  The implementation shows them right
@@ -138,7 +139,8 @@ plat_result plat_default_proc(plat_window window, plat_msg_id msg,
 // Runs the platform's modal open dialog for a data file, owned by `owner`,
 // starting in the current directory: `file` (`size` bytes) holds the
 // initial file name on entry and receives the chosen path.  Nonzero when a
-// file was chosen.
+// file was chosen and the owner still exists (not destroyed from inside the
+// dialog's loop).
 int plat_choose_file(plat_window owner, char *file, int size);
 // Ends the process with the status, flushing the standard streams.
 [[noreturn]] void plat_exit(int status);

@@ -62,5 +62,7 @@ int plat_choose_file(plat_window owner, char *file, int size)
     open_storage storage;
     OPENFILENAMEA request;
     fill_open_request(&request, &storage, static_cast<HWND>(owner), file, size);
-    return GetOpenFileNameA(&request) ? 1 : 0;
+    // An owner destroyed while the dialog ran (closed from outside) takes
+    // the dialog with it; whatever it answered is then no choice.
+    return GetOpenFileNameA(&request) && IsWindow(request.hwndOwner) ? 1 : 0;
 }
