@@ -12,21 +12,12 @@
 
 namespace {
 
-long check_dht(const std::vector<float> &x, simd_kind kind)
-{
-    std::vector<float> want = x;
-    std::vector<float> got = x;
-    const int n = static_cast<int>(x.size());
-    if (reference_dht(want.data(), n) != 0 || dht_kind(got.data(), n, kind) != 0)
-        return -2;
-    return first_difference(got, want);
-}
-
 TEST(DhtExact, EveryCaseWithEveryKernelKind)
 {
     for (simd_kind kind : kinds_here())
         for (const exact_case &c : dht_exact_cases())
-            ASSERT_EQ(check_dht(case_input(c), kind), -1) << case_name(c) << ", " << kind_name(kind);
+            ASSERT_EQ(check_against_reference(reference_dht, dht_kind, case_input(c), kind), -1)
+                << case_name(c) << ", " << kind_name(kind);
 }
 
 #if VELKOR_HAVE_DHT_AVX2

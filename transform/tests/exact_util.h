@@ -48,6 +48,20 @@ inline long first_difference(const std::vector<float> &got, const std::vector<fl
     return -1;
 }
 
+// The routine of the given kernel kind against the reference on x: the index
+// of the first element whose bits differ, -1 when none, -2 when either
+// fails.
+inline long check_against_reference(int (*reference)(float *, int), int (*routine)(float *, int, simd_kind),
+                                    const std::vector<float> &x, simd_kind kind)
+{
+    std::vector<float> want = x;
+    std::vector<float> got = x;
+    const int n = static_cast<int>(x.size());
+    if (reference(want.data(), n) != 0 || routine(got.data(), n, kind) != 0)
+        return -2;
+    return first_difference(got, want);
+}
+
 // Zeros of both signs, infinities, a NaN, the smallest and largest
 // subnormals and normals, the largest float, and ordinary values.
 inline std::vector<float> special_values()

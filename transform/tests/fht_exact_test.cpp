@@ -75,23 +75,12 @@ TEST(FhtTables, LastEntriesAreTheFloatsNearestToCosAndSinOfHalfPiF)
     }
 }
 
-// The optimised transform of x with the given kernels, against the
-// reference; the index of the first element that differs, or -1.
-long check_transform(const std::vector<float> &x, simd_kind kind)
-{
-    std::vector<float> want = x;
-    std::vector<float> got = x;
-    const int n = static_cast<int>(x.size());
-    if (reference_fht(want.data(), n) != 0 || fht_pow2_kind(got.data(), n, kind) != 0)
-        return -2;
-    return first_difference(got, want);
-}
-
 TEST(FhtExact, EveryCaseWithEveryKernelKind)
 {
     for (simd_kind kind : kinds_here())
         for (const exact_case &c : fht_exact_cases())
-            ASSERT_EQ(check_transform(case_input(c), kind), -1) << case_name(c) << ", " << kind_name(kind);
+            ASSERT_EQ(check_against_reference(reference_fht, fht_pow2_kind, case_input(c), kind), -1)
+                << case_name(c) << ", " << kind_name(kind);
 }
 
 } // namespace
