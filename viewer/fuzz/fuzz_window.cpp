@@ -287,7 +287,8 @@ void other_message(FuzzedDataProvider &in)
 {
     static const plat_msg_id handled[] = {MSG_CREATE, MSG_DESTROY, MSG_SIZE, MSG_PAINT, MSG_CLOSE,
                                           MSG_COMMAND, MSG_HSCROLL, MSG_MOUSEMOVE,
-                                          MSG_LBUTTONDOWN, MSG_LBUTTONUP};
+                                          MSG_LBUTTONDOWN, MSG_LBUTTONUP, MSG_KEYDOWN,
+                                          MSG_MOUSEWHEEL, MSG_MOUSEHWHEEL, MSG_DROPFILES};
     plat_msg_id msg = in.ConsumeIntegral<std::uint16_t>();
     for (plat_msg_id h : handled)
         if (msg == h)
