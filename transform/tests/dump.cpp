@@ -4,9 +4,10 @@
 // bit pattern of every output element to a file; then, with every kernel
 // kind, the radix-2 transform, its tables and the direct transform over the
 // exactness cases (exact_util.h) and the vector sine and cosine over their
-// angles, one digest of the bits per case.  Builds of the library with
-// different optimisation must produce identical files: the exact tests show
-// that one build equals the reference, this check that every build equals it.
+// angles, one digest of the bits per case.  Each part goes to a file of its
+// own; builds of the library with different optimisation must produce
+// identical files.  The exact tests show that one build equals the
+// reference, this check that every build equals it.
 //
 // Which of two NaN operands a sum passes on depends on the operand order the
 // compiler picks for a commutative operation, which the language leaves
@@ -193,15 +194,28 @@ void dump_tables(writer *w, std::uint32_t id, F build)
     }
 }
 
-void dump_kernels(writer *w)
+void dump_fht_kernels(writer *w)
+{
+    for (simd_kind kind : kinds_here())
+        dump_cases(w, 20, kind, fht_exact_cases(), fht_pow2_kind);
+}
+
+void dump_dht_kernels(writer *w)
+{
+    for (simd_kind kind : kinds_here())
+        dump_cases(w, 21, kind, dht_exact_cases(), dht_kind);
+}
+
+void dump_table_builders(writer *w)
 {
     const float pi_f = library_pi_f();
-    for (simd_kind kind : kinds_here()) {
-        dump_cases(w, 20, kind, fht_exact_cases(), fht_pow2_kind);
-        dump_cases(w, 21, kind, dht_exact_cases(), dht_kind);
+    for (simd_kind kind : kinds_here())
         dump_tables(w, 22, [&](float *c, float *s, int n) { fht_fill_tables(c, s, n, pi_f, kind); });
-    }
     dump_tables(w, 23, [&](float *c, float *s, int n) { fht_fill_tables_exact(c, s, n, pi_f); });
+}
+
+void dump_sincos(writer *w)
+{
 #if VELKOR_HAVE_DHT_AVX2
     if (simd_level() < SIMD_AVX2)
         return;
@@ -219,42 +233,62 @@ void dump_kernels(writer *w)
         put(w, 24);
         put_digest(w, d);
     }
+#else
+    (void)w;
 #endif
 }
+
+void dump_routines(writer *w)
+{
+    const std::vector<int> fht_counts = counts(70, {100, 128, 256, 512, 1000, 1024, 2048, 4096, 16384});
+    const std::vector<int> dht_counts = counts(70, {100, 127, 128, 255, 256});
+    const std::vector<int> pass_counts = counts(70, {1000, 1024});
+
+    dump_routine(w, 1, fht_counts, [](float *a, float *, float *, int n) { return fht(a, n); });
+    dump_routine(w, 2, dht_counts, [](float *a, float *, float *, int n) { return dht(a, n); });
+    dump_routine(w, 3, pass_counts, [](float *a, float *, float *, int n) { norm_data(a, n); return 0; });
+    dump_routine(w, 4, pass_counts, [](float *a, float *b, float *, int n) { spectr(a, b, n); return 0; });
+    dump_routine(w, 5, pass_counts, [](float *a, float *b, float *, int n) { argument(a, b, n); return 0; });
+    dump_routine(w, 6, fht_counts, [](float *a, float *b, float *, int n) { return spectr_har(a, b, n); });
+    dump_routine(w, 7, fht_counts, [](float *a, float *b, float *, int n) { return argument_har(a, b, n); });
+    dump_routine(w, 8, pass_counts, [](float *a, float *b, float *c, int n) { furie(a, b, c, n); return 0; });
+    dump_routine(w, 9, fht_counts, [](float *a, float *b, float *c, int n) { return furie_har(a, b, c, n); });
+    dump_routine(w, 10, pass_counts, [](float *a, float *b, float *c, int n) { har(a, b, c, n); return 0; });
+    dump_routine(w, 11, fht_counts, [](float *a, float *b, float *c, int n) { return furie_inv(a, b, c, n); });
+    dump_dht_cancelling(w);
+}
+
+// The parts of the dump, each its own test so that they run side by side.
+struct dump_part {
+    const char *name;
+    void (*write)(writer *w);
+};
+
+const dump_part PARTS[] = {
+    {"routines", dump_routines},     {"fht_kernels", dump_fht_kernels}, {"dht_kernels", dump_dht_kernels},
+    {"tables", dump_table_builders}, {"sincos", dump_sincos},
+};
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s output-file\n", argv[0]);
+    const dump_part *part = nullptr;
+    for (const dump_part &p : PARTS)
+        if (argc == 3 && std::strcmp(argv[1], p.name) == 0)
+            part = &p;
+    if (!part) {
+        std::fprintf(stderr, "usage: %s routines|fht_kernels|dht_kernels|tables|sincos output-file\n", argv[0]);
         return 2;
     }
-    writer w{std::fopen(argv[1], "wb")};
+    writer w{std::fopen(argv[2], "wb")};
     if (!w.f) {
-        std::perror(argv[1]);
+        std::perror(argv[2]);
         return 1;
     }
-    const std::vector<int> fht_counts = counts(70, {100, 128, 256, 512, 1000, 1024, 2048, 4096, 16384});
-    const std::vector<int> dht_counts = counts(70, {100, 127, 128, 255, 256});
-    const std::vector<int> pass_counts = counts(70, {1000, 1024});
-
-    dump_routine(&w, 1, fht_counts, [](float *a, float *, float *, int n) { return fht(a, n); });
-    dump_routine(&w, 2, dht_counts, [](float *a, float *, float *, int n) { return dht(a, n); });
-    dump_routine(&w, 3, pass_counts, [](float *a, float *, float *, int n) { norm_data(a, n); return 0; });
-    dump_routine(&w, 4, pass_counts, [](float *a, float *b, float *, int n) { spectr(a, b, n); return 0; });
-    dump_routine(&w, 5, pass_counts, [](float *a, float *b, float *, int n) { argument(a, b, n); return 0; });
-    dump_routine(&w, 6, fht_counts, [](float *a, float *b, float *, int n) { return spectr_har(a, b, n); });
-    dump_routine(&w, 7, fht_counts, [](float *a, float *b, float *, int n) { return argument_har(a, b, n); });
-    dump_routine(&w, 8, pass_counts, [](float *a, float *b, float *c, int n) { furie(a, b, c, n); return 0; });
-    dump_routine(&w, 9, fht_counts, [](float *a, float *b, float *c, int n) { return furie_har(a, b, c, n); });
-    dump_routine(&w, 10, pass_counts, [](float *a, float *b, float *c, int n) { har(a, b, c, n); return 0; });
-    dump_routine(&w, 11, fht_counts, [](float *a, float *b, float *c, int n) { return furie_inv(a, b, c, n); });
-    dump_dht_cancelling(&w);
-    dump_kernels(&w);
-
+    part->write(&w);
     if (std::fclose(w.f) != 0) {
-        std::perror(argv[1]);
+        std::perror(argv[2]);
         return 1;
     }
     return 0;
