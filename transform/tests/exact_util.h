@@ -50,14 +50,18 @@ inline long first_difference(const std::vector<float> &got, const std::vector<fl
 
 // The routine of the given kernel kind against the reference on x: the index
 // of the first element whose bits differ, -1 when none, -2 when either
-// fails.
+// fails.  The routine runs first: run after the reference, its scratch
+// block could be the one the reference has just freed, holding the right
+// results where the routine failed to write any.
 inline long check_against_reference(int (*reference)(float *, int), int (*routine)(float *, int, simd_kind),
                                     const std::vector<float> &x, simd_kind kind)
 {
-    std::vector<float> want = x;
     std::vector<float> got = x;
     const int n = static_cast<int>(x.size());
-    if (reference(want.data(), n) != 0 || routine(got.data(), n, kind) != 0)
+    if (routine(got.data(), n, kind) != 0)
+        return -2;
+    std::vector<float> want = x;
+    if (reference(want.data(), n) != 0)
         return -2;
     return first_difference(got, want);
 }
