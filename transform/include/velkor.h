@@ -13,8 +13,12 @@
  *                      unnormalised: transforming twice gives N times x.
  *   Fourier transform  F[k] = sum_n x[n] * exp(-2 pi i k n / N), so
  *                      Re F[k] = (H[k] + H[N-k]) / 2, Im F[k] = (H[N-k] - H[k]) / 2.
- *   Status codes       0 on success, -1 when scratch memory cannot be had or
- *                      the count is outside what the routine accepts.
+ *   Status codes       0 on success, -1 when scratch memory cannot be had
+ *                      (by the routine itself or inside fht).  Counts below
+ *                      a routine's range touch nothing: fht and dht return
+ *                      -1 for N < 0; spectr_har, argument_har, furie_har and
+ *                      furie_inv return 0 for N < 1.  Each routine below
+ *                      says which it is.
  *
  * Counts outside a routine's contract never touch memory outside the N
  * elements and never crash.

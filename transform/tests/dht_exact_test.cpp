@@ -12,48 +12,12 @@
 
 namespace {
 
-long check_dht(const std::vector<float> &x, simd_kind kind)
-{
-    std::vector<float> want = x;
-    std::vector<float> got = x;
-    const int n = static_cast<int>(x.size());
-    if (reference_dht(want.data(), n) != 0 || dht_kind(got.data(), n, kind) != 0)
-        return -2;
-    return first_difference(got, want);
-}
-
-TEST(DhtExact, EveryCountUpTo80)
+TEST(DhtExact, EveryCaseWithEveryKernelKind)
 {
     for (simd_kind kind : kinds_here())
-        for (int n = 0; n <= 80; n++)
-            ASSERT_EQ(check_dht(random_samples(n, 11u + n), kind), -1) << "n = " << n << ", " << kind_name(kind);
-}
-
-TEST(DhtExact, LargerCounts)
-{
-    for (simd_kind kind : kinds_here())
-        for (int n : {127, 256, 1000, 1024, 1031, 2048})
-            ASSERT_EQ(check_dht(random_samples(n, 5u), kind), -1) << "n = " << n << ", " << kind_name(kind);
-}
-
-// More rows than products in one block of the sweep: rows whose first terms
-// after j = 0 lie blocks later.
-TEST(DhtExact, CountAboveOneSweepBlock)
-{
-    for (simd_kind kind : kinds_here())
-        ASSERT_EQ(check_dht(random_samples(8200, 21u), kind), -1) << kind_name(kind);
-}
-
-TEST(DhtExact, SpecialValues)
-{
-    for (simd_kind kind : kinds_here()) {
-        for (int n : {1, 2, 3, 4, 5, 8, 17, 64, 333}) {
-            ASSERT_EQ(check_dht(special_samples(n, 9u), kind), -1) << "n = " << n << ", " << kind_name(kind);
-            ASSERT_EQ(check_dht(random_bit_patterns(n, 13u), kind), -1) << "n = " << n << ", " << kind_name(kind);
-        }
-        for (float v : special_values())
-            ASSERT_EQ(check_dht(std::vector<float>(9, v), kind), -1) << "value " << describe(v);
-    }
+        for (const exact_case &c : dht_exact_cases())
+            ASSERT_EQ(check_against_reference(reference_dht, dht_kind, case_input(c), kind), -1)
+                << case_name(c) << ", " << kind_name(kind);
 }
 
 #if VELKOR_HAVE_DHT_AVX2
@@ -75,38 +39,14 @@ long first_sincos_difference(const std::vector<float> &angles)
     return -1;
 }
 
-// Every float in a window of 2^20 floats around a point.
-std::vector<float> window_around(float centre)
-{
-    std::vector<float> a;
-    const std::uint32_t mid = bits(centre);
-    for (std::uint32_t u = mid - (1u << 19); u < mid + (1u << 19); u++)
-        a.push_back(from_bits(u));
-    return a;
-}
-
 TEST(DhtSinCos, EqualsLibmWhereRoundingIsHardest)
 {
     if (simd_level() < SIMD_AVX2)
         GTEST_SKIP() << "no AVX2 on this CPU";
-    // Around the quadrant boundaries the reduction cancels most, around
-    // pi/4 the two polynomials meet, near 2^20 the lanes stop.
-    for (float centre : {0.7853982f, 1.5707964f, 3.1415927f, 4.712389f, 710.0f, 102943.7f,
-                         1048575.0f, 1e-3f}) {
-        const std::vector<float> a = window_around(centre);
+    for (const std::vector<float> &a : sincos_angle_sets()) {
         const long at = first_sincos_difference(a);
         EXPECT_EQ(at, -1) << "angle " << (at >= 0 ? describe(a[at]) : "");
     }
-    // And 2^22 angles spread over every exponent below 2^20.
-    std::vector<float> spread;
-    std::uint32_t state = 17u;
-    const std::uint32_t top = bits(1048576.0f);
-    while (spread.size() < (1u << 22)) {
-        const std::uint32_t u = next_random(&state) % top;
-        spread.push_back(from_bits(u));
-    }
-    const long at = first_sincos_difference(spread);
-    EXPECT_EQ(at, -1) << "angle " << (at >= 0 ? describe(spread[at]) : "");
 }
 #endif
 
