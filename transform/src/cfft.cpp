@@ -27,11 +27,6 @@
 namespace {
 
 const double two_pi = 6.28318530717958647692528676655900577;
-const double sin_60 = 0.86602540378443864676372317075293618;   // sin(2 pi / 3)
-const double cos_72 = 0.30901699437494742410229341718281906;   // cos(2 pi / 5)
-const double cos_144 = -0.80901699437494742410229341718281906; // cos(4 pi / 5)
-const double sin_72 = 0.95105651629515357211643933337938214;   // sin(2 pi / 5)
-const double sin_144 = 0.58778525229247312916870595463907277;  // sin(4 pi / 5)
 
 inline cpx add(cpx a, cpx b) { return {a.re + b.re, a.im + b.im}; }
 inline cpx sub(cpx a, cpx b) { return {a.re - b.re, a.im - b.im}; }
@@ -75,7 +70,7 @@ void pass3(const cpx *x, cpx *y, const cpx *roots, std::size_t s, std::size_t m)
             const cpx a2 = in[q + 2 * s * m];
             const cpx sum = add(a1, a2);
             const cpx mid = sub(a0, scale(sum, 0.5));
-            const cpx rot = times_minus_i(scale(sub(a1, a2), sin_60));
+            const cpx rot = times_minus_i(scale(sub(a1, a2), cfft_sin_60));
             out[q] = add(a0, sum);
             out[q + s] = cmul(add(mid, rot), w1);
             out[q + 2 * s] = cmul(sub(mid, rot), w2);
@@ -127,10 +122,10 @@ void pass5(const cpx *x, cpx *y, const cpx *roots, std::size_t s, std::size_t m)
             const cpx t2 = add(a2, a3);
             const cpx t3 = sub(a1, a4);
             const cpx t4 = sub(a2, a3);
-            const cpx m1 = add(a0, add(scale(t1, cos_72), scale(t2, cos_144)));
-            const cpx m2 = add(a0, add(scale(t1, cos_144), scale(t2, cos_72)));
-            const cpx n1 = times_minus_i(add(scale(t3, sin_72), scale(t4, sin_144)));
-            const cpx n2 = times_minus_i(sub(scale(t3, sin_144), scale(t4, sin_72)));
+            const cpx m1 = add(a0, add(scale(t1, cfft_cos_72), scale(t2, cfft_cos_144)));
+            const cpx m2 = add(a0, add(scale(t1, cfft_cos_144), scale(t2, cfft_cos_72)));
+            const cpx n1 = times_minus_i(add(scale(t3, cfft_sin_72), scale(t4, cfft_sin_144)));
+            const cpx n2 = times_minus_i(sub(scale(t3, cfft_sin_144), scale(t4, cfft_sin_72)));
             out[q] = add(a0, add(t1, t2));
             out[q + s] = cmul(add(m1, n1), w1);
             out[q + 2 * s] = cmul(add(m2, n2), w2);
@@ -188,6 +183,21 @@ void pass_odd(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t
     }
 }
 
+typedef void pass_fn(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s, std::size_t m,
+                     std::size_t p);
+
+void pass_portable(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s, std::size_t m,
+                   std::size_t p)
+{
+    switch (p) {
+    case 2: pass2(x, y, roots, s, m); break;
+    case 3: pass3(x, y, roots, s, m); break;
+    case 4: pass4(x, y, roots, s, m); break;
+    case 5: pass5(x, y, roots, s, m); break;
+    default: pass_odd(x, y, roots, n, s, m, p); break;
+    }
+}
+
 // The radix of the next pass for a remaining length rest > 1 that is smooth.
 std::size_t next_radix(std::size_t rest)
 {
@@ -222,7 +232,7 @@ std::size_t split_rows(std::size_t m)
 void transform_row(const cfft_split *s, cpx *x, std::size_t r, bool twiddles)
 {
     cpx *row = x + s->q * r;
-    const cpx *f = cfft(row, s->work, s->roots_q, s->q);
+    const cpx *f = cfft(row, s->work, s->roots_q, s->q, s->kind);
     if (!twiddles || r == 0) {
         if (f != row)
             std::memcpy(row, f, s->q * sizeof(cpx));
@@ -244,7 +254,7 @@ void transform_column(const cfft_split *s, cpx *x, std::size_t c, bool twiddles)
     const std::size_t q = s->q;
     for (std::size_t j1 = 0; j1 < p; j1++)
         s->column[j1] = x[q * j1 + c];
-    const cpx *f = cfft(s->column, s->work, s->roots_p, p);
+    const cpx *f = cfft(s->column, s->work, s->roots_p, p, s->kind);
     if (!twiddles || c == 0) {
         for (std::size_t k1 = 0; k1 < p; k1++)
             x[q * k1 + c] = f[k1];
@@ -301,8 +311,14 @@ void fill_roots(cpx *roots, std::size_t count, const root_gen *g, std::size_t st
         roots[k] = root_at(g, k * step);
 }
 
-cpx *cfft(cpx *x, cpx *work, const cpx *roots, std::size_t n)
+cpx *cfft(cpx *x, cpx *work, const cpx *roots, std::size_t n, simd_kind kind)
 {
+    pass_fn *pass = pass_portable;
+#if VELKOR_HAVE_AVX2
+    if (kind == SIMD_AVX2)
+        pass = cfft_pass_avx2;
+#endif
+    (void)kind;
     cpx *src = x;
     cpx *dst = work;
     std::size_t s = 1;
@@ -310,13 +326,7 @@ cpx *cfft(cpx *x, cpx *work, const cpx *roots, std::size_t n)
     while (rest > 1) {
         const std::size_t p = next_radix(rest);
         const std::size_t m = rest / p;
-        switch (p) {
-        case 2: pass2(src, dst, roots, s, m); break;
-        case 3: pass3(src, dst, roots, s, m); break;
-        case 4: pass4(src, dst, roots, s, m); break;
-        case 5: pass5(src, dst, roots, s, m); break;
-        default: pass_odd(src, dst, roots, n, s, m, p); break;
-        }
+        pass(src, dst, roots, n, s, m, p);
         cpx *t = src;
         src = dst;
         dst = t;
@@ -334,8 +344,10 @@ std::size_t cfft_split_size(std::size_t m)
     return p + q + longer + p;
 }
 
-void cfft_split_init(cfft_split *s, cpx *space, std::size_t m, const root_gen *g, std::size_t step)
+void cfft_split_init(cfft_split *s, cpx *space, std::size_t m, const root_gen *g, std::size_t step,
+                     simd_kind kind)
 {
+    s->kind = kind;
     s->m = m;
     s->p = split_rows(m);
     s->q = m / s->p;

@@ -117,7 +117,7 @@ void store_hartley(const cpx *f, float *data, std::size_t n, std::size_t len, bo
 // Transform of a smooth complex length len straight through cfft, the
 // samples loaded in split order so that the result comes out in natural
 // order.
-int transform_smooth(float *data, std::size_t n, std::size_t len, bool paired)
+int transform_smooth(float *data, std::size_t n, std::size_t len, bool paired, simd_kind kind)
 {
     std::size_t total = 0;
     if (!add_entries(&total, len) || !add_entries(&total, cfft_split_size(len)) ||
@@ -130,7 +130,7 @@ int transform_smooth(float *data, std::size_t n, std::size_t len, bool paired)
     root_gen g;
     root_gen_init(&g, values + len + cfft_split_size(len), n);
     cfft_split plan;
-    cfft_split_init(&plan, values + len, len, &g, n / len);
+    cfft_split_init(&plan, values + len, len, &g, n / len, kind);
 
     for (std::size_t k1 = 0; k1 < plan.p; k1++)
         for (std::size_t k2 = 0; k2 < plan.q; k2++)
@@ -146,7 +146,7 @@ int transform_smooth(float *data, std::size_t n, std::size_t len, bool paired)
 // a circular convolution of length m once conj(c) is laid out for negative
 // offsets at the top of its array.  Both factors go to split order, and
 // their product comes back to natural order.
-int transform_chirp(float *data, std::size_t n, std::size_t len, bool paired)
+int transform_chirp(float *data, std::size_t n, std::size_t len, bool paired, simd_kind kind)
 {
     const std::uint64_t m64 = conv_length(2 * static_cast<std::uint64_t>(len) - 1);
     std::size_t total = 0;
@@ -166,7 +166,7 @@ int transform_chirp(float *data, std::size_t n, std::size_t len, bool paired)
     root_gen g_m;
     root_gen_init(&g_m, tables + cfft_split_size(m), m);
     cfft_split plan;
-    cfft_split_init(&plan, tables, m, &g_m, 1);
+    cfft_split_init(&plan, tables, m, &g_m, 1, kind);
     // g_chirp has order 2 len, which is n for paired samples: it also gives
     // the twiddles of store_hartley.
     root_gen g_chirp;
@@ -211,7 +211,7 @@ int transform_chirp(float *data, std::size_t n, std::size_t len, bool paired)
 
 } // namespace
 
-int fht_any(float *data, int n)
+int fht_any_kind(float *data, int n, simd_kind kind)
 {
     if (n < 1)
         return -1;
@@ -219,6 +219,11 @@ int fht_any(float *data, int n)
     const bool paired = count % 2 == 0;
     const std::size_t len = paired ? count / 2 : count;
     if (cfft_smooth(len))
-        return transform_smooth(data, count, len, paired);
-    return transform_chirp(data, count, len, paired);
+        return transform_smooth(data, count, len, paired, kind);
+    return transform_chirp(data, count, len, paired, kind);
+}
+
+int fht_any(float *data, int n)
+{
+    return fht_any_kind(data, n, simd_level());
 }

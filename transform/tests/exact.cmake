@@ -1,11 +1,13 @@
 # The bit-exactness tests: the optimised fht, its tables and dht against the
-# plain transcriptions in reference.cpp.  They reach the library's internal
+# plain transcriptions in reference.cpp, and the any-count fht's vector
+# passes against its portable ones.  They reach the library's internal
 # routines (each kernel kind, the table builders), so each executable builds
 # the library's sources in; besides the build's own flags, natively also at
 # -O0 and at -O3 -march=native, where the results must be the same.
 set(VELKOR_EXACT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/fht_exact_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dht_exact_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fht_any_kernel_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reference.cpp)
 set(velkor_src ${CMAKE_CURRENT_LIST_DIR}/../src)
 set(VELKOR_EXACT_LIB_SOURCES
@@ -15,7 +17,10 @@ set(VELKOR_EXACT_LIB_SOURCES
   ${velkor_src}/simd_level.cpp
   ${velkor_src}/dht.cpp
   ${velkor_src}/dht_avx2.cpp
-  ${velkor_src}/dht_sweep.cpp)
+  ${velkor_src}/dht_sweep.cpp
+  ${velkor_src}/fht_any.cpp
+  ${velkor_src}/cfft.cpp
+  ${velkor_src}/cfft_avx2.cpp)
 
 function(velkor_exact_target name prefix)
   add_executable(${name} ${VELKOR_EXACT_TEST_SOURCES} ${VELKOR_EXACT_LIB_SOURCES})
