@@ -276,6 +276,22 @@ int cfft_smooth(std::size_t n)
     return n == 1;
 }
 
+std::uint64_t cfft_fast_length(std::uint64_t target)
+{
+    std::uint64_t best = 1;
+    while (best < target)
+        best *= 2;
+    for (std::uint64_t p5 = 1; p5 < best; p5 *= 5)
+        for (std::uint64_t p35 = p5; p35 < best; p35 *= 3) {
+            std::uint64_t m = p35;
+            while (m < target)
+                m *= 2;
+            if (m < best)
+                best = m;
+        }
+    return best;
+}
+
 std::size_t root_gen_size(std::size_t n)
 {
     std::size_t lo = 1;

@@ -41,32 +41,12 @@ namespace {
 
 inline cpx conj(cpx a) { return {a.re, -a.im}; }
 
-// Adds count entries to *total; false when the sum or its size in bytes
-// would not fit in a size_t.
-bool add_entries(std::size_t *total, std::uint64_t count)
+bool prime(std::size_t n)
 {
-    const std::uint64_t limit = SIZE_MAX / sizeof(cpx);
-    if (count > limit || *total > limit - count)
-        return false;
-    *total += static_cast<std::size_t>(count);
-    return true;
-}
-
-// The smallest 2^a 3^b 5^c that is at least target (target >= 1).
-std::uint64_t conv_length(std::uint64_t target)
-{
-    std::uint64_t best = 1;
-    while (best < target)
-        best *= 2;
-    for (std::uint64_t p5 = 1; p5 < best; p5 *= 5)
-        for (std::uint64_t p35 = p5; p35 < best; p35 *= 3) {
-            std::uint64_t m = p35;
-            while (m < target)
-                m *= 2;
-            if (m < best)
-                best = m;
-        }
-    return best;
+    for (std::size_t d = 2; d * d <= n; d++)
+        if (n % d == 0)
+            return false;
+    return n > 1;
 }
 
 // The complex values the transform starts from: the samples in pairs for
@@ -120,8 +100,8 @@ void store_hartley(const cpx *f, float *data, std::size_t n, std::size_t len, bo
 int transform_smooth(float *data, std::size_t n, std::size_t len, bool paired, simd_kind kind)
 {
     std::size_t total = 0;
-    if (!add_entries(&total, len) || !add_entries(&total, cfft_split_size(len)) ||
-        !add_entries(&total, root_gen_size(n)))
+    if (!cfft_add_entries(&total, len) || !cfft_add_entries(&total, cfft_split_size(len)) ||
+        !cfft_add_entries(&total, root_gen_size(n)))
         return -1;
     cpx *block = static_cast<cpx *>(std::malloc(total * sizeof(cpx)));
     if (!block)
@@ -148,13 +128,13 @@ int transform_smooth(float *data, std::size_t n, std::size_t len, bool paired, s
 // their product comes back to natural order.
 int transform_chirp(float *data, std::size_t n, std::size_t len, bool paired, simd_kind kind)
 {
-    const std::uint64_t m64 = conv_length(2 * static_cast<std::uint64_t>(len) - 1);
+    const std::uint64_t m64 = cfft_fast_length(2 * static_cast<std::uint64_t>(len) - 1);
     std::size_t total = 0;
-    if (!add_entries(&total, len) || !add_entries(&total, 2 * m64))
+    if (!cfft_add_entries(&total, len) || !cfft_add_entries(&total, 2 * m64))
         return -1;
     const std::size_t m = static_cast<std::size_t>(m64);
-    if (!add_entries(&total, cfft_split_size(m)) || !add_entries(&total, root_gen_size(m)) ||
-        !add_entries(&total, root_gen_size(2 * len)))
+    if (!cfft_add_entries(&total, cfft_split_size(m)) || !cfft_add_entries(&total, root_gen_size(m)) ||
+        !cfft_add_entries(&total, root_gen_size(2 * len)))
         return -1;
     cpx *block = static_cast<cpx *>(std::malloc(total * sizeof(cpx)));
     if (!block)
@@ -220,6 +200,8 @@ int fht_any_kind(float *data, int n, simd_kind kind)
     const std::size_t len = paired ? count / 2 : count;
     if (cfft_smooth(len))
         return transform_smooth(data, count, len, paired, kind);
+    if (!paired && prime(count))
+        return fht_prime(data, count, kind);
     return transform_chirp(data, count, len, paired, kind);
 }
 

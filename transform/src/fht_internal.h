@@ -5,6 +5,8 @@
 
 #include "simd_level.h"
 
+#include <cstddef>
+
 // The radix-2 transform for n = 0 or a power of two; status 0 or -1.
 int fht_pow2(float *data, int n);
 
@@ -15,5 +17,9 @@ int fht_any(float *data, int n);
 // fht_any with the complex passes of the given kind; every kind gives the
 // same bits.
 int fht_any_kind(float *data, int n, simd_kind kind);
+
+// The transform for a prime n > 2 by Rader's permutation (fht_prime.cpp);
+// status 0 or -1 as fht_any.
+int fht_prime(float *data, std::size_t n, simd_kind kind);
 
 #endif
