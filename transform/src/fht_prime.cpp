@@ -16,7 +16,8 @@
 // The spectra stay in the long transform's split order (cfft.h) between
 // the forward transforms and the backward one; the pairs k, M/2 - k that
 // the real-sequence separation needs are found in that order directly.
-// Scratch: one heap block of two M/2 complex values and small tables.
+// Scratch: one heap block of two M/2 complex values, the n - 1 powers of g
+// as 32-bit indices, and small tables.
 #include "fht_internal.h"
 #include "cfft.h"
 
@@ -69,41 +70,30 @@ std::uint64_t primitive_root(std::uint64_t n)
     }
 }
 
-// The powers g^e mod n for e = 0 .. count-1, walked as four interleaved
-// runs (each starting at its own power) so that the multiplications modulo n,
-// and the scattered reads and writes they index, do not wait on each other.
-// The remainder comes from a double-precision quotient corrected by one
-// step either way; g < n < 2^31, so idx g < 2^62 and the quotient's error is
-// below one.
-struct power_walk {
-    std::uint64_t idx[4];
-    std::size_t start[4];
-    std::size_t end[4];
-    std::uint64_t g, n;
-    double inv_n;
-};
-
-void walk_init(power_walk *w, std::uint64_t g, std::uint64_t n, std::size_t count)
+// powers[e] = g^e mod n for e < count, in four interleaved runs (each
+// starting at its own power) so that the multiplications modulo n do not
+// wait on each other.  The remainder comes from a double-precision quotient
+// corrected by one step either way: g < n < 2^31, so the product is below
+// 2^62 and the quotient's error below one.
+void fill_powers(std::uint32_t *powers, std::uint64_t g, std::uint64_t n, std::size_t count)
 {
     const std::size_t run = (count + 3) / 4;
-    for (int c = 0; c < 4; c++) {
-        w->start[c] = c * run < count ? c * run : count;
-        w->end[c] = (c + 1) * run < count ? (c + 1) * run : count;
-        w->idx[c] = pow_mod(g, w->start[c], n);
-    }
-    w->g = g;
-    w->n = n;
-    w->inv_n = 1.0 / static_cast<double>(n);
-}
-
-inline std::uint64_t times_mod(std::uint64_t idx, const power_walk *w)
-{
-    const std::uint64_t t = idx * w->g;
-    const std::uint64_t q = static_cast<std::uint64_t>(static_cast<double>(t) * w->inv_n);
-    std::int64_t r = static_cast<std::int64_t>(t - q * w->n);
-    r += r < 0 ? static_cast<std::int64_t>(w->n) : 0;
-    r -= r >= static_cast<std::int64_t>(w->n) ? static_cast<std::int64_t>(w->n) : 0;
-    return static_cast<std::uint64_t>(r);
+    const double inv_n = 1.0 / static_cast<double>(n);
+    const std::int64_t sn = static_cast<std::int64_t>(n);
+    std::uint64_t idx[4];
+    for (int c = 0; c < 4; c++)
+        idx[c] = pow_mod(g, c * run, n);
+    for (std::size_t i = 0; i < run; i++)
+        for (std::size_t c = 0; c < 4; c++) {
+            if (c * run + i < count)
+                powers[c * run + i] = static_cast<std::uint32_t>(idx[c]);
+            const std::uint64_t t = idx[c] * g;
+            const std::uint64_t q = static_cast<std::uint64_t>(static_cast<double>(t) * inv_n);
+            std::int64_t r = static_cast<std::int64_t>(t - q * n);
+            r += r < 0 ? sn : 0;
+            r -= r >= sn ? sn : 0;
+            idx[c] = static_cast<std::uint64_t>(r);
+        }
 }
 
 // Entry q of a packed real sequence (even entries real parts, odd ones
@@ -176,7 +166,8 @@ int fht_prime(float *data, std::size_t n, simd_kind kind)
     const std::uint64_t h64 = m64 / 2;
     std::size_t total = 0;
     if (!cfft_add_entries(&total, 2 * h64) || !cfft_add_entries(&total, cfft_split_size(h64)) ||
-        !cfft_add_entries(&total, root_gen_size(m64)) || !cfft_add_entries(&total, root_gen_size(n)))
+        !cfft_add_entries(&total, root_gen_size(m64)) || !cfft_add_entries(&total, root_gen_size(n)) ||
+        !cfft_add_entries(&total, (len * sizeof(std::uint32_t) + sizeof(cpx) - 1) / sizeof(cpx)))
         return -1;
     const std::size_t m = static_cast<std::size_t>(m64);
     const std::size_t h = static_cast<std::size_t>(h64);
@@ -191,29 +182,24 @@ int fht_prime(float *data, std::size_t n, simd_kind kind)
     root_gen_init(&g_n, tables + cfft_split_size(h) + root_gen_size(m), n);
     cfft_split plan;
     cfft_split_init(&plan, tables, h, &g_m, 2, kind);
+    std::uint32_t *powers = reinterpret_cast<std::uint32_t *>(tables + cfft_split_size(h) + root_gen_size(m) +
+                                                              root_gen_size(n));
 
     for (std::size_t j = len / 2; j < h; j++)
         za[j] = zk[j] = {0.0, 0.0};
-    power_walk walk;
-    walk_init(&walk, primitive_root(n), n, len);
-    double sums[4] = {data[0], 0.0, 0.0, 0.0};
-    for (std::size_t i = 0; i < walk.end[0]; i++)
-        for (int c = 0; c < 4; c++) {
-            const std::size_t e = walk.start[c] + i;
-            if (e >= walk.end[c])
-                continue;
-            const std::size_t idx = static_cast<std::size_t>(walk.idx[c]); // g^e
-            const double x = data[idx];
-            sums[c] += x;
-            put(za, e == 0 ? 0 : len - e, x); // entry q holds x[g^-q]
-            const cpx w = root_at(&g_n, idx);
-            const double cas = w.re - w.im; // w = exp(-2 pi i g^e / n)
-            put(zk, e, cas);
-            if (!cyclic && e > 0)
-                put(zk, m - len + e, cas);
-            walk.idx[c] = times_mod(walk.idx[c], &walk);
-        }
-    const double sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    fill_powers(powers, primitive_root(n), n, len);
+    double sum = data[0];
+    for (std::size_t e = 0; e < len; e++) {
+        const std::size_t idx = powers[e]; // g^e
+        const double x = data[idx];
+        sum += x;
+        put(za, e == 0 ? 0 : len - e, x); // entry q holds x[g^-q]
+        const cpx w = root_at(&g_n, idx);
+        const double cas = w.re - w.im; // w = exp(-2 pi i g^e / n)
+        put(zk, e, cas);
+        if (!cyclic && e > 0)
+            put(zk, m - len + e, cas);
+    }
     cfft_to_split(&plan, za);
     cfft_to_split(&plan, zk);
     multiply_spectra(za, zk, &plan, &g_m);
@@ -222,17 +208,11 @@ int fht_prime(float *data, std::size_t n, simd_kind kind)
     const double x0 = data[0];
     const double inv_h = 1.0 / static_cast<double>(h);
     data[0] = static_cast<float>(sum);
-    walk_init(&walk, walk.g, n, len);
-    for (std::size_t i = 0; i < walk.end[0]; i++)
-        for (int c = 0; c < 4; c++) {
-            const std::size_t e = walk.start[c] + i;
-            if (e >= walk.end[c])
-                continue;
-            // The backward transform is the conjugate of the forward one.
-            const double v = (e & 1 ? -za[e >> 1].im : za[e >> 1].re) * inv_h;
-            data[walk.idx[c]] = static_cast<float>(x0 + v);
-            walk.idx[c] = times_mod(walk.idx[c], &walk);
-        }
+    for (std::size_t e = 0; e < len; e++) {
+        // The backward transform is the conjugate of the forward one.
+        const double v = (e & 1 ? -za[e >> 1].im : za[e >> 1].re) * inv_h;
+        data[powers[e]] = static_cast<float>(x0 + v);
+    }
     std::free(block);
     return 0;
 }
