@@ -198,6 +198,8 @@ int fht_any_kind(float *data, int n, simd_kind kind)
     const std::size_t count = static_cast<std::size_t>(n);
     const bool paired = count % 2 == 0;
     const std::size_t len = paired ? count / 2 : count;
+    if (!paired && count > 1 && cfft_smooth(count))
+        return fht_odd(data, count, kind);
     if (cfft_smooth(len))
         return transform_smooth(data, count, len, paired, kind);
     if (!paired && prime(count))

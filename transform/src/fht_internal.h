@@ -22,4 +22,8 @@ int fht_any_kind(float *data, int n, simd_kind kind);
 // status 0 or -1 as fht_any.
 int fht_prime(float *data, std::size_t n, simd_kind kind);
 
+// The transform for an odd n > 1 without prime factors above
+// cfft_max_prime (fht_odd.cpp); status 0 or -1 as fht_any.
+int fht_odd(float *data, std::size_t n, simd_kind kind);
+
 #endif

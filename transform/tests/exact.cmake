@@ -20,6 +20,7 @@ set(VELKOR_EXACT_LIB_SOURCES
   ${velkor_src}/dht_sweep.cpp
   ${velkor_src}/fht_any.cpp
   ${velkor_src}/fht_prime.cpp
+  ${velkor_src}/fht_odd.cpp
   ${velkor_src}/cfft.cpp
   ${velkor_src}/cfft_avx2.cpp)
 
