@@ -56,10 +56,12 @@ VELKOR_AVX2_FMA VELKOR_INLINE v2 cmul(v2 a, v2 w)
     return _mm256_addsub_pd(_mm256_mul_pd(a, wr), _mm256_mul_pd(swap(a), wi));
 }
 
-// The roots of a prime radix p: wp[k] = exp(-2 pi i k / p).
+// The roots of a prime radix p, as the butterfly takes them: re[t][r] and
+// im[t][r] are the parts of exp(-2 pi i (r t mod p) / p).
 struct odd_roots {
     std::size_t p;
-    cpx wp[cfft_max_prime];
+    double re[cfft_max_prime / 2 + 1][cfft_max_prime / 2 + 1];
+    double im[cfft_max_prime / 2 + 1][cfft_max_prime / 2 + 1];
 };
 
 VELKOR_AVX2_FMA VELKOR_INLINE void bf2(const v2 *a, const v2 *w, v2 *o, const odd_roots *)
@@ -124,13 +126,9 @@ VELKOR_AVX2_FMA VELKOR_INLINE void bf_odd(const v2 *a, const v2 *w, v2 *o, const
     for (std::size_t t = 1; t <= half; t++) {
         v2 even = a[0];
         v2 odd = _mm256_setzero_pd();
-        std::size_t k = 0;
         for (std::size_t r = 1; r <= half; r++) {
-            k += t;
-            if (k >= p)
-                k -= p;
-            even = add(even, scale(u[r - 1], c->wp[k].re));
-            odd = add(odd, scale(v[r - 1], c->wp[k].im));
+            even = add(even, scale(u[r - 1], c->re[t][r]));
+            odd = add(odd, scale(v[r - 1], c->im[t][r]));
         }
         o[t] = cmul(add(even, times_i(odd)), w[t]);
         o[p - t] = cmul(sub(even, times_i(odd)), w[p - t]);
@@ -211,8 +209,11 @@ void cfft_pass_avx2(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::
     }
     odd_roots c;
     c.p = p;
-    for (std::size_t k = 0; k < p; k++)
-        c.wp[k] = roots[k * (n / p)];
+    for (std::size_t t = 1; t <= (p - 1) / 2; t++)
+        for (std::size_t r = 1; r <= (p - 1) / 2; r++) {
+            c.re[t][r] = roots[r * t % p * (n / p)].re;
+            c.im[t][r] = roots[r * t % p * (n / p)].im;
+        }
     run_pass<0, bf_odd>(x, y, roots, s, m, &c);
 }
 

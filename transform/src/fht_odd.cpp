@@ -87,6 +87,15 @@ void level(const T *y, double *y0, cpx *z, float *data, const odd_plan *o, std::
     cfft_split plan;
     cfft_split_init(&plan, space, m, g, top / m, kind);
 
+    // cos_rt[t][r] and sin_rt[t][r]: the parts of w_p^(rt), looked up
+    // rather than indexed by r t mod p in the inner loop.
+    double cos_rt[cfft_max_prime / 2 + 1][cfft_max_prime / 2 + 1];
+    double sin_rt[cfft_max_prime / 2 + 1][cfft_max_prime / 2 + 1];
+    for (std::size_t t = 1; t <= half; t++)
+        for (std::size_t r = 1; r <= half; r++) {
+            cos_rt[t][r] = wp[r * t % p].re;
+            sin_rt[t][r] = wp[r * t % p].im;
+        }
     double u[cfft_max_prime / 2 + 1];
     double v[cfft_max_prime / 2 + 1];
     for (std::size_t k1 = 0; k1 < plan.p; k1++)
@@ -104,13 +113,9 @@ void level(const T *y, double *y0, cpx *z, float *data, const odd_plan *o, std::
             for (std::size_t t = 1; t <= half; t++) {
                 double re = a0;
                 double im = 0.0;
-                std::size_t k = 0;
                 for (std::size_t r = 1; r <= half; r++) {
-                    k += t;
-                    if (k >= p)
-                        k -= p;
-                    re += u[r] * wp[k].re;
-                    im += v[r] * wp[k].im;
+                    re += u[r] * cos_rt[t][r];
+                    im += v[r] * sin_rt[t][r];
                 }
                 // j t < n: the twiddle's index needs no reduction.
                 z[(t - 1) * m + plan.q * k1 + k2] = cmul({re, im}, root_at(g, j * t * (top / n)));
@@ -119,7 +124,10 @@ void level(const T *y, double *y0, cpx *z, float *data, const odd_plan *o, std::
         }
     for (std::size_t t = 1; t <= half; t++) {
         cpx *f = z + (t - 1) * m;
-        cfft_from_split(&plan, f);
+        if (plan.p == 1)
+            f = cfft(f, plan.work, plan.roots_q, m, kind); // no copy back
+        else
+            cfft_from_split(&plan, f);
         for (std::size_t k = 0; k < m; k++) {
             const std::size_t index = t + p * k;
             data[stride * index] = static_cast<float>(f[k].re - f[k].im);
