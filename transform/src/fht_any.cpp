@@ -6,16 +6,21 @@
 // family of cas-based kernels.  The Hartley spectrum of real samples is
 // H[k] = Re F[k] - Im F[k] of their Fourier transform F, so the work is
 // done by one complex transform:
+//   - Odd N without prime factors above cfft_max_prime: split by a factor
+//     so that half the complex work suffices for real samples (fht_odd.cpp).
+//   - Prime N above cfft_max_prime: Rader's permutation turns the transform
+//     into a real cyclic convolution (fht_prime.cpp).
 //   - Even N: the samples are packed as L = N/2 complex values
 //     x[2n] + i x[2n+1], transformed at half length, and the two interleaved
 //     spectra separated again (one twiddle per pair of outputs); this halves
-//     the work.  Odd N: L = N complex values with zero imaginary parts.
+//     the work.  Other odd N: L = N complex values with zero imaginary parts.
 //   - When the complex length has only prime factors up to cfft_max_prime,
 //     the mixed-radix passes of cfft.cpp take it directly.
-//   - Otherwise (a large prime factor) Bluestein's chirp-z identity
-//     nk = (n^2 + k^2 - (k-n)^2) / 2 turns the transform into a circular
-//     convolution, done with three transforms of the smallest 2^a 3^b 5^c
-//     length M >= 2L - 1; the time stays O(N log N) for every N.
+//   - Otherwise (a large prime factor of a composite count) Bluestein's
+//     chirp-z identity nk = (n^2 + k^2 - (k-n)^2) / 2 turns the transform
+//     into a circular convolution, done with three transforms of the
+//     smallest 2^a 3^b 5^c length M >= 2L - 1; the time stays O(N log N)
+//     for every N.
 //   - Long transforms are split into short ones that run in cache (cfft.cpp);
 //     the samples are loaded, and the convolution's factors multiplied, in
 //     the split order, so the scratch is the data itself and small tables:

@@ -1,6 +1,6 @@
 /* alloc_watch.c - a malloc family for the test executable that forwards to
  * glibc and, while armed, counts the calls, fails a chosen one and tracks the
- * blocks still held.  Symbols defined in the executable take precedence over
+ * blocks still held and the most bytes held at once.  Symbols defined in the executable take precedence over
  * the C library's for every shared object, the transform library included.
  * Not built into sanitizer builds, whose run-time owns the allocator. */
 #include "alloc_watch.h"
@@ -32,6 +32,9 @@ static struct {
     int fail_at;
     int overflow;
     void *held[MAX_HELD];
+    size_t held_size[MAX_HELD];
+    size_t bytes;      /* held now */
+    size_t peak_bytes; /* most held at once since arming */
 } watch;
 
 /* Counts one allocation; nonzero when it is the one to fail. */
@@ -43,13 +46,17 @@ static int counted_call_fails(void)
     return watch.calls == watch.fail_at;
 }
 
-static void hold(void *block)
+static void hold(void *block, size_t size)
 {
     if (!watch.armed || !block)
         return;
     for (int k = 0; k < MAX_HELD; k++)
         if (!watch.held[k]) {
             watch.held[k] = block;
+            watch.held_size[k] = size;
+            watch.bytes += size;
+            if (watch.bytes > watch.peak_bytes)
+                watch.peak_bytes = watch.bytes;
             return;
         }
     watch.overflow = 1;
@@ -60,8 +67,10 @@ static void release(void *block)
     if (!watch.armed || !block)
         return;
     for (int k = 0; k < MAX_HELD; k++)
-        if (watch.held[k] == block)
+        if (watch.held[k] == block) {
             watch.held[k] = NULL;
+            watch.bytes -= watch.held_size[k];
+        }
 }
 
 void *malloc(size_t size)
@@ -69,7 +78,7 @@ void *malloc(size_t size)
     if (counted_call_fails())
         return NULL;
     void *block = __libc_malloc(size);
-    hold(block);
+    hold(block, size);
     return block;
 }
 
@@ -78,7 +87,7 @@ void *calloc(size_t count, size_t size)
     if (counted_call_fails())
         return NULL;
     void *block = __libc_calloc(count, size);
-    hold(block);
+    hold(block, count * size);
     return block;
 }
 
@@ -89,7 +98,7 @@ void *realloc(void *old, size_t size)
     void *block = __libc_realloc(old, size);
     if (block) {
         release(old);
-        hold(block);
+        hold(block, size);
     }
     return block;
 }
@@ -112,6 +121,8 @@ void alloc_watch_arm(int fail_at)
     watch.calls = 0;
     watch.fail_at = fail_at;
     watch.overflow = 0;
+    watch.bytes = 0;
+    watch.peak_bytes = 0;
     watch.armed = 1;
 }
 
@@ -124,6 +135,11 @@ void alloc_watch_disarm(int *calls, int *held)
             n++;
     *calls = watch.calls;
     *held = n;
+}
+
+size_t alloc_watch_peak(void)
+{
+    return watch.peak_bytes;
 }
 
 #else
@@ -142,6 +158,11 @@ void alloc_watch_disarm(int *calls, int *held)
 {
     *calls = 0;
     *held = 0;
+}
+
+size_t alloc_watch_peak(void)
+{
+    return 0;
 }
 
 #endif
