@@ -19,6 +19,7 @@
 // backwards takes input in split order to natural order out.  A convolution
 // goes forward one way and back the other, so nothing is ever transposed.
 #include "cfft.h"
+#include "kernels.h"
 
 #include <cmath>
 #include <cstdint>
@@ -70,7 +71,7 @@ void pass3(const cpx *x, cpx *y, const cpx *roots, std::size_t s, std::size_t m)
             const cpx a2 = in[q + 2 * s * m];
             const cpx sum = add(a1, a2);
             const cpx mid = sub(a0, scale(sum, 0.5));
-            const cpx rot = times_minus_i(scale(sub(a1, a2), cfft_sin_60));
+            const cpx rot = times_minus_i(scale(sub(a1, a2), CFFT_SIN_60));
             out[q] = add(a0, sum);
             out[q + s] = cmul(add(mid, rot), w1);
             out[q + 2 * s] = cmul(sub(mid, rot), w2);
@@ -122,10 +123,10 @@ void pass5(const cpx *x, cpx *y, const cpx *roots, std::size_t s, std::size_t m)
             const cpx t2 = add(a2, a3);
             const cpx t3 = sub(a1, a4);
             const cpx t4 = sub(a2, a3);
-            const cpx m1 = add(a0, add(scale(t1, cfft_cos_72), scale(t2, cfft_cos_144)));
-            const cpx m2 = add(a0, add(scale(t1, cfft_cos_144), scale(t2, cfft_cos_72)));
-            const cpx n1 = times_minus_i(add(scale(t3, cfft_sin_72), scale(t4, cfft_sin_144)));
-            const cpx n2 = times_minus_i(sub(scale(t3, cfft_sin_144), scale(t4, cfft_sin_72)));
+            const cpx m1 = add(a0, add(scale(t1, CFFT_COS_72), scale(t2, CFFT_COS_144)));
+            const cpx m2 = add(a0, add(scale(t1, CFFT_COS_144), scale(t2, CFFT_COS_72)));
+            const cpx n1 = times_minus_i(add(scale(t3, CFFT_SIN_72), scale(t4, CFFT_SIN_144)));
+            const cpx n2 = times_minus_i(sub(scale(t3, CFFT_SIN_144), scale(t4, CFFT_SIN_72)));
             out[q] = add(a0, add(t1, t2));
             out[q + s] = cmul(add(m1, n1), w1);
             out[q + 2 * s] = cmul(add(m2, n2), w2);
@@ -183,11 +184,10 @@ void pass_odd(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t
     }
 }
 
-typedef void pass_fn(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s, std::size_t m,
-                     std::size_t p);
+} // namespace
 
-void pass_portable(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s, std::size_t m,
-                   std::size_t p)
+void cfft_pass_portable(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s, std::size_t m,
+                        std::size_t p)
 {
     switch (p) {
     case 2: pass2(x, y, roots, s, m); break;
@@ -197,6 +197,8 @@ void pass_portable(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::s
     default: pass_odd(x, y, roots, n, s, m, p); break;
     }
 }
+
+namespace {
 
 // The radix of the next pass for a remaining length rest > 1 that is smooth.
 std::size_t next_radix(std::size_t rest)
@@ -329,12 +331,7 @@ void fill_roots(cpx *roots, std::size_t count, const root_gen *g, std::size_t st
 
 cpx *cfft(cpx *x, cpx *work, const cpx *roots, std::size_t n, simd_kind kind)
 {
-    pass_fn *pass = pass_portable;
-#if VELKOR_HAVE_AVX2
-    if (kind == SIMD_AVX2)
-        pass = cfft_pass_avx2;
-#endif
-    (void)kind;
+    const kernel_set &k = kernels_of(kind);
     cpx *src = x;
     cpx *dst = work;
     std::size_t s = 1;
@@ -342,7 +339,7 @@ cpx *cfft(cpx *x, cpx *work, const cpx *roots, std::size_t n, simd_kind kind)
     while (rest > 1) {
         const std::size_t p = next_radix(rest);
         const std::size_t m = rest / p;
-        pass(src, dst, roots, n, s, m, p);
+        k.cfft_pass(src, dst, roots, n, s, m, p);
         cpx *t = src;
         src = dst;
         dst = t;

@@ -5,7 +5,7 @@
 #ifndef VELKOR_CFFT_H
 #define VELKOR_CFFT_H
 
-#include "simd_level.h"
+#include "simd.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,13 +19,6 @@ inline cpx cmul(cpx a, cpx b)
 {
     return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
 }
-
-// The butterflies' constants, shared by the portable and the vector passes.
-const double cfft_sin_60 = 0.86602540378443864676372317075293618;   // sin(2 pi / 3)
-const double cfft_cos_72 = 0.30901699437494742410229341718281906;   // cos(2 pi / 5)
-const double cfft_cos_144 = -0.80901699437494742410229341718281906; // cos(4 pi / 5)
-const double cfft_sin_72 = 0.95105651629515357211643933337938214;   // sin(2 pi / 5)
-const double cfft_sin_144 = 0.58778525229247312916870595463907277;  // sin(4 pi / 5)
 
 // Largest prime factor that the mixed-radix transform takes as a radix.
 const std::size_t cfft_max_prime = 31;
@@ -80,13 +73,6 @@ void fill_roots(cpx *roots, std::size_t count, const root_gen *g, std::size_t st
 // the one returned, the other holds garbage.
 cpx *cfft(cpx *x, cpx *work, const cpx *roots, std::size_t n, simd_kind kind);
 
-#if VELKOR_HAVE_AVX2
-// One pass of radix p (2, 3, 4, 5 or an odd prime up to cfft_max_prime) of
-// a transform of order n at stride s over m butterflies, with AVX2
-// (cfft_avx2.cpp); the layout is that of the portable passes in cfft.cpp.
-void cfft_pass_avx2(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s, std::size_t m,
-                    std::size_t p);
-#endif
 
 // A long transform of smooth length m split as m = p * q,
 // with its small tables and work space.  Lengths up to a few ten thousand

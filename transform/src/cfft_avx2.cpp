@@ -8,48 +8,48 @@
 // with its own twiddles; elsewhere they take neighbouring columns q, q + 1
 // of one butterfly, which share the twiddles.
 #include "cfft.h"
+#include "kernels.h"
 
 #if VELKOR_HAVE_AVX2
 
-#include "avx2_poly.h"
 
 namespace {
 
 typedef __m256d v2; // two complex values: re0, im0, re1, im1
 
-VELKOR_AVX2_FMA VELKOR_INLINE v2 load2(const cpx *p) { return _mm256_loadu_pd(&p->re); }
-VELKOR_AVX2_FMA VELKOR_INLINE v2 load1(const cpx *p)
+VELKOR_AVX2_INLINE v2 load2(const cpx *p) { return _mm256_loadu_pd(&p->re); }
+VELKOR_AVX2_INLINE v2 load1(const cpx *p)
 {
     return _mm256_insertf128_pd(_mm256_setzero_pd(), _mm_loadu_pd(&p->re), 0);
 }
-VELKOR_AVX2_FMA VELKOR_INLINE v2 pair(const cpx *lo, const cpx *hi)
+VELKOR_AVX2_INLINE v2 pair(const cpx *lo, const cpx *hi)
 {
     return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&lo->re)), _mm_loadu_pd(&hi->re), 1);
 }
-VELKOR_AVX2_FMA VELKOR_INLINE v2 both(const cpx *p)
+VELKOR_AVX2_INLINE v2 both(const cpx *p)
 {
     return _mm256_broadcast_pd(reinterpret_cast<const __m128d *>(&p->re));
 }
-VELKOR_AVX2_FMA VELKOR_INLINE void store2(cpx *p, v2 a) { _mm256_storeu_pd(&p->re, a); }
-VELKOR_AVX2_FMA VELKOR_INLINE void store_lo(cpx *p, v2 a) { _mm_storeu_pd(&p->re, _mm256_castpd256_pd128(a)); }
-VELKOR_AVX2_FMA VELKOR_INLINE void store_hi(cpx *p, v2 a) { _mm_storeu_pd(&p->re, _mm256_extractf128_pd(a, 1)); }
+VELKOR_AVX2_INLINE void store2(cpx *p, v2 a) { _mm256_storeu_pd(&p->re, a); }
+VELKOR_AVX2_INLINE void store_lo(cpx *p, v2 a) { _mm_storeu_pd(&p->re, _mm256_castpd256_pd128(a)); }
+VELKOR_AVX2_INLINE void store_hi(cpx *p, v2 a) { _mm_storeu_pd(&p->re, _mm256_extractf128_pd(a, 1)); }
 
-VELKOR_AVX2_FMA VELKOR_INLINE v2 add(v2 a, v2 b) { return _mm256_add_pd(a, b); }
-VELKOR_AVX2_FMA VELKOR_INLINE v2 sub(v2 a, v2 b) { return _mm256_sub_pd(a, b); }
-VELKOR_AVX2_FMA VELKOR_INLINE v2 scale(v2 a, double f) { return _mm256_mul_pd(a, _mm256_set1_pd(f)); }
-VELKOR_AVX2_FMA VELKOR_INLINE v2 swap(v2 a) { return _mm256_permute_pd(a, 0x5); }
+VELKOR_AVX2_INLINE v2 add(v2 a, v2 b) { return _mm256_add_pd(a, b); }
+VELKOR_AVX2_INLINE v2 sub(v2 a, v2 b) { return _mm256_sub_pd(a, b); }
+VELKOR_AVX2_INLINE v2 scale(v2 a, double f) { return _mm256_mul_pd(a, _mm256_set1_pd(f)); }
+VELKOR_AVX2_INLINE v2 swap(v2 a) { return _mm256_permute_pd(a, 0x5); }
 // {-im, re} and {im, -re}: the sign flips are exact.
-VELKOR_AVX2_FMA VELKOR_INLINE v2 times_i(v2 a)
+VELKOR_AVX2_INLINE v2 times_i(v2 a)
 {
     return _mm256_xor_pd(swap(a), _mm256_setr_pd(-0.0, 0.0, -0.0, 0.0));
 }
-VELKOR_AVX2_FMA VELKOR_INLINE v2 times_minus_i(v2 a)
+VELKOR_AVX2_INLINE v2 times_minus_i(v2 a)
 {
     return _mm256_xor_pd(swap(a), _mm256_setr_pd(0.0, -0.0, 0.0, -0.0));
 }
 // {a.re w.re - a.im w.im, a.im w.re + a.re w.im}: the portable cmul's
 // products, and its sums with the operands swapped, which gives the same.
-VELKOR_AVX2_FMA VELKOR_INLINE v2 cmul(v2 a, v2 w)
+VELKOR_AVX2_INLINE v2 cmul(v2 a, v2 w)
 {
     const v2 wr = _mm256_movedup_pd(w);
     const v2 wi = _mm256_permute_pd(w, 0xF);
@@ -64,23 +64,23 @@ struct odd_roots {
     double im[cfft_max_prime / 2 + 1][cfft_max_prime / 2 + 1];
 };
 
-VELKOR_AVX2_FMA VELKOR_INLINE void bf2(const v2 *a, const v2 *w, v2 *o, const odd_roots *)
+VELKOR_AVX2_INLINE void bf2(const v2 *a, const v2 *w, v2 *o, const odd_roots *)
 {
     o[0] = add(a[0], a[1]);
     o[1] = cmul(sub(a[0], a[1]), w[1]);
 }
 
-VELKOR_AVX2_FMA VELKOR_INLINE void bf3(const v2 *a, const v2 *w, v2 *o, const odd_roots *)
+VELKOR_AVX2_INLINE void bf3(const v2 *a, const v2 *w, v2 *o, const odd_roots *)
 {
     const v2 sum = add(a[1], a[2]);
     const v2 mid = sub(a[0], scale(sum, 0.5));
-    const v2 rot = times_minus_i(scale(sub(a[1], a[2]), cfft_sin_60));
+    const v2 rot = times_minus_i(scale(sub(a[1], a[2]), CFFT_SIN_60));
     o[0] = add(a[0], sum);
     o[1] = cmul(add(mid, rot), w[1]);
     o[2] = cmul(sub(mid, rot), w[2]);
 }
 
-VELKOR_AVX2_FMA VELKOR_INLINE void bf4(const v2 *a, const v2 *w, v2 *o, const odd_roots *)
+VELKOR_AVX2_INLINE void bf4(const v2 *a, const v2 *w, v2 *o, const odd_roots *)
 {
     const v2 t0 = add(a[0], a[2]);
     const v2 t1 = sub(a[0], a[2]);
@@ -92,16 +92,16 @@ VELKOR_AVX2_FMA VELKOR_INLINE void bf4(const v2 *a, const v2 *w, v2 *o, const od
     o[3] = cmul(sub(t1, t3), w[3]);
 }
 
-VELKOR_AVX2_FMA VELKOR_INLINE void bf5(const v2 *a, const v2 *w, v2 *o, const odd_roots *)
+VELKOR_AVX2_INLINE void bf5(const v2 *a, const v2 *w, v2 *o, const odd_roots *)
 {
     const v2 t1 = add(a[1], a[4]);
     const v2 t2 = add(a[2], a[3]);
     const v2 t3 = sub(a[1], a[4]);
     const v2 t4 = sub(a[2], a[3]);
-    const v2 m1 = add(a[0], add(scale(t1, cfft_cos_72), scale(t2, cfft_cos_144)));
-    const v2 m2 = add(a[0], add(scale(t1, cfft_cos_144), scale(t2, cfft_cos_72)));
-    const v2 n1 = times_minus_i(add(scale(t3, cfft_sin_72), scale(t4, cfft_sin_144)));
-    const v2 n2 = times_minus_i(sub(scale(t3, cfft_sin_144), scale(t4, cfft_sin_72)));
+    const v2 m1 = add(a[0], add(scale(t1, CFFT_COS_72), scale(t2, CFFT_COS_144)));
+    const v2 m2 = add(a[0], add(scale(t1, CFFT_COS_144), scale(t2, CFFT_COS_72)));
+    const v2 n1 = times_minus_i(add(scale(t3, CFFT_SIN_72), scale(t4, CFFT_SIN_144)));
+    const v2 n2 = times_minus_i(sub(scale(t3, CFFT_SIN_144), scale(t4, CFFT_SIN_72)));
     o[0] = add(a[0], add(t1, t2));
     o[1] = cmul(add(m1, n1), w[1]);
     o[2] = cmul(add(m2, n2), w[2]);
@@ -110,7 +110,7 @@ VELKOR_AVX2_FMA VELKOR_INLINE void bf5(const v2 *a, const v2 *w, v2 *o, const od
 }
 
 // Any odd prime p by pairing inputs r and p - r, as the portable pass does.
-VELKOR_AVX2_FMA VELKOR_INLINE void bf_odd(const v2 *a, const v2 *w, v2 *o, const odd_roots *c)
+VELKOR_AVX2_INLINE void bf_odd(const v2 *a, const v2 *w, v2 *o, const odd_roots *c)
 {
     const std::size_t p = c->p;
     const std::size_t half = (p - 1) / 2;
@@ -141,7 +141,7 @@ typedef void butterfly(const v2 *, const v2 *, v2 *, const odd_roots *);
 // inputs s (j + r m) + q, outputs s (p j + t) + q, twiddle t of butterfly j
 // the root j t s of the transform's order.
 template <std::size_t P, butterfly BF>
-VELKOR_AVX2_FMA void run_pass(const cpx *x, cpx *y, const cpx *roots, std::size_t s, std::size_t m,
+VELKOR_AVX2 void run_pass(const cpx *x, cpx *y, const cpx *roots, std::size_t s, std::size_t m,
                               const odd_roots *c)
 {
     const std::size_t p = P ? P : c->p;

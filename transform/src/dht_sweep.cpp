@@ -9,6 +9,7 @@
 // a row's terms in later blocks have larger j, so every running sum adds the
 // same terms in the same order; only the sines and cosines are shared.
 #include "dht_kernels.h"
+#include "kernels.h"
 
 #include <cmath>
 #include <cstdint>
@@ -23,24 +24,15 @@ const int BLOCK = 8192;
 // sin t + cos t of the angles t of the count values m0 + list[k] into
 // cas[list[k]]; angles is scratch of BLOCK entries.
 void block_values(std::int64_t m0, float w, const int *list, int count, double *angles, double *cas,
-                  simd_kind kind)
+                  const kernel_set &kernels)
 {
     for (int k = 0; k < count; k++) {
         const double m = static_cast<double>(m0 + list[k]);
         angles[k] = static_cast<float>(m * w);
     }
-#if VELKOR_HAVE_DHT_AVX2
-    if (kind == SIMD_AVX2) {
-        dht_cas_avx2(angles, angles, count);
-        for (int k = 0; k < count; k++)
-            cas[list[k]] = angles[k];
-        return;
-    }
-#else
-    (void)kind;
-#endif
+    kernels.dht_cas(angles, angles, count);
     for (int k = 0; k < count; k++)
-        cas[list[k]] = std::sin(angles[k]) + std::cos(angles[k]);
+        cas[list[k]] = angles[k];
 }
 
 // A row's running sum and its next term j, m = i j.
@@ -61,6 +53,12 @@ inline void add_term(row_state &r, const float *x, const double *cas, std::int64
 }
 
 } // namespace
+
+void dht_cas_portable(const double *t, double *cas, int count)
+{
+    for (int k = 0; k < count; k++)
+        cas[k] = std::sin(t[k]) + std::cos(t[k]);
+}
 
 bool dht_sweep(const float *x, int n, float w, float *out, simd_kind kind)
 {
@@ -99,7 +97,7 @@ bool dht_sweep(const float *x, int n, float w, float *out, simd_kind kind)
                 need[off] = 1;
             }
         }
-        block_values(m0, w, list, count, angles, cas, kind);
+        block_values(m0, w, list, count, angles, cas, kernels_of(kind));
         // Two rows side by side, so that one running sum's latency hides
         // behind the other's.
         int i = first_row;

@@ -3,7 +3,7 @@
 #ifndef VELKOR_FHT_INTERNAL_H
 #define VELKOR_FHT_INTERNAL_H
 
-#include "simd_level.h"
+#include "simd.h"
 
 #include <cstddef>
 

@@ -21,6 +21,7 @@
 #include "fht_internal.h"
 #include "fht_kernels.h"
 #include "fht_tables.h"
+#include "kernels.h"
 #include "scratch.h"
 
 #include <cmath>
@@ -171,9 +172,9 @@ inline void butterfly(float *x, int h, int k, float c, float s)
     x[2 * h - k] = p3;
 }
 
-// The passes of length 2 and 4 and the stage h = 4, on each group of eight
-// of x[0 .. len).  c1, s1 are the twiddles for pi_f/4, c2, s2 for pi_f/2.
-void first_stages(float *x, int len, float c1, float s1, float c2, float s2)
+} // namespace
+
+void fht_first_stages_portable(float *x, int len, float c1, float s1, float c2, float s2)
 {
     for (int g = 0; g < len; g += 8) {
         float *y = x + g;
@@ -199,8 +200,7 @@ void first_stages(float *x, int len, float c1, float s1, float c2, float s2)
     }
 }
 
-// One general stage of half-length h over the blocks of x[0 .. len).
-void stage_portable(float *x, int len, int h, const float *cos_table, const float *sin_table)
+void fht_stage_portable(float *x, int len, int h, const float *cos_table, const float *sin_table)
 {
     for (int b = 0; b < len; b += 2 * h) {
         float *blk = x + b;
@@ -215,22 +215,13 @@ void stage_portable(float *x, int len, int h, const float *cos_table, const floa
     }
 }
 
+namespace {
+
 struct plan {
     const float *cos_table;
     const float *sin_table;
-    simd_kind kind;
+    const kernel_set *kernels;
 };
-
-void stage(const plan &p, float *x, int len, int h)
-{
-#if VELKOR_HAVE_AVX2
-    if (p.kind == SIMD_AVX2) {
-        fht_stage_avx2(x, len, h, p.cos_table, p.sin_table);
-        return;
-    }
-#endif
-    stage_portable(x, len, h, p.cos_table, p.sin_table);
-}
 
 // All stages of the block x[0 .. len), len >= 8, already in bit-reversed
 // order: depth first above LEAF_LENGTH, stage after stage below.
@@ -239,28 +230,21 @@ void transform_block(const plan &p, float *x, int len)
     if (len > LEAF_LENGTH) {
         transform_block(p, x, len / 2);
         transform_block(p, x + len / 2, len / 2);
-        stage(p, x, len, len / 2);
+        p.kernels->stage(x, len, len / 2, p.cos_table, p.sin_table);
         return;
     }
     const float c1 = p.cos_table[fht_table_pos(1, 4)], s1 = p.sin_table[fht_table_pos(1, 4)];
     const float c2 = p.cos_table[fht_table_pos(2, 4)], s2 = p.sin_table[fht_table_pos(2, 4)];
-#if VELKOR_HAVE_AVX2
-    if (p.kind == SIMD_AVX2 && len >= 64)
-        fht_first_stages_avx2(x, len, c1, s1, c2, s2);
-    else
-        first_stages(x, len, c1, s1, c2, s2);
-#else
-    first_stages(x, len, c1, s1, c2, s2);
-#endif
+    p.kernels->first_stages(x, len, c1, s1, c2, s2);
     for (int h = 8; h <= len / 2; h *= 2)
-        stage(p, x, len, h);
+        p.kernels->stage(x, len, h, p.cos_table, p.sin_table);
 }
 
 } // namespace
 
 int fht_pow2_kind(float *data, int n, simd_kind kind)
 {
-    const float pi_f = static_cast<float>(4.0 * std::atan(1.0));
+    const float pi_f = library_pi_f();
     const int quarter = n / 4;
     float *cos_table = nullptr;
     float *sin_table = nullptr;
@@ -278,7 +262,7 @@ int fht_pow2_kind(float *data, int n, simd_kind kind)
 
     bit_reverse(data, n);
     if (n >= 8) {
-        const plan p = {cos_table, sin_table, kind};
+        const plan p = {cos_table, sin_table, &kernels_of(kind)};
         transform_block(p, data, n);
     } else if (n >= 2) {
         // The passes of length 2 and, for n = 4, of length 4.

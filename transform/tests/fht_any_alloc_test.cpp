@@ -26,8 +26,6 @@ const alloc_case cases[] = {
 
 TEST(AnyCountAllocFailure, EachAllocationFailingInTurn)
 {
-    if (!alloc_watch_available())
-        GTEST_SKIP() << "the allocator cannot be replaced in this build";
     for (const alloc_case &c : cases) {
         SCOPED_TRACE(c.name);
         check_each_allocation_failing(c, 11);
@@ -61,16 +59,14 @@ const std::size_t small_tables = 1100000; // bytes allowed besides, below 2^16 s
 
 TEST(AnyCountScratch, PeakWithinTheStatedBoundAndNoHigherThanBefore)
 {
-    if (!alloc_watch_available())
-        GTEST_SKIP() << "the allocator cannot be replaced in this build";
     for (const peak_case &c : peaks) {
         std::vector<float> x = random_samples(c.n, 3u);
-        alloc_watch_arm(0);
+        alloc_watch_start();
         const int status = fht(x.data(), c.n);
-        int calls = 0, held = 0;
-        alloc_watch_disarm(&calls, &held);
+        const alloc_watch_report r = alloc_watch_state();
+        alloc_watch_stop();
         ASSERT_EQ(status, 0) << c.n;
-        const std::size_t peak = alloc_watch_peak();
+        const std::size_t peak = r.peak_bytes;
         const double bound = c.bytes_per_sample * c.n + (c.n < 65536 ? small_tables : 0);
         EXPECT_LE(static_cast<double>(peak), bound) << "N = " << c.n << ": " << peak << " bytes";
         EXPECT_LE(peak, c.before) << "N = " << c.n;
