@@ -1,5 +1,5 @@
 // cfft.cpp - mixed-radix complex Fourier transform in double precision
-// (self-sorting Stockham passes of radix 4, 2, 3, 5 and any odd prime up to
+// (self-sorting Stockham passes of radix 8, 4, 2, 3, 5 and any odd prime up to
 // cfft_max_prime), the two-table roots of unity it takes its twiddle
 // factors from, and the split of long transforms into short ones in cache.
 //
@@ -104,6 +104,44 @@ void pass4(const cpx *x, cpx *y, const cpx *roots, std::size_t s, std::size_t m)
     }
 }
 
+// Radix 8 as radix 2 then radix 4: b_r = a_r + a_(r+4) gives the even
+// outputs, c_r = (a_r - a_(r+4)) exp(-2 pi i r / 8) the odd ones.
+void pass8(const cpx *x, cpx *y, const cpx *roots, std::size_t s, std::size_t m)
+{
+    for (std::size_t j = 0; j < m; j++) {
+        cpx w[8];
+        for (std::size_t t = 1; t < 8; t++)
+            w[t] = roots[t * j * s];
+        const cpx *in = x + s * j;
+        cpx *out = y + s * 8 * j;
+        for (std::size_t q = 0; q < s; q++) {
+            cpx a[8];
+            for (std::size_t r = 0; r < 8; r++)
+                a[r] = in[q + r * s * m];
+            const cpx b0 = add(a[0], a[4]);
+            const cpx b1 = add(a[1], a[5]);
+            const cpx b2 = add(a[2], a[6]);
+            const cpx b3 = add(a[3], a[7]);
+            const cpx c0 = sub(a[0], a[4]);
+            const cpx z1 = sub(a[1], a[5]);
+            const cpx c1 = scale({z1.re + z1.im, z1.im - z1.re}, CFFT_HALF_SQRT2);
+            const cpx c2 = times_minus_i(sub(a[2], a[6]));
+            const cpx z3 = sub(a[3], a[7]);
+            const cpx c3 = scale({z3.im - z3.re, -(z3.re + z3.im)}, CFFT_HALF_SQRT2);
+            const cpx e0 = add(b0, b2), e1 = sub(b0, b2), e2 = add(b1, b3), e3 = times_minus_i(sub(b1, b3));
+            const cpx o0 = add(c0, c2), o1 = sub(c0, c2), o2 = add(c1, c3), o3 = times_minus_i(sub(c1, c3));
+            out[q] = add(e0, e2);
+            out[q + s] = cmul(add(o0, o2), w[1]);
+            out[q + 2 * s] = cmul(add(e1, e3), w[2]);
+            out[q + 3 * s] = cmul(add(o1, o3), w[3]);
+            out[q + 4 * s] = cmul(sub(e0, e2), w[4]);
+            out[q + 5 * s] = cmul(sub(o0, o2), w[5]);
+            out[q + 6 * s] = cmul(sub(e1, e3), w[6]);
+            out[q + 7 * s] = cmul(sub(o1, o3), w[7]);
+        }
+    }
+}
+
 void pass5(const cpx *x, cpx *y, const cpx *roots, std::size_t s, std::size_t m)
 {
     for (std::size_t j = 0; j < m; j++) {
@@ -194,6 +232,7 @@ void cfft_pass_portable(const cpx *x, cpx *y, const cpx *roots, std::size_t n, s
     case 3: pass3(x, y, roots, s, m); break;
     case 4: pass4(x, y, roots, s, m); break;
     case 5: pass5(x, y, roots, s, m); break;
+    case 8: pass8(x, y, roots, s, m); break;
     default: pass_odd(x, y, roots, n, s, m, p); break;
     }
 }
@@ -203,6 +242,8 @@ namespace {
 // The radix of the next pass for a remaining length rest > 1 that is smooth.
 std::size_t next_radix(std::size_t rest)
 {
+    if (rest % 8 == 0)
+        return 8;
     if (rest % 4 == 0)
         return 4;
     if (rest % 2 == 0)

@@ -109,6 +109,40 @@ VELKOR_AVX2_INLINE void bf5(const v2 *a, const v2 *w, v2 *o, const odd_roots *)
     o[4] = cmul(sub(m1, n1), w[4]);
 }
 
+// Radix 8 as the portable pass does it: radix 2, then radix 4 on the sums
+// and on the differences turned by exp(-2 pi i r / 8).
+VELKOR_AVX2_INLINE void bf8(const v2 *a, const v2 *w, v2 *o, const odd_roots *)
+{
+    const v2 b0 = add(a[0], a[4]);
+    const v2 b1 = add(a[1], a[5]);
+    const v2 b2 = add(a[2], a[6]);
+    const v2 b3 = add(a[3], a[7]);
+    const v2 c0 = sub(a[0], a[4]);
+    const v2 z1 = sub(a[1], a[5]);
+    const v2 z3 = sub(a[3], a[7]);
+    // {re + im, im - re} and {im - re, -(re + im)}, each times sqrt(1/2),
+    // from the low lanes of z + swap(z) = {re + im, im + re} and of
+    // swap(z) - z = {im - re, re - im}.
+    const v2 plus1 = add(z1, swap(z1));
+    const v2 minus1 = sub(swap(z1), z1);
+    const v2 c1 = scale(_mm256_unpacklo_pd(plus1, minus1), CFFT_HALF_SQRT2);
+    const v2 plus3 = add(z3, swap(z3));
+    const v2 minus3 = sub(swap(z3), z3);
+    const v2 negated = _mm256_xor_pd(plus3, _mm256_set1_pd(-0.0));
+    const v2 c3 = scale(_mm256_unpacklo_pd(minus3, negated), CFFT_HALF_SQRT2);
+    const v2 c2 = times_minus_i(sub(a[2], a[6]));
+    const v2 e0 = add(b0, b2), e1 = sub(b0, b2), e2 = add(b1, b3), e3 = times_minus_i(sub(b1, b3));
+    const v2 o0 = add(c0, c2), o1 = sub(c0, c2), o2 = add(c1, c3), o3 = times_minus_i(sub(c1, c3));
+    o[0] = add(e0, e2);
+    o[1] = cmul(add(o0, o2), w[1]);
+    o[2] = cmul(add(e1, e3), w[2]);
+    o[3] = cmul(add(o1, o3), w[3]);
+    o[4] = cmul(sub(e0, e2), w[4]);
+    o[5] = cmul(sub(o0, o2), w[5]);
+    o[6] = cmul(sub(e1, e3), w[6]);
+    o[7] = cmul(sub(o1, o3), w[7]);
+}
+
 // Any odd prime p by pairing inputs r and p - r, as the portable pass does.
 VELKOR_AVX2_INLINE void bf_odd(const v2 *a, const v2 *w, v2 *o, const odd_roots *c)
 {
@@ -205,6 +239,7 @@ void cfft_pass_avx2(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::
     case 3: run_pass<3, bf3>(x, y, roots, s, m, nullptr); return;
     case 4: run_pass<4, bf4>(x, y, roots, s, m, nullptr); return;
     case 5: run_pass<5, bf5>(x, y, roots, s, m, nullptr); return;
+    case 8: run_pass<8, bf8>(x, y, roots, s, m, nullptr); return;
     default: break;
     }
     odd_roots c;
