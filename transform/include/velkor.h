@@ -46,12 +46,13 @@ extern "C" {
  * Unnormalised: data becomes H, and a second call gives N times the input
  * (norm_data divides it back).
  * N = 0 or a power of two up to 2^30: the radix-2 transform in single
- * precision, its results fixed to the bit.  Any other N >= 1: through a
- * Fourier transform in double precision, each result rounded once to float
+ * precision, its results fixed to the bit.  Any other N >= 1: through
+ * Fourier transforms in double precision, each result rounded once to float
  * (within 3e-7 of the largest |H[k]|), with one scratch block per call:
- * about 8 N bytes for even N without prime factors above 31 (16 N for odd
- * N), up to about 160 N with such a factor (a million samples: 8 MB; the
- * prime 999983: 80 MB).  Status -1 when scratch memory cannot be had, the
+ * without prime factors above 31, at most 16 N bytes (about 8 N for large
+ * N), plus up to 1.1 MB of tables below 65536 samples; a prime N, at most
+ * 40 N (the prime 999983: 36 MB); other counts with a prime factor above
+ * 31, at most 160 N.  Status -1 when scratch memory cannot be had, the
  * array untouched;
  * N < 0: nothing touched, status -1. */
 VELKOR_API int fht(float *data, int n);
