@@ -36,6 +36,8 @@ DATA_FILES = {
     "huge-values": b"3\n1e39\n-3.4e38\n1e-50\n",
     "nul-byte": b"3\n1\n\x002\n3\n",
     "count-then-point": b"3.5\n1\n2\n",
+    # Eleven digits whose first ten are 2^31: beyond 32 bits, not a count.
+    "count-eleven-digits-minus": b"-21474836483\n1\n",
 }
 
 # Operation numbers of fuzz_window.cpp.

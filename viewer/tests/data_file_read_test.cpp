@@ -237,6 +237,9 @@ const count_case COUNTS[] = {
     {"2147483648\n1\n", READ_BAD_FORMAT, {}},
     {"12345678901\n1\n", READ_BAD_FORMAT, {}},
     {"-2147483649\n1\n", READ_BAD_FORMAT, {}},
+    // Eleven digits whose first ten are 2^31: beyond 32 bits with either sign.
+    {"-21474836483\n1\n", READ_BAD_FORMAT, {}},
+    {"21474836483\n1\n", READ_BAD_FORMAT, {}},
     {"-1\n1\n", READ_NEGATIVE_COUNT, {}},
     {"-2147483648", READ_NEGATIVE_COUNT, {}},
     {"", READ_BAD_FORMAT, {}},
@@ -249,6 +252,9 @@ TEST_F(data_file_read_test, counts)
 {
     for (const count_case &c : COUNTS) {
         const std::string path = write_file("count.dat", c.text);
+        // The reference, which the fuzz targets hold the reader against,
+        // agrees with the table.
+        EXPECT_EQ(expected(c.text).result, c.result) << "the reference on \"" << c.text << "\"";
         for (std::size_t block : BLOCKS) {
             SCOPED_TRACE(std::string("file \"") + c.text + "\", block " + std::to_string(block));
             const outcome got = read_with_block(path, block);

@@ -68,7 +68,10 @@ reference_file reference_read(const std::uint8_t *data, std::size_t size)
         return ref;
     long long value = 0;
     while (digit(*p)) {
-        if (value <= INT_MAX)
+        // Past 2^31 the count is out of range whatever follows, so the value
+        // stops growing there; it must not stop at 2^31 itself, which with a
+        // minus sign is a count.
+        if (value <= INT_MAX + 1LL)
             value = value * 10 + (*p - '0');
         p++;
     }
