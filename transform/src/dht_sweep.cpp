@@ -8,6 +8,20 @@
 // block every row takes its terms in ascending j, as the plain rows do, and
 // a row's terms in later blocks have larger j, so every running sum adds the
 // same terms in the same order; only the sines and cosines are shared.
+//
+// Rows below BLOCK have a term in every block until they are done, and are
+// visited in ascending order, four side by side.  Rows from BLOCK on have at
+// most one term per block, and most blocks have none for them: each such row
+// waits in the bucket of the block of its next product, so the sweep's cost
+// stays in proportion to the N^2 terms however many blocks there are
+// (visiting every row in every block would cost N^3 / BLOCK and leave the
+// cache).  A row's next product lies at most i past the block's end, so a
+// ring of N / BLOCK + 3 buckets serves.
+//
+// Memory: besides the caller's result array, one scratch block of 4 N
+// bytes (the small rows' next terms and the big rows' bucket links) +
+// 4 (N / BLOCK + 3) bytes (the bucket heads) + 13 BLOCK + 4 bytes (the term
+// values, the list of new products and their marks): under 4 N + 107 KB.
 #include "dht_kernels.h"
 
 #include <cmath>
@@ -20,36 +34,50 @@ namespace {
 // Values of m per block.
 const int BLOCK = 8192;
 
+// Angles turned into term values per batch (a stack buffer).
+const int BATCH = 256;
+
+// No row in a bucket.
+const int NO_ROW = -1;
+
 // sin t + cos t of the angles t of the count values m0 + list[k] into
-// cas[list[k]]; angles is scratch of BLOCK entries.
-void block_values(std::int64_t m0, float w, const int *list, int count, double *angles, double *cas,
-                  simd_kind kind)
+// cas[list[k]].
+void block_values(std::int64_t m0, float w, const int *list, int count, double *cas, simd_kind kind)
 {
-    for (int k = 0; k < count; k++) {
-        const double m = static_cast<double>(m0 + list[k]);
-        angles[k] = static_cast<float>(m * w);
-    }
+    double angles[BATCH];
+    for (int k0 = 0; k0 < count; k0 += BATCH) {
+        const int batch = count - k0 < BATCH ? count - k0 : BATCH;
+        for (int k = 0; k < batch; k++) {
+            const double m = static_cast<double>(m0 + list[k0 + k]);
+            angles[k] = static_cast<float>(m * w);
+        }
 #if VELKOR_HAVE_DHT_AVX2
-    if (kind == SIMD_AVX2) {
-        dht_cas_avx2(angles, angles, count);
-        for (int k = 0; k < count; k++)
-            cas[list[k]] = angles[k];
-        return;
-    }
+        if (kind == SIMD_AVX2) {
+            dht_cas_avx2(angles, angles, batch);
+            for (int k = 0; k < batch; k++)
+                cas[list[k0 + k]] = angles[k];
+            continue;
+        }
 #else
-    (void)kind;
+        (void)kind;
 #endif
-    for (int k = 0; k < count; k++)
-        cas[list[k]] = std::sin(angles[k]) + std::cos(angles[k]);
+        for (int k = 0; k < batch; k++)
+            cas[list[k0 + k]] = std::sin(angles[k]) + std::cos(angles[k]);
+    }
 }
 
-// A row's running sum and its next term j, m = i j.
+// A row's running sum, its next term j and that term's m = i j.
 struct row_state {
     float acc;
     int j;
-    std::int64_t m;
     int i;
+    std::int64_t m;
 };
+
+inline bool has_term(const row_state &r, int n, std::int64_t m1)
+{
+    return r.j < n && r.m <= m1;
+}
 
 // acc = f(t + acc) with t = (sin + cos) x[j], then on to the next j.
 inline void add_term(row_state &r, const float *x, const double *cas, std::int64_t m0)
@@ -60,74 +88,142 @@ inline void add_term(row_state &r, const float *x, const double *cas, std::int64
     r.m += r.i;
 }
 
+row_state row_at(const float *out, int i, int j)
+{
+    return {out[i], j, i, static_cast<std::int64_t>(i) * j};
+}
+
+// The first j with i j >= m0 (i >= 1): the quotient in double, which is
+// within one of the true one, then corrected with exact products (a double
+// division pipelines; an integer one does not).
+int first_multiple(std::int64_t m0, int i)
+{
+    std::int64_t j = static_cast<std::int64_t>(static_cast<double>(m0) / i);
+    while (j * i < m0)
+        j++;
+    while (j > 0 && (j - 1) * i >= m0)
+        j--;
+    return static_cast<int>(j);
+}
+
+// The block's terms of rows a and b side by side, so that one running sum's
+// latency hides behind the other's; the rows are locals of the caller, kept
+// in registers.
+inline void add_pair(row_state &a, row_state &b, const float *x, const double *cas, int n, std::int64_t m0,
+                     std::int64_t m1)
+{
+    while (has_term(a, n, m1) && has_term(b, n, m1)) {
+        add_term(a, x, cas, m0);
+        add_term(b, x, cas, m0);
+    }
+    while (has_term(a, n, m1))
+        add_term(a, x, cas, m0);
+    while (has_term(b, n, m1))
+        add_term(b, x, cas, m0);
+}
+
+// Lists the block's distinct m among the terms of row r (branch-free:
+// which are new is close to random).
+inline void list_new(row_state r, int n, std::int64_t m0, std::int64_t m1, unsigned char *need, int *list,
+                     int *count)
+{
+    int c = *count;
+    for (; has_term(r, n, m1); r.j++, r.m += r.i) {
+        const int off = static_cast<int>(r.m - m0);
+        list[c] = off;
+        c += 1 - need[off];
+        need[off] = 1;
+    }
+    *count = c;
+}
+
 } // namespace
 
 bool dht_sweep(const float *x, int n, float w, float *out, simd_kind kind)
 {
-    const std::size_t bytes = sizeof(int) * static_cast<std::size_t>(n) +
-                              (2 * sizeof(double) + sizeof(int) + 1) * static_cast<std::size_t>(BLOCK);
+    const std::int64_t last = static_cast<std::int64_t>(n - 1) * (n - 1);
+    const int small_rows = n < BLOCK ? n : BLOCK; // rows 0 .. small_rows - 1
+    const int big_rows = n - small_rows;          // rows BLOCK .. n - 1, bucketed
+    const int ring = n / BLOCK + 3;
+    const std::size_t bytes = sizeof(double) * BLOCK +
+                              sizeof(int) * (static_cast<std::size_t>(BLOCK) + 1 + n + ring) + BLOCK;
     void *scratch = std::malloc(bytes);
     if (!scratch)
         return false;
     double *cas = static_cast<double *>(scratch);
-    double *angles = cas + BLOCK;
-    int *list = reinterpret_cast<int *>(angles + BLOCK);
-    int *next_j = list + BLOCK;
-    unsigned char *need = reinterpret_cast<unsigned char *>(next_j + n);
+    // The list takes one entry past the last product, written but not
+    // counted once all BLOCK are listed.
+    int *list = reinterpret_cast<int *>(cas + BLOCK);
+    int *next_j = list + BLOCK + 1; // of the small rows
+    int *link = next_j + small_rows; // link[i - BLOCK]: the next row in i's bucket
+    int *head = link + big_rows;
+    unsigned char *need = reinterpret_cast<unsigned char *>(head + ring);
 
-    for (int i = 0; i < n; i++) {
-        next_j[i] = 0;
+    // Every row starts in the first block (its term j = 0 has m = 0).
+    for (int i = 0; i < n; i++)
         out[i] = 0.0f;
+    for (int i = 0; i < small_rows; i++)
+        next_j[i] = 0;
+    for (int s = 0; s < ring; s++)
+        head[s] = NO_ROW;
+    for (int i = n - 1; i >= small_rows; i--) {
+        link[i - BLOCK] = head[0];
+        head[0] = i;
     }
-    const std::int64_t last = static_cast<std::int64_t>(n - 1) * (n - 1);
-    int first_row = 0; // rows below have all their terms
-    for (std::int64_t m0 = 0; m0 <= last; m0 += BLOCK) {
+    int first_row = 0; // small rows below have all their terms
+    std::int64_t block = 0;
+    for (std::int64_t m0 = 0; m0 <= last; m0 += BLOCK, block++) {
         const std::int64_t m1 = m0 + BLOCK - 1;
-        // Every row's term j = 0 (m = 0) lies in the first block; after it a
-        // row i's next term has m >= i, so rows i > m1 have none here.
-        const int top_row = m0 == 0 || m1 >= n - 1 ? n - 1 : static_cast<int>(m1);
-        // The distinct m of the block's terms, listed as they are first met
-        // (without a branch: which are new is close to random).
+        const int slot = static_cast<int>(block % ring);
+        const int first_big = head[slot];
+        head[slot] = NO_ROW;
+
         std::memset(need, 0, BLOCK);
         int count = 0;
-        for (int i = first_row; i <= top_row; i++) {
-            std::int64_t m = static_cast<std::int64_t>(i) * next_j[i];
-            for (int j = next_j[i]; j < n && m <= m1; j++, m += i) {
-                const int off = static_cast<int>(m - m0);
-                list[count] = off;
-                count += 1 - need[off];
-                need[off] = 1;
-            }
-        }
-        block_values(m0, w, list, count, angles, cas, kind);
-        // Two rows side by side, so that one running sum's latency hides
-        // behind the other's.
+        for (int i = first_row; i < small_rows; i++)
+            list_new(row_at(out, i, next_j[i]), n, m0, m1, need, list, &count);
+        for (int i = first_big; i != NO_ROW; i = link[i - BLOCK])
+            list_new(row_at(out, i, first_multiple(m0, i)), n, m0, m1, need, list, &count);
+        block_values(m0, w, list, count, cas, kind);
+
         int i = first_row;
-        for (; i + 1 <= top_row; i += 2) {
-            row_state a = {out[i], next_j[i], static_cast<std::int64_t>(i) * next_j[i], i};
-            row_state b = {out[i + 1], next_j[i + 1], static_cast<std::int64_t>(i + 1) * next_j[i + 1], i + 1};
-            while (a.j < n && a.m <= m1 && b.j < n && b.m <= m1) {
-                add_term(a, x, cas, m0);
-                add_term(b, x, cas, m0);
-            }
-            while (a.j < n && a.m <= m1)
-                add_term(a, x, cas, m0);
-            while (b.j < n && b.m <= m1)
-                add_term(b, x, cas, m0);
+        for (; i + 1 < small_rows; i += 2) {
+            row_state a = row_at(out, i, next_j[i]);
+            row_state b = row_at(out, i + 1, next_j[i + 1]);
+            add_pair(a, b, x, cas, n, m0, m1);
             out[i] = a.acc;
             next_j[i] = a.j;
             out[i + 1] = b.acc;
             next_j[i + 1] = b.j;
         }
-        for (; i <= top_row; i++) {
-            row_state a = {out[i], next_j[i], static_cast<std::int64_t>(i) * next_j[i], i};
-            while (a.j < n && a.m <= m1)
+        if (i < small_rows) {
+            row_state a = row_at(out, i, next_j[i]);
+            while (has_term(a, n, m1))
                 add_term(a, x, cas, m0);
             out[i] = a.acc;
             next_j[i] = a.j;
         }
-        while (first_row < n && next_j[first_row] == n)
+        while (first_row < small_rows && next_j[first_row] == n)
             first_row++;
+        // A big row has one term here, and its running sum's next term lies
+        // blocks later: no latency to hide.
+        for (i = first_big; i != NO_ROW;) {
+            row_state r = row_at(out, i, first_multiple(m0, i));
+            const int next = link[i - BLOCK];
+            while (has_term(r, n, m1))
+                add_term(r, x, cas, m0);
+            out[i] = r.acc;
+            // On to the bucket of its next product, if it has one.
+            if (r.j < n) {
+                // ring slots ahead: fewer than ring, so no division needed.
+                int to = slot + static_cast<int>(r.m / BLOCK - block);
+                if (to >= ring)
+                    to -= ring;
+                link[i - BLOCK] = head[to];
+                head[to] = i;
+            }
+            i = next;
+        }
     }
     std::free(scratch);
     return true;
