@@ -18,4 +18,9 @@ void fht_stage_avx2(float *x, int len, int h, const float *cos_table, const floa
 // those of pi_f/2.
 void fht_first_stages_avx2(float *x, int len, float c1, float s1, float c2, float s2);
 
+// The bit-reversed reordering fused with the passes of length 2 and 4 and
+// the stage h = 4, for 64 <= n (a power of two): the groups of eight are
+// formed in registers straight from the tiles they are gathered from.
+void fht_reverse_first_stages_avx2(float *x, int n, float c1, float s1, float c2, float s2);
+
 #endif

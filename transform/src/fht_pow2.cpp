@@ -12,7 +12,9 @@
 //   through all its stages while in cache, larger blocks transform their two
 //   halves and then run their own stage;
 // - the passes of length 2 and 4 and the first general stage (h = 4) run
-//   together on each group of eight;
+//   together on each group of eight; with AVX2, up to LEAF_LENGTH, in the
+//   same sweep as the reordering, each group formed in registers from the
+//   tile it is gathered from;
 // - the general butterflies of a stage run several at a time in vector
 //   lanes where the CPU has AVX2 (fht_avx2.cpp);
 // - the tables hold the same entries, built without a libm call per entry,
@@ -36,6 +38,10 @@ const int LEAF_LENGTH = 8192;
 // Tile side of the blocked reordering, in index bits (16 elements, one
 // cache line of floats).
 const int TILE_BITS = 4;
+
+// From this count up to LEAF_LENGTH the vector kernels reorder the array
+// and run the first passes in one sweep of 8 x 8 tiles.
+const int FUSED_FROM = 64;
 
 // Below this count the array stays in the first-level cache and the plain
 // walk reorders it faster than the tiles.
@@ -276,6 +282,18 @@ int fht_pow2_kind(float *data, int n, simd_kind kind)
         fht_fill_tables(cos_table, sin_table, n, pi_f, kind);
     }
 
+#if VELKOR_HAVE_AVX2
+    if (kind == SIMD_AVX2 && n >= FUSED_FROM && n <= LEAF_LENGTH) {
+        const plan p = {cos_table, sin_table, kind};
+        fht_reverse_first_stages_avx2(data, n, cos_table[fht_table_pos(1, 4)], sin_table[fht_table_pos(1, 4)],
+                                      cos_table[fht_table_pos(2, 4)], sin_table[fht_table_pos(2, 4)]);
+        for (int h = 8; h <= n / 2; h *= 2)
+            stage(p, data, n, h);
+        std::free(cos_table);
+        std::free(sin_table);
+        return 0;
+    }
+#endif
     bit_reverse(data, n);
     if (n >= 8) {
         const plan p = {cos_table, sin_table, kind};
