@@ -19,7 +19,10 @@ else()
   set(VELKOR_DOC_DIR ${CMAKE_INSTALL_DOCDIR})
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${VELKOR_DOC_DIR} COMPONENT examples)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/viewer.png DESTINATION ${VELKOR_DOC_DIR}/docs COMPONENT examples)
+# The pages of docs/ the README links to, and its screenshot.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${VELKOR_DOC_DIR}/docs
+  COMPONENT examples
+  FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${VELKOR_DOC_DIR}/examples
   COMPONENT examples
   FILES_MATCHING PATTERN "*.dat" PATTERN "*.c" PATTERN "*.cpp")

@@ -32,6 +32,11 @@ init_prefix() {
       /v Debugger /t REG_SZ /d '' /f >/dev/null 2>&1
     # Wine's own fonts (Tahoma with Cyrillic, Marlett for the caption buttons).
     cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+    # The set-up leaves the prefix's server and its desktop running on
+    # whatever display (or none) it was started with; a viewer started next
+    # on another display would join that server and its window would never
+    # appear.  Wait for them to end so the next wine starts fresh.
+    timeout 60 wineserver -w || wineserver -k 2>/dev/null || true
     touch "$WINEPREFIX/.velkor-ready"
   ) 9>"$WINEPREFIX.lock" || { echo "wine-run: setting up $WINEPREFIX failed" >&2; exit 1; }
 }

@@ -1,12 +1,37 @@
 #!/usr/bin/env bash
-# The main job: builds everything and starts the viewer, the Windows program,
-# under wine, in examples/ so that its open dialog starts among the example
-# data files.  On a machine with no display it runs the viewer on a headless
-# X server instead: one short session opens examples/sines.dat, chooses the
-# power spectrum and writes a screenshot, whose path it prints.
+# The main job:  run.sh [FILE.dat] [--hartley | --power | --phase]
+# Builds the viewer, the Windows program, and runs it under wine with FILE
+# (default examples/sines.dat) and the chosen transform (default the power
+# spectrum).  With a display the viewer starts there and stays up.  With no
+# display (no DISPLAY) one short session on a headless X server opens the
+# file, applies the transform and writes a screenshot of the window next to
+# the build, whose path it prints.  Every failure ends with one line saying
+# what failed, and a non-zero status.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$PWD
+root=$(cd "$(dirname "$0")/.." && pwd)
+die() { echo "run: $*" >&2; exit 1; }
+trap 'echo "run: stopped at line $LINENO: $BASH_COMMAND" >&2' ERR
+
+usage="usage: run.sh [FILE.dat] [--hartley | --power | --phase]"
+file= transform=
+for arg in "$@"; do
+  case "$arg" in
+    --hartley | --power | --phase)
+      [ -z "$transform" ] || die "one transform at most; $usage"
+      transform=${arg#--} ;;
+    -h | --help) echo "$usage"; exit 0 ;;
+    -*) die "unknown option $arg; $usage" ;;
+    *) [ -z "$file" ] || die "one file at most; $usage"; file=$arg ;;
+  esac
+done
+[ -n "$file" ] || file=$root/examples/sines.dat
+asked=$transform
+[ -n "$transform" ] || transform=power
+# A file that is missing or cannot be read still goes to the viewer, which
+# answers it with its own box; only its folder must exist.
+[ -d "$(dirname "$file")" ] || die "no such folder: $(dirname "$file")"
+file=$(cd "$(dirname "$file")" && pwd)/$(basename "$file")
+cd "$root"
 
 # On Windows itself (a Git Bash or MSYS2 shell with CMake and a compiler on
 # PATH) the viewer is built with the host's tools and started directly.
@@ -15,31 +40,52 @@ case "$(uname -s)" in
     cmake -S . -B build/host -DVELKOR_TESTS=OFF >/dev/null
     cmake --build build/host --config Release --target viewer >/dev/null
     exe=$(find "$root/build/host" -name viewer.exe | head -1)
-    cd examples
-    exec "$exe"
+    exec "$exe" "$file"
     ;;
 esac
 
-bash scripts/setup.sh
+bash scripts/setup.sh || die "installing the packages the build needs failed (see above)"
+
+# step NAME LOG COMMAND...: runs a build step with its output in LOG; on
+# failure shows the end of LOG and says which step failed.
+logs=$root/build/logs
+mkdir -p "$logs"
+step() {
+  local name=$1 log=$logs/$2
+  shift 2
+  if ! "$@" >"$log" 2>&1; then
+    tail -n 20 "$log" >&2
+    die "$name failed; its full output is in $log"
+  fi
+}
 jobs=$(nproc)
 ((jobs <= 8)) || jobs=8
-
-cmake --preset native >/dev/null
-cmake --build --preset native -j "$jobs" >/dev/null
-cmake --preset windows >/dev/null
-cmake --build --preset windows -j "$jobs" >/dev/null
+echo "run: building the Windows programs (output in build/logs/)"
+step "configuring the Windows build" run-configure.log cmake --preset windows
+step "the Windows build" run-build.log cmake --build --preset windows -j "$jobs" --target viewer wininfo
 
 bin=$root/build/windows/bin
 export WINEPREFIX=$root/build/windows/wineprefix WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-cmake/wine-run.sh "$WINEPREFIX" --init
+[ -f "$WINEPREFIX/.velkor-ready" ] || echo "run: setting up the wine prefix $WINEPREFIX (once, about a minute)"
+cmake/wine-run.sh "$WINEPREFIX" --init || die "the wine prefix $WINEPREFIX could not be set up"
 
 if [ -n "${DISPLAY:-}" ]; then
-  cd examples
-  exec wine "$bin/viewer.exe"
+  xdotool getdisplaygeometry >/dev/null 2>&1 || die "DISPLAY is $DISPLAY but no X server answers there; unset DISPLAY for a headless run"
+  echo "run: starting the viewer on $DISPLAY with $file${asked:+; choose the $asked transform from the Transform menu (Alt+A)}"
+  cd "$(dirname "$file")"
+  exec wine "$bin/viewer.exe" "$(winepath -w "$file" 2>/dev/null)"
 fi
 
-shot=$root/build/windows/viewer-power-spectrum.png
+name=$(basename "$file" .dat)
+shot=$root/build/windows/viewer-$name-$transform.png
+rm -f "$shot"
+echo "run: opening $file with the $transform transform on a headless X server"
+status=0
 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
-  bash viewer/win32/tests/session.sh "$bin" examples sines.dat "$shot"
-echo "$shot"
+  bash viewer/win32/tests/session.sh "$bin" "$file" "$transform" "$shot" || status=$?
+case $status in
+  0) echo "$shot" ;;
+  3) exit 3 ;;
+  *) die "the session with the viewer failed (status $status)" ;;
+esac

@@ -37,6 +37,8 @@ for t in "${targets[@]}"; do
     echo "test-fuzz: $name failed; its input is in $work/artifacts/" >&2
     exit 1
   fi
-  grep -E 'stat::number_of_executed_units|stat::peak_rss_mb' "$work/log" | tr '\n' ' '
-  echo
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log")
+  rss=$(sed -n 's/^stat::peak_rss_mb: *//p' "$work/log")
+  echo "-- $name passed: ${runs:-?} inputs, peak RSS ${rss:-?} MB"
 done
+echo "fuzz: all ${#targets[@]} targets passed, ${seconds} s each"

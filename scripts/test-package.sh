@@ -40,10 +40,11 @@ version=${version%-win64}
 # Exactly the release files, nothing left out and nothing extra (no test
 # programs, no GoogleTest).
 {
-  printf '%s\n' bin/viewer.exe bin/Velkor.dll lib/libVelkor.dll.a include/velkor.h README.md docs/viewer.png \
+  printf '%s\n' bin/viewer.exe bin/Velkor.dll lib/libVelkor.dll.a include/velkor.h README.md \
     lib/pkgconfig/velkor.pc lib/cmake/Velkor/VelkorConfig.cmake lib/cmake/Velkor/VelkorConfigVersion.cmake \
     lib/cmake/Velkor/VelkorTargets.cmake lib/cmake/Velkor/VelkorTargets-release.cmake
   (cd examples && shopt -s nullglob && printf 'examples/%s\n' *.dat *.c *.cpp)
+  (shopt -s nullglob && printf '%s\n' docs/*.md docs/*.png)
 } | sed "s|^|$top/|" | sort >"$work/want.txt"
 unzip -Z1 "$zip" | grep -v '/$' | sort >"$work/got.txt"
 diff -u "$work/want.txt" "$work/got.txt" || fail "the zip does not hold the release files"

@@ -2,8 +2,8 @@
 # The Windows stage of the tests: cross-builds the windows preset with
 # mingw-w64, runs the unit tests as Windows programs under wine, then the
 # end-to-end tests of viewer.exe under wine on a headless X server.  Needs the
-# native build (for the helpers that compute known pictures and read the
-# cursor) to exist.
+# native build (for the helpers that compute known pictures, read the cursor
+# and drop files) to exist.
 #   WINDOWS_BUILD  the Windows build folder (build/windows)
 #   NATIVE_BUILD   the native build folder (build/native)
 set -euo pipefail
@@ -16,7 +16,7 @@ native=${NATIVE_BUILD:-build/native}
 echo "== windows build"
 cmake --preset windows -B "$build" >/dev/null
 cmake --build "$build" -j "$jobs"
-cmake --build "$native" -j "$jobs" --target plot_rows xcursor
+cmake --build "$native" -j "$jobs" --target plot_rows xcursor xdrop
 
 export WINEPREFIX="$PWD/$build/wineprefix"
 echo "== wine prefix $WINEPREFIX"

@@ -139,3 +139,34 @@ void open_data_file(char *file_name, int &sample_count, plat_window owner,
     samples = fresh;
     sample_count = count;
 }
+
+// --- a file opened by the platform: given on the command line or dropped ---
+
+bool load_opened_file(std::FILE *file, int &sample_count, plat_window owner,
+                      float *&samples)
+{
+    read_result result = READ_BAD_FORMAT;
+    int count = 0;
+    float *fresh = nullptr;
+    bool unreadable = !file;
+    if (file) {
+        result = read_data_file(file, &count, &fresh);
+        // A read error looks to the reading like a file that ends early.
+        unreadable = result != READ_OK && std::ferror(file);
+        std::fclose(file);
+    }
+    if (unreadable) {
+        plat_message_box(owner, TEXT_ERROR_RU, TEXT_CANNOT_OPEN_FILE);
+        return false;
+    }
+    if (result == READ_NO_MEMORY)
+        fatal_error(owner, TEXT_CANNOT_ALLOCATE);
+    if (result == READ_BAD_FORMAT) {
+        plat_message_box(owner, TEXT_ERROR_RU, TEXT_BAD_DATA_FILE);
+        return false;
+    }
+    free_sample_array(samples);
+    samples = fresh;
+    sample_count = count;
+    return true;
+}

@@ -6,6 +6,8 @@
 #ifndef VIEWER_DATA_FILE_H
 #define VIEWER_DATA_FILE_H
 
+#include <cstdio>
+
 #include "platform.h"
 
 // Size of the file name buffer handed to the dialog.
@@ -20,5 +22,12 @@ constexpr int FILE_NAME_SIZE = 260;
 // process after a message box owned by `owner`.
 void open_data_file(char *file_name, int &sample_count, plat_window owner,
                     float *&samples);
+
+// Loads a data file already opened for reading (null: it could not be
+// opened) as the dialog's choice is loaded, but a file that cannot be opened
+// or read gets the "cannot open" box and changes nothing, without ending the
+// process.  Closes the file.  True when the samples were replaced.
+bool load_opened_file(std::FILE *file, int &sample_count, plat_window owner,
+                      float *&samples);
 
 #endif

@@ -14,6 +14,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
 
 typedef void *plat_window;
 typedef void *plat_instance;
@@ -185,8 +186,8 @@ plat_brush plat_white_brush(void);
 // Zero on failure.
 int plat_register_class(const plat_window_class *wc);
 // Creates an overlapped window at the default position and size, with no
-// parent and no menu; the create message reaches the class's procedure
-// before it returns.  Null on failure.
+// parent and no menu, that accepts dropped files; the create message
+// reaches the class's procedure before it returns.  Null on failure.
 plat_window plat_create_window(const char *class_name, const char *title,
                                unsigned long style, plat_instance instance);
 plat_menu plat_create_menu(void);
@@ -202,5 +203,43 @@ void plat_draw_menu_bar(plat_window window);
 int plat_get_message(plat_message *message);
 void plat_translate_message(const plat_message *message);
 void plat_dispatch_message(const plat_message *message);
+
+// --- files given on the command line or dropped, the wheel and the keys -----
+
+// Further message identifiers, with the platform's values.
+enum {
+    MSG_KEYDOWN = 0x0100,
+    MSG_MOUSEWHEEL = 0x020A,
+    MSG_MOUSEHWHEEL = 0x020E,
+    MSG_DROPFILES = 0x0233
+};
+
+// Virtual key codes of the key-down message's wparam.
+enum {
+    KEY_PAGE_UP = 0x21,
+    KEY_PAGE_DOWN = 0x22,
+    KEY_END = 0x23,
+    KEY_HOME = 0x24,
+    KEY_LEFT = 0x25,
+    KEY_RIGHT = 0x27
+};
+
+// The wheel messages' wparam: the key state in the low word (Shift among
+// it), the signed rotation in the high word, PLAT_WHEEL_DELTA per notch.
+// Positive is away from the user for the vertical wheel, to the right for
+// the horizontal one.
+constexpr int PLAT_WHEEL_DELTA = 120;
+constexpr unsigned PLAT_MK_SHIFT = 0x0004;
+
+// The file named by the first argument of the program's command line (the
+// platform's quoting rules; later arguments are ignored), opened for reading
+// as text under its full name, whatever characters it has.  Null when there
+// is no argument (`*named` 0) or when the file cannot be opened (`*named` 1).
+FILE *plat_open_argument_file(int *named);
+// The first file of a drop (the drop message's wparam), opened as above;
+// null when it cannot be opened.  Releases the drop.
+FILE *plat_open_dropped_file(plat_wparam drop);
+// Releases a drop that is not taken.
+void plat_release_drop(plat_wparam drop);
 
 #endif

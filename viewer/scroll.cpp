@@ -51,12 +51,69 @@ static int scrolled_pos(plat_window window, int code, int thumb)
     }
 }
 
-void scroll_plots(plat_window window, int code, int thumb)
+static void show_from(plat_window window, int pos)
 {
-    state.scroll_pos = scrolled_pos(window, code, thumb);
+    state.scroll_pos = pos;
     keep_scroll_in_samples();
     plat_set_scroll_pos(window, state.scroll_pos);
     plat_invalidate(window);
+}
+
+void scroll_plots(plat_window window, int code, int thumb)
+{
+    show_from(window, scrolled_pos(window, code, thumb));
+}
+
+// --- the wheel and the keys ---------------------------------------------------
+
+static bool file_shown(void)
+{
+    return state.samples && state.display;
+}
+
+void scroll_by_wheel(plat_window window, int delta, bool horizontal)
+{
+    if (!file_shown())
+        return;
+    // Turning the vertical wheel away from the user goes back towards the
+    // start, tilting the horizontal one to the right goes on to the end.
+    int towards_end = horizontal ? delta : -delta;
+    // A turn the other way forgets what is left of the earlier direction.
+    if ((towards_end > 0 && state.wheel_rest < 0) || (towards_end < 0 && state.wheel_rest > 0))
+        state.wheel_rest = 0;
+    state.wheel_rest += towards_end;
+    for (; state.wheel_rest >= PLAT_WHEEL_DELTA; state.wheel_rest -= PLAT_WHEEL_DELTA)
+        scroll_plots(window, SCROLL_PAGERIGHT, 0);
+    for (; state.wheel_rest <= -PLAT_WHEEL_DELTA; state.wheel_rest += PLAT_WHEEL_DELTA)
+        scroll_plots(window, SCROLL_PAGELEFT, 0);
+}
+
+void scroll_by_key(plat_window window, int key)
+{
+    if (!file_shown())
+        return;
+    switch (key) {
+    case KEY_LEFT:
+        scroll_plots(window, SCROLL_LINELEFT, 0);
+        break;
+    case KEY_RIGHT:
+        scroll_plots(window, SCROLL_LINERIGHT, 0);
+        break;
+    case KEY_PAGE_UP:
+        scroll_plots(window, SCROLL_PAGELEFT, 0);
+        break;
+    case KEY_PAGE_DOWN:
+        scroll_plots(window, SCROLL_PAGERIGHT, 0);
+        break;
+    case KEY_HOME:
+        show_from(window, 0);
+        break;
+    case KEY_END:
+        show_from(window, state.scroll_max);
+        break;
+    default:
+        break;
+    }
 }
 
 void track_splitter(plat_window window, int y)

@@ -19,6 +19,14 @@ void fit_scroll_to_width(plat_window window, int width);
 // Horizontal scroll request `code` (SCROLL_*), `thumb` the 16-bit thumb
 // position it carries.
 void scroll_plots(plat_window window, int code, int thumb);
+// A wheel turned by `delta` (PLAT_WHEEL_DELTA a notch, the sign as the
+// wheel message gives it): a page request per whole notch, by direction.
+// Nothing while no file is shown.
+void scroll_by_wheel(plat_window window, int delta, bool horizontal);
+// Key `key` (KEY_*): Left and Right as the line requests, Page Up and Page
+// Down as the page requests, Home and End to the first and the last scroll
+// position; other keys, and any key while no file is shown, do nothing.
+void scroll_by_key(plat_window window, int key);
 // Pointer movement to row y: hover cursor, and the drag of the splitter.
 void track_splitter(plat_window window, int y);
 // Left button pressed at row y: starts a drag when over the splitter.

@@ -16,15 +16,10 @@ void init_client_height(plat_window window)
     state.client_height = rect.bottom;
 }
 
-// Loads a file (or keeps the current samples when the dialog is cancelled or
-// the file refused), then shows a plain copy of the samples from the first
-// sample on.  While the dialog runs, `display` is absent, so paints arriving
-// from its modal loop draw nothing.
-static void open_command(plat_window window)
+void show_plain_copy(plat_window window)
 {
     free_sample_array(state.display);
     state.display = nullptr;
-    open_data_file(state.file_name, state.sample_count, window, state.samples);
     // Back to the first sample at once: a scroll request handled inside the
     // dialog's loop may have moved past the end of a shorter new file, and
     // the box of a failed allocation below runs a loop of its own.
@@ -35,6 +30,18 @@ static void open_command(plat_window window)
     copy_samples(state.display, state.samples, state.sample_count);
     plat_invalidate(window);
     plat_set_scroll_pos(window, state.scroll_pos);
+}
+
+// Loads a file (or keeps the current samples when the dialog is cancelled or
+// the file refused), then shows a plain copy of the samples from the first
+// sample on.  While the dialog runs, `display` is absent, so paints arriving
+// from its modal loop draw nothing.
+static void open_command(plat_window window)
+{
+    free_sample_array(state.display);
+    state.display = nullptr;
+    open_data_file(state.file_name, state.sample_count, window, state.samples);
+    show_plain_copy(window);
 }
 
 // Every transform starts again from the samples, so repeating one gives the

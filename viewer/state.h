@@ -41,6 +41,12 @@ struct viewer_state {
     plat_instance instance = nullptr;
     plat_cursor cursor_resize = nullptr;
     plat_cursor cursor_arrow = nullptr;
+    // Nonzero while a command or the loading of a given file runs: their
+    // dialog and boxes deliver messages from modal loops of their own.
+    int busy = 0;
+    // Wheel rotation towards the end of the samples not yet a whole notch
+    // (negative: towards the start).
+    int wheel_rest = 0;
 };
 
 extern viewer_state state;
@@ -49,6 +55,9 @@ extern viewer_state state;
 void init_client_height(plat_window window);
 // Runs the menu command whose id is `command`; other values do nothing.
 void run_command(plat_window window, plat_wparam command);
+// Shows the samples as loaded, from the first sample on: the lower pane a
+// fresh copy of them (the earlier one released), the view repainted.
+void show_plain_copy(plat_window window);
 // Window destruction: releases the arrays and posts the quit message with 0.
 void release_and_quit(void);
 

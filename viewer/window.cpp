@@ -2,6 +2,7 @@
 // entry function.
 #include "window.h"
 
+#include "given_file.h"
 #include "plot.h"
 #include "scroll.h"
 #include "state.h"
@@ -35,7 +36,9 @@ plat_result main_window_proc(plat_window window, plat_msg_id msg,
         paint_plots(window);
         break;
     case MSG_COMMAND:
+        state.busy++;
         run_command(window, wparam);
+        state.busy--;
         break;
     case MSG_HSCROLL:
         scroll_plots(window, low_word(wparam), high_word(wparam));
@@ -48,6 +51,16 @@ plat_result main_window_proc(plat_window window, plat_msg_id msg,
         break;
     case MSG_LBUTTONUP:
         end_split_drag();
+        break;
+    case MSG_MOUSEWHEEL:
+    case MSG_MOUSEHWHEEL:
+        scroll_by_wheel(window, static_cast<int16_t>(high_word(wparam)), msg == MSG_MOUSEHWHEEL);
+        break;
+    case MSG_KEYDOWN:
+        scroll_by_key(window, static_cast<int>(wparam));
+        break;
+    case MSG_DROPFILES:
+        take_dropped_file(window, wparam);
         break;
     default:
         break;
@@ -129,6 +142,7 @@ int viewer_main(plat_instance instance, int show)
     plat_show_window(state.main_window, show);
     plat_update_window(state.main_window);
     plat_draw_menu_bar(state.main_window);
+    open_command_line_file(state.main_window);
 
     plat_message message = {};
     while (plat_get_message(&message)) {

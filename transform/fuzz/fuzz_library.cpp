@@ -19,7 +19,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "fuzz_alloc.h"
+#include "alloc_watch.h"
 #include "fuzz_check.h"
 #include "velkor.h"
 
@@ -164,13 +164,13 @@ double stages(int n)
 // Runs one call of the routine under test with the chosen allocation made
 // to fail; nothing may stay allocated afterwards.
 template <class call>
-int watched(const fuzz_case &fc, fuzz_alloc_report *report, call run)
+int watched(const fuzz_case &fc, alloc_watch_report *report, call run)
 {
-    fuzz_alloc_watch();
-    fuzz_alloc_fail_at(fc.fail_at);
+    alloc_watch_start();
+    alloc_watch_fail_at(fc.fail_at);
     int status = run();
-    *report = fuzz_alloc_state();
-    fuzz_alloc_stop();
+    *report = alloc_watch_state();
+    alloc_watch_stop();
     FUZZ_CHECK(report->held == 0, "%s n=%d: %d blocks left allocated", ROUTINE_NAMES[fc.which],
                fc.n, report->held);
     return status;
@@ -179,7 +179,7 @@ int watched(const fuzz_case &fc, fuzz_alloc_report *report, call run)
 // Status of a routine that reports one: `below` is what it returns for a
 // count under `least` (where it touches nothing); otherwise -1 exactly when
 // an allocation failed.
-void check_status(const fuzz_case &fc, int status, const fuzz_alloc_report &r, int least,
+void check_status(const fuzz_case &fc, int status, const alloc_watch_report &r, int least,
                   int below)
 {
     const char *name = ROUTINE_NAMES[fc.which];
@@ -192,7 +192,7 @@ void check_status(const fuzz_case &fc, int status, const fuzz_alloc_report &r, i
 }
 
 // A routine without a status allocates nothing.
-void check_no_allocation(const fuzz_case &fc, const fuzz_alloc_report &r)
+void check_no_allocation(const fuzz_case &fc, const alloc_watch_report &r)
 {
     FUZZ_CHECK(r.calls == 0, "%s n=%d allocated %d blocks", ROUTINE_NAMES[fc.which], fc.n, r.calls);
 }
@@ -225,7 +225,7 @@ void fuzz_fht(const fuzz_case &fc)
 {
     int n = fc.n;
     float *x = exact_array(fc.a, n);
-    fuzz_alloc_report r;
+    alloc_watch_report r;
     int status = watched(fc, &r, [&] { return fht(x, n); });
     check_status(fc, status, r, 0, -1);
     if (status != 0) {
@@ -244,7 +244,7 @@ void fuzz_dht(const fuzz_case &fc)
 {
     int n = fc.n;
     float *x = exact_array(fc.a, n);
-    fuzz_alloc_report r;
+    alloc_watch_report r;
     int status = watched(fc, &r, [&] { return dht(x, n); });
     check_status(fc, status, r, 0, -1);
     if (status != 0) {
@@ -262,7 +262,7 @@ void fuzz_norm_data(const fuzz_case &fc)
 {
     int n = fc.n;
     float *x = exact_array(fc.a, n);
-    fuzz_alloc_report r;
+    alloc_watch_report r;
     watched(fc, &r, [&] { norm_data(x, n); return 0; });
     check_no_allocation(fc, r);
     for (int i = 0; i < n; i++) {
@@ -277,7 +277,7 @@ void fuzz_spectr(const fuzz_case &fc)
 {
     int n = fc.n;
     float *h = exact_array(fc.a, n), *a = exact_array(fc.b, n);
-    fuzz_alloc_report r;
+    alloc_watch_report r;
     watched(fc, &r, [&] { spectr(h, a, n); return 0; });
     check_no_allocation(fc, r);
     FUZZ_CHECK(same_bits(h, fc.a.data(), n), "spectr n=%d changed its input", n);
@@ -300,7 +300,7 @@ void fuzz_argument(const fuzz_case &fc)
 {
     int n = fc.n;
     float *h = exact_array(fc.a, n), *p = exact_array(fc.b, n);
-    fuzz_alloc_report r;
+    alloc_watch_report r;
     watched(fc, &r, [&] { argument(h, p, n); return 0; });
     check_no_allocation(fc, r);
     FUZZ_CHECK(same_bits(h, fc.a.data(), n), "argument n=%d changed its input", n);
@@ -330,7 +330,7 @@ void fuzz_spectrum_har(const fuzz_case &fc)
     auto run = phase ? argument_har : spectr_har;
     int n = fc.n;
     float *x = exact_array(fc.a, n), *out = exact_array(fc.b, n);
-    fuzz_alloc_report r;
+    alloc_watch_report r;
     int status = watched(fc, &r, [&] { return run(x, out, n); });
     check_status(fc, status, r, 1, 0);
     FUZZ_CHECK(same_bits(x, fc.a.data(), n), "%s n=%d changed its input", name, n);
@@ -356,7 +356,7 @@ void fuzz_furie(const fuzz_case &fc)
 {
     int n = fc.n;
     float *h = exact_array(fc.a, n), *re = exact_array(fc.b, n), *im = exact_array(fc.c, n);
-    fuzz_alloc_report r;
+    alloc_watch_report r;
     watched(fc, &r, [&] { furie(h, re, im, n); return 0; });
     check_no_allocation(fc, r);
     FUZZ_CHECK(same_bits(h, fc.a.data(), n), "furie n=%d changed its input", n);
@@ -368,7 +368,7 @@ void fuzz_furie_har(const fuzz_case &fc)
 {
     int n = fc.n;
     float *x = exact_array(fc.a, n), *re = exact_array(fc.b, n), *im = exact_array(fc.c, n);
-    fuzz_alloc_report r;
+    alloc_watch_report r;
     int status = watched(fc, &r, [&] { return furie_har(x, re, im, n); });
     check_status(fc, status, r, 1, 0);
     FUZZ_CHECK(same_bits(x, fc.a.data(), n), "furie_har n=%d changed its input", n);
@@ -399,7 +399,7 @@ void fuzz_har(const fuzz_case &fc)
 {
     int n = fc.n;
     float *re = exact_array(fc.a, n), *im = exact_array(fc.b, n), *h = exact_array(fc.c, n);
-    fuzz_alloc_report r;
+    alloc_watch_report r;
     watched(fc, &r, [&] { har(h, re, im, n); return 0; });
     check_no_allocation(fc, r);
     FUZZ_CHECK(same_bits(re, fc.a.data(), n) && same_bits(im, fc.b.data(), n),
@@ -437,7 +437,7 @@ void fuzz_furie_inv(const fuzz_case &fc)
 {
     int n = fc.n;
     float *re = exact_array(fc.a, n), *im = exact_array(fc.b, n), *out = exact_array(fc.c, n);
-    fuzz_alloc_report r;
+    alloc_watch_report r;
     int status = watched(fc, &r, [&] { return furie_inv(out, re, im, n); });
     check_status(fc, status, r, 1, 0);
     FUZZ_CHECK(same_bits(re, fc.a.data(), n) && same_bits(im, fc.b.data(), n),

@@ -7,6 +7,7 @@
 // rows at a time in vector lanes where the CPU has AVX2 (dht_avx2.cpp).
 #include "velkor.h"
 #include "dht_kernels.h"
+#include "kernels.h"
 #include "scratch.h"
 
 #include <cmath>
@@ -35,6 +36,18 @@ float dht_element(const float *x, int n, int i, float w)
 
 } // namespace
 
+void dht_rows4_portable(const float *x, int n, float w, int i0, float *out)
+{
+    for (int r = 0; r < 4; r++)
+        out[r] = dht_element(x, n, i0 + r, w);
+}
+
+void dht_rows8_portable(const float *x, int n, float w, int i0, float *out)
+{
+    for (int r = 0; r < 8; r++)
+        out[r] = dht_element(x, n, i0 + r, w);
+}
+
 int dht(float *data, int n)
 {
     return dht_kind(data, n, simd_level());
@@ -50,7 +63,7 @@ int dht_kind(float *data, int n, simd_kind kind)
     if (!result)
         return -1;
 
-    const float pi_f = static_cast<float>(4.0 * std::atan(1.0));
+    const float pi_f = library_pi_f();
     const float w = static_cast<float>(2.0 * pi_f / n);
     int i = 0;
     if (n >= SWEEP_FROM && n < (1 << 29)) {
@@ -62,18 +75,15 @@ int dht_kind(float *data, int n, simd_kind kind)
         }
         i = n;
     }
-#if VELKOR_HAVE_DHT_AVX2
-    // (double) i * w is exact below 2^29, so each lane's angles are those
-    // of the plain rows.
-    if (kind == SIMD_AVX2 && i < n && n < (1 << 29)) {
+    // (double) i * w is exact below 2^29, so the vector lanes' angles are
+    // those of the plain rows.
+    if (n < (1 << 29)) {
+        const kernel_set &k = kernels_of(kind);
         for (; i + 8 <= n; i += 8)
-            dht_rows8_avx2(data, n, w, i, result + i);
+            k.dht_rows8(data, n, w, i, result + i);
         for (; i + 4 <= n; i += 4)
-            dht_rows_avx2(data, n, w, i, result + i);
+            k.dht_rows4(data, n, w, i, result + i);
     }
-#else
-    (void)kind;
-#endif
     for (; i < n; i++)
         result[i] = dht_element(data, n, i, w);
 

@@ -15,24 +15,20 @@
 // 2^20 has been checked against glibc this way.  The terms and the running
 // sums are then formed exactly as in the portable code.
 #include "dht_kernels.h"
+#include "kernels.h"
 
-#if VELKOR_HAVE_AVX2
+#if VELKOR_HAVE_DHT_AVX2
 
 #include <cmath>
 #include <cstring>
-#include "avx2_poly.h"
 
 namespace {
 
-// pi/2 in three doubles, 2/pi.
-const double PIO2_1 = 0x1.921fb54442d18p+0;
-const double PIO2_2 = 0x1.1a62633145c07p-54;
-const double PIO2_3 = -0x1.f1976b7ed8fbcp-110;
 const double TWO_OVER_PI = 0x1.45f306dc9c883p-1;
 
 // -1/6 and 1/24 in two doubles each.
-const double M6_HI = -0x1.5555555555555p-3, M6_LO = -0x1.5555555555555p-57;
-const double K24_HI = 0x1.5555555555555p-5, K24_LO = 0x1.5555555555555p-59;
+const double M6_HI = SIN_TAYLOR[0], M6_LO = -0x1.5555555555555p-57;
+const double K24_HI = COS_TAYLOR[0], K24_LO = 0x1.5555555555555p-59;
 
 // Relative error bound of the value before its last rounding (analysis
 // gives about 2^-60; checked exhaustively below 2^20).
@@ -51,7 +47,7 @@ struct dd4 {
     __m256d hi, lo;
 };
 
-VELKOR_AVX2_FMA VELKOR_INLINE dd4 two_sum(__m256d a, __m256d b)
+VELKOR_AVX2_FMA_INLINE dd4 two_sum(__m256d a, __m256d b)
 {
     const __m256d s = _mm256_add_pd(a, b);
     const __m256d bb = _mm256_sub_pd(s, a);
@@ -59,23 +55,19 @@ VELKOR_AVX2_FMA VELKOR_INLINE dd4 two_sum(__m256d a, __m256d b)
     return {s, e};
 }
 
-VELKOR_AVX2_FMA VELKOR_INLINE __m256d set(double v)
+VELKOR_AVX2_FMA_INLINE __m256d set(double v)
 {
     return _mm256_set1_pd(v);
 }
 
-// 1/120 - z/5040 + ..., the sine after its x^3 term, over x^5.
-const double SIN5[] = {0x1.1111111111111p-7,   -0x1.a01a01a01a01ap-13, 0x1.71de3a556c734p-19,
-                       -0x1.ae64567f544e4p-26, 0x1.6124613a86d09p-33,  -0x1.ae7f3e733b81fp-41,
-                       0x1.952c77030ad4ap-49,  -0x1.2f49b46814157p-57};
+// 1/120 - z/5040 + ..., the sine after its x^3 term, over x^5, and
 // -1/720 + z/40320 - ..., the cosine after its x^4 term, over x^6.
-const double COS6[] = {-0x1.6c16c16c16c17p-10, 0x1.a01a01a01a01ap-16,  -0x1.27e4fb7789f5cp-22,
-                       0x1.1eed8eff8d898p-29,  -0x1.93974a8c07c9dp-37, 0x1.ae7f3e733b81fp-45,
-                       -0x1.6827863b97d97p-53, 0x1.e542ba4020225p-62};
+const double *const SIN5 = SIN_TAYLOR + 1;
+const double *const COS6 = COS_TAYLOR + 1;
 
 // Lanes where s + e (e the exact rounding error of s) is not decided: e
 // within the bound and the band of half an ulp, s zero or a power of two.
-VELKOR_AVX2_FMA VELKOR_INLINE __m256d undecided(__m256d s, __m256d e)
+VELKOR_AVX2_FMA_INLINE __m256d undecided(__m256d s, __m256d e)
 {
     const __m256d abs_mask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
     const __m256i exp_mask = _mm256_set1_epi64x(0x7FF0000000000000ll);
@@ -93,22 +85,22 @@ VELKOR_AVX2_FMA VELKOR_INLINE __m256d undecided(__m256d s, __m256d e)
 
 // Sine and cosine of four angles t; the lanes not decided are flagged (all
 // bits set) in sin_doubt and cos_doubt.
-VELKOR_AVX2_FMA VELKOR_INLINE void sincos4(__m256d t, __m256d *sin_out, __m256d *cos_out, __m256d *sin_doubt,
+VELKOR_AVX2_FMA_INLINE void sincos4(__m256d t, __m256d *sin_out, __m256d *cos_out, __m256d *sin_doubt,
                              __m256d *cos_doubt)
 {
     // r = t - q pi/2 as rh + rl.
     const __m256d q = _mm256_round_pd(_mm256_mul_pd(t, set(TWO_OVER_PI)),
                                       _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-    const __m256d p1 = _mm256_mul_pd(q, set(PIO2_1));
-    const __m256d p1e = _mm256_fmsub_pd(q, set(PIO2_1), p1);
-    const __m256d p2 = _mm256_mul_pd(q, set(PIO2_2));
-    const __m256d p2e = _mm256_fmsub_pd(q, set(PIO2_2), p2);
+    const __m256d p1 = _mm256_mul_pd(q, set(HALF_PI_HI));
+    const __m256d p1e = _mm256_fmsub_pd(q, set(HALF_PI_HI), p1);
+    const __m256d p2 = _mm256_mul_pd(q, set(HALF_PI_MID));
+    const __m256d p2e = _mm256_fmsub_pd(q, set(HALF_PI_MID), p2);
     const __m256d a = _mm256_sub_pd(t, p1); // exact: p1 is within a factor two of t
     const dd4 b = two_sum(a, _mm256_sub_pd(_mm256_setzero_pd(), p1e));
     const dd4 c = two_sum(b.hi, _mm256_sub_pd(_mm256_setzero_pd(), p2));
     __m256d rl = _mm256_add_pd(b.lo, c.lo);
     rl = _mm256_sub_pd(rl, p2e);
-    rl = _mm256_fnmadd_pd(q, set(PIO2_3), rl);
+    rl = _mm256_fnmadd_pd(q, set(HALF_PI_LO), rl);
     const __m256d rh = _mm256_add_pd(c.hi, rl);
     rl = _mm256_sub_pd(rl, _mm256_sub_pd(rh, c.hi));
 
@@ -211,7 +203,7 @@ VELKOR_AVX2_FMA void take_libm(__m256d t, __m256d *s, __m256d *c, int sin_lanes,
 
 // One term of four rows: theta = f((i w) j) widened to double, the term
 // (sin + cos) x[j] and acc = f(term + acc).
-VELKOR_AVX2_FMA VELKOR_INLINE __m128 row_term(__m256d iw, __m256d j, __m256d xj, __m128 acc)
+VELKOR_AVX2_FMA_INLINE __m128 row_term(__m256d iw, __m256d j, __m256d xj, __m128 acc)
 {
     const __m256d t = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_mul_pd(iw, j)));
     __m256d s, c, ds, dc;
@@ -226,7 +218,7 @@ VELKOR_AVX2_FMA VELKOR_INLINE __m128 row_term(__m256d iw, __m256d j, __m256d xj,
 
 } // namespace
 
-VELKOR_AVX2_FMA void dht_rows_avx2(const float *x, int n, float w, int i0, float *out)
+VELKOR_AVX2_FMA void dht_rows4_avx2(const float *x, int n, float w, int i0, float *out)
 {
     const __m256d iw = _mm256_mul_pd(_mm256_set_pd(i0 + 3, i0 + 2, i0 + 1, i0), set(w));
     __m128 acc = _mm_setzero_ps();

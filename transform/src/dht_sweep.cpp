@@ -23,6 +23,7 @@
 // 4 (N / BLOCK + 3) bytes (the bucket heads) + 13 BLOCK + 4 bytes (the term
 // values, the list of new products and their marks): under 4 N + 107 KB.
 #include "dht_kernels.h"
+#include "kernels.h"
 
 #include <cmath>
 #include <cstdint>
@@ -42,7 +43,7 @@ const int NO_ROW = -1;
 
 // sin t + cos t of the angles t of the count values m0 + list[k] into
 // cas[list[k]].
-void block_values(std::int64_t m0, float w, const int *list, int count, double *cas, simd_kind kind)
+void block_values(std::int64_t m0, float w, const int *list, int count, double *cas, const kernel_set &kernels)
 {
     double angles[BATCH];
     for (int k0 = 0; k0 < count; k0 += BATCH) {
@@ -51,18 +52,9 @@ void block_values(std::int64_t m0, float w, const int *list, int count, double *
             const double m = static_cast<double>(m0 + list[k0 + k]);
             angles[k] = static_cast<float>(m * w);
         }
-#if VELKOR_HAVE_DHT_AVX2
-        if (kind == SIMD_AVX2) {
-            dht_cas_avx2(angles, angles, batch);
-            for (int k = 0; k < batch; k++)
-                cas[list[k0 + k]] = angles[k];
-            continue;
-        }
-#else
-        (void)kind;
-#endif
+        kernels.dht_cas(angles, angles, batch);
         for (int k = 0; k < batch; k++)
-            cas[list[k0 + k]] = std::sin(angles[k]) + std::cos(angles[k]);
+            cas[list[k0 + k]] = angles[k];
     }
 }
 
@@ -139,8 +131,15 @@ inline void list_new(row_state r, int n, std::int64_t m0, std::int64_t m1, unsig
 
 } // namespace
 
+void dht_cas_portable(const double *t, double *cas, int count)
+{
+    for (int k = 0; k < count; k++)
+        cas[k] = std::sin(t[k]) + std::cos(t[k]);
+}
+
 bool dht_sweep(const float *x, int n, float w, float *out, simd_kind kind)
 {
+    const kernel_set &kernels = kernels_of(kind);
     const std::int64_t last = static_cast<std::int64_t>(n - 1) * (n - 1);
     const int small_rows = n < BLOCK ? n : BLOCK; // rows 0 .. small_rows - 1
     const int big_rows = n - small_rows;          // rows BLOCK .. n - 1, bucketed
@@ -184,7 +183,7 @@ bool dht_sweep(const float *x, int n, float w, float *out, simd_kind kind)
             list_new(row_at(out, i, next_j[i]), n, m0, m1, need, list, &count);
         for (int i = first_big; i != NO_ROW; i = link[i - BLOCK])
             list_new(row_at(out, i, first_multiple(m0, i)), n, m0, m1, need, list, &count);
-        block_values(m0, w, list, count, cas, kind);
+        block_values(m0, w, list, count, cas, kernels);
 
         int i = first_row;
         for (; i + 1 < small_rows; i += 2) {

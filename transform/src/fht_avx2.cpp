@@ -5,30 +5,25 @@
 // float; no fused multiply-add), so both give the same bits; the table
 // builder's lanes decide each entry as the portable builder does.  Compiled
 // with target attributes and called only when the CPU has AVX2 and FMA.
-#include "fht_kernels.h"
 #include "fht_tables.h"
+#include "kernels.h"
 
 #if VELKOR_HAVE_AVX2
 
-#include "avx2_poly.h"
-
-#define VELKOR_AVX2 __attribute__((target("avx2")))
-// Helpers inlined into the kernels, so their vectors stay in registers.
-#define VELKOR_AVX2_INLINE inline __attribute__((always_inline, target("avx2")))
 
 namespace {
 
 // The table polynomials of fht_tables.h are evaluated with poly8: fused
 // multiply-adds, so not the portable code's roundings, but within the same
 // error bound, which is all the decision below needs.
-VELKOR_AVX2_FMA VELKOR_INLINE __m256d poly_sin(__m256d x, __m256d z)
+VELKOR_AVX2_FMA_INLINE __m256d poly_sin(__m256d x, __m256d z)
 {
-    return _mm256_fmadd_pd(_mm256_mul_pd(x, z), poly8(z, FHT_SIN_COEF), x);
+    return _mm256_fmadd_pd(_mm256_mul_pd(x, z), poly8(z, SIN_TAYLOR), x);
 }
 
-VELKOR_AVX2_FMA VELKOR_INLINE __m256d poly_cos(__m256d z)
+VELKOR_AVX2_FMA_INLINE __m256d poly_cos(__m256d z)
 {
-    const __m256d w = _mm256_fmsub_pd(poly8(z, FHT_COS_COEF), z, _mm256_set1_pd(0.5));
+    const __m256d w = _mm256_fmsub_pd(poly8(z, COS_TAYLOR), z, _mm256_set1_pd(0.5));
     return _mm256_fmadd_pd(z, w, _mm256_set1_pd(1.0));
 }
 
@@ -221,8 +216,13 @@ VELKOR_AVX2_INLINE void tile_first_stages(float *x, int n, int mid, const __m256
 
 } // namespace
 
+// Groups of 64 in lanes; a shorter block takes the portable passes.
 VELKOR_AVX2 void fht_first_stages_avx2(float *x, int len, float c1, float s1, float c2, float s2)
 {
+    if (len < 64) {
+        fht_first_stages_portable(x, len, c1, s1, c2, s2);
+        return;
+    }
     const __m256d c1d = _mm256_set1_pd(c1), s1d = _mm256_set1_pd(s1);
     const __m256d c2d = _mm256_set1_pd(c2), s2d = _mm256_set1_pd(s2);
     for (int g = 0; g < len; g += 64) {
@@ -272,8 +272,8 @@ VELKOR_AVX2_FMA void fht_table_run_avx2(const fht_table_run &run)
         const __m256d t = _mm256_mul_pd(_mm256_add_pd(_mm256_set1_pd(base), lane), unit);
         __m256d c, s;
         if (run.reduced) {
-            const __m256d r = _mm256_add_pd(_mm256_sub_pd(_mm256_set1_pd(FHT_HALF_PI_HI), t),
-                                            _mm256_set1_pd(FHT_HALF_PI_MID));
+            const __m256d r = _mm256_add_pd(_mm256_sub_pd(_mm256_set1_pd(HALF_PI_HI), t),
+                                            _mm256_set1_pd(HALF_PI_MID));
             const __m256d z = _mm256_mul_pd(r, r);
             c = poly_sin(r, z);
             s = poly_cos(z);

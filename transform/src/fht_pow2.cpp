@@ -23,6 +23,7 @@
 #include "fht_internal.h"
 #include "fht_kernels.h"
 #include "fht_tables.h"
+#include "kernels.h"
 #include "scratch.h"
 
 #include <cmath>
@@ -39,8 +40,8 @@ const int LEAF_LENGTH = 8192;
 // cache line of floats).
 const int TILE_BITS = 4;
 
-// From this count up to LEAF_LENGTH the vector kernels reorder the array
-// and run the first passes in one sweep of 8 x 8 tiles.
+// From this count up to LEAF_LENGTH the reordering and the first passes are
+// one kernel (the vector one does both in one sweep of 8 x 8 tiles).
 const int FUSED_FROM = 64;
 
 // Below this count the array stays in the first-level cache and the plain
@@ -177,9 +178,9 @@ inline void butterfly(float *x, int h, int k, float c, float s)
     x[2 * h - k] = p3;
 }
 
-// The passes of length 2 and 4 and the stage h = 4, on each group of eight
-// of x[0 .. len).  c1, s1 are the twiddles for pi_f/4, c2, s2 for pi_f/2.
-void first_stages(float *x, int len, float c1, float s1, float c2, float s2)
+} // namespace
+
+void fht_first_stages_portable(float *x, int len, float c1, float s1, float c2, float s2)
 {
     for (int g = 0; g < len; g += 8) {
         float *y = x + g;
@@ -205,8 +206,13 @@ void first_stages(float *x, int len, float c1, float s1, float c2, float s2)
     }
 }
 
-// One general stage of half-length h over the blocks of x[0 .. len).
-void stage_portable(float *x, int len, int h, const float *cos_table, const float *sin_table)
+void fht_reverse_first_stages_portable(float *x, int n, float c1, float s1, float c2, float s2)
+{
+    bit_reverse(x, n);
+    fht_first_stages_portable(x, n, c1, s1, c2, s2);
+}
+
+void fht_stage_portable(float *x, int len, int h, const float *cos_table, const float *sin_table)
 {
     for (int b = 0; b < len; b += 2 * h) {
         float *blk = x + b;
@@ -221,22 +227,13 @@ void stage_portable(float *x, int len, int h, const float *cos_table, const floa
     }
 }
 
+namespace {
+
 struct plan {
     const float *cos_table;
     const float *sin_table;
-    simd_kind kind;
+    const kernel_set *kernels;
 };
-
-void stage(const plan &p, float *x, int len, int h)
-{
-#if VELKOR_HAVE_AVX2
-    if (p.kind == SIMD_AVX2) {
-        fht_stage_avx2(x, len, h, p.cos_table, p.sin_table);
-        return;
-    }
-#endif
-    stage_portable(x, len, h, p.cos_table, p.sin_table);
-}
 
 // All stages of the block x[0 .. len), len >= 8, already in bit-reversed
 // order: depth first above LEAF_LENGTH, stage after stage below.
@@ -245,28 +242,21 @@ void transform_block(const plan &p, float *x, int len)
     if (len > LEAF_LENGTH) {
         transform_block(p, x, len / 2);
         transform_block(p, x + len / 2, len / 2);
-        stage(p, x, len, len / 2);
+        p.kernels->stage(x, len, len / 2, p.cos_table, p.sin_table);
         return;
     }
     const float c1 = p.cos_table[fht_table_pos(1, 4)], s1 = p.sin_table[fht_table_pos(1, 4)];
     const float c2 = p.cos_table[fht_table_pos(2, 4)], s2 = p.sin_table[fht_table_pos(2, 4)];
-#if VELKOR_HAVE_AVX2
-    if (p.kind == SIMD_AVX2 && len >= 64)
-        fht_first_stages_avx2(x, len, c1, s1, c2, s2);
-    else
-        first_stages(x, len, c1, s1, c2, s2);
-#else
-    first_stages(x, len, c1, s1, c2, s2);
-#endif
+    p.kernels->first_stages(x, len, c1, s1, c2, s2);
     for (int h = 8; h <= len / 2; h *= 2)
-        stage(p, x, len, h);
+        p.kernels->stage(x, len, h, p.cos_table, p.sin_table);
 }
 
 } // namespace
 
 int fht_pow2_kind(float *data, int n, simd_kind kind)
 {
-    const float pi_f = static_cast<float>(4.0 * std::atan(1.0));
+    const float pi_f = library_pi_f();
     const int quarter = n / 4;
     float *cos_table = nullptr;
     float *sin_table = nullptr;
@@ -282,21 +272,19 @@ int fht_pow2_kind(float *data, int n, simd_kind kind)
         fht_fill_tables(cos_table, sin_table, n, pi_f, kind);
     }
 
-#if VELKOR_HAVE_AVX2
-    if (kind == SIMD_AVX2 && n >= FUSED_FROM && n <= LEAF_LENGTH) {
-        const plan p = {cos_table, sin_table, kind};
-        fht_reverse_first_stages_avx2(data, n, cos_table[fht_table_pos(1, 4)], sin_table[fht_table_pos(1, 4)],
-                                      cos_table[fht_table_pos(2, 4)], sin_table[fht_table_pos(2, 4)]);
+    if (n >= FUSED_FROM && n <= LEAF_LENGTH) {
+        const kernel_set &kernels = kernels_of(kind);
+        kernels.reverse_first_stages(data, n, cos_table[fht_table_pos(1, 4)], sin_table[fht_table_pos(1, 4)],
+                                     cos_table[fht_table_pos(2, 4)], sin_table[fht_table_pos(2, 4)]);
         for (int h = 8; h <= n / 2; h *= 2)
-            stage(p, data, n, h);
+            kernels.stage(data, n, h, cos_table, sin_table);
         std::free(cos_table);
         std::free(sin_table);
         return 0;
     }
-#endif
     bit_reverse(data, n);
     if (n >= 8) {
-        const plan p = {cos_table, sin_table, kind};
+        const plan p = {cos_table, sin_table, &kernels_of(kind)};
         transform_block(p, data, n);
     } else if (n >= 2) {
         // The passes of length 2 and, for n = 4, of length 4.

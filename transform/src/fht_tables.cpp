@@ -2,6 +2,7 @@
 // portable fast builder, the exact double-double path behind it, and the
 // choice of the vector builder (the reasoning is in fht_tables.h).
 #include "fht_tables.h"
+#include "kernels.h"
 
 #include <cmath>
 #include <cstring>
@@ -121,7 +122,7 @@ void exact_entry(float *cos_out, float *sin_out, int n, float pi_f, int big_k)
     } else {
         // r = pi/2 - t: the first difference is exact (t lies within a
         // factor two of pi/2), the rest of pi/2 is added in double-double.
-        const dd r = dd_add(dd{FHT_HALF_PI_HI - t, 0.0}, dd{FHT_HALF_PI_MID, FHT_HALF_PI_LO});
+        const dd r = dd_add(dd{HALF_PI_HI - t, 0.0}, dd{HALF_PI_MID, HALF_PI_LO});
         *cos_out = dd_to_float(dd_series(r, true));
         *sin_out = dd_to_float(dd_series(r, false));
     }
@@ -131,17 +132,17 @@ void exact_entry(float *cos_out, float *sin_out, int n, float pi_f, int big_k)
 // vector builder.
 double sin_poly(double x, double z)
 {
-    double p = FHT_SIN_COEF[7];
+    double p = SIN_TAYLOR[7];
     for (int j = 6; j >= 0; j--)
-        p = p * z + FHT_SIN_COEF[j];
+        p = p * z + SIN_TAYLOR[j];
     return x + (x * z) * p;
 }
 
 double cos_poly(double z)
 {
-    double p = FHT_COS_COEF[7];
+    double p = COS_TAYLOR[7];
     for (int j = 6; j >= 0; j--)
-        p = p * z + FHT_COS_COEF[j];
+        p = p * z + COS_TAYLOR[j];
     return 1.0 + z * (p * z - 0.5);
 }
 
@@ -162,7 +163,7 @@ void fht_table_run_portable(const fht_table_run &run)
         const double t = static_cast<double>(big_k) * unit;
         double c, s;
         if (run.reduced) {
-            const double r = (FHT_HALF_PI_HI - t) + FHT_HALF_PI_MID;
+            const double r = (HALF_PI_HI - t) + HALF_PI_MID;
             const double z = r * r;
             c = sin_poly(r, z);
             s = cos_poly(z);
@@ -207,15 +208,7 @@ void for_each_run(float *cos_table, float *sin_table, int n, float pi_f, Build b
 
 void fht_fill_tables(float *cos_table, float *sin_table, int n, float pi_f, simd_kind kind)
 {
-#if VELKOR_HAVE_AVX2
-    if (kind == SIMD_AVX2) {
-        for_each_run(cos_table, sin_table, n, pi_f, fht_table_run_avx2);
-        return;
-    }
-#else
-    (void)kind;
-#endif
-    for_each_run(cos_table, sin_table, n, pi_f, fht_table_run_portable);
+    for_each_run(cos_table, sin_table, n, pi_f, kernels_of(kind).table_run);
 }
 
 void fht_fill_tables_exact(float *cos_table, float *sin_table, int n, float pi_f)

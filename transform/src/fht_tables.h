@@ -17,7 +17,7 @@
 //
 // The fast path evaluates each cosine and sine with a Taylor polynomial in
 // double: for t <= pi_f/4 of t itself, above it of r = pi/2 - t, with pi/2
-// in two parts (the first subtraction is exact, so r carries one rounding).
+// in two parts (simd.h) (the first subtraction is exact, so r carries one rounding).
 // Its relative error stays below 8 units of 2^-53 (truncation below 2^-63,
 // about 3 units from the evaluation, 1 from r and its effect).  Rounding the
 // double a to float then gives the same float as the exact value would,
@@ -28,7 +28,7 @@
 #ifndef VELKOR_FHT_TABLES_H
 #define VELKOR_FHT_TABLES_H
 
-#include "simd_level.h"
+#include "simd.h"
 
 #include <cstdint>
 
@@ -67,11 +67,7 @@ struct fht_table_run {
 // By the exact path.
 void fht_table_run_exact(const fht_table_run &run);
 
-// By the portable fast path.
-void fht_table_run_portable(const fht_table_run &run);
-
-// By the AVX2 fast path (x86-64 with GCC or Clang only).
-void fht_table_run_avx2(const fht_table_run &run);
+// The portable and the AVX2 fast paths are kernels (kernels.h).
 
 // The midpoint between two floats, in the 29 bits below a float's last
 // place, and how close (in units of the double's last place) counts as
@@ -87,21 +83,5 @@ inline bool fht_table_undecided(std::uint64_t a_bits)
     const std::uint64_t low = a_bits & 0x1FFFFFFFu;
     return low - (FHT_TABLE_MIDPOINT - FHT_TABLE_MARGIN) <= 2 * FHT_TABLE_MARGIN;
 }
-
-// pi/2 in two doubles (hi + mid, error below 2^-108).
-constexpr double FHT_HALF_PI_HI = 0x1.921fb54442d18p+0;
-constexpr double FHT_HALF_PI_MID = 0x1.1a62633145c07p-54;
-constexpr double FHT_HALF_PI_LO = -0x1.f1976b7ed8fbcp-110;
-
-// Taylor coefficients (-1)^j / (2j+1)! for the sine, x^3 to x^17, and
-// (-1)^j / (2j)! for the cosine, x^4 to x^18, each the double nearest.
-constexpr double FHT_SIN_COEF[8] = {
-    -0x1.5555555555555p-3, 0x1.1111111111111p-7,  -0x1.a01a01a01a01ap-13,
-    0x1.71de3a556c734p-19, -0x1.ae64567f544e4p-26, 0x1.6124613a86d09p-33,
-    -0x1.ae7f3e733b81fp-41, 0x1.952c77030ad4ap-49};
-constexpr double FHT_COS_COEF[8] = {
-    0x1.5555555555555p-5,  -0x1.6c16c16c16c17p-10, 0x1.a01a01a01a01ap-16,
-    -0x1.27e4fb7789f5cp-22, 0x1.1eed8eff8d898p-29, -0x1.93974a8c07c9dp-37,
-    0x1.ae7f3e733b81fp-45, -0x1.6827863b97d97p-53};
 
 #endif

@@ -1,7 +1,7 @@
-// simd_level.cpp - run-time choice of the vector paths from the CPU's
-// features (the compiler's feature test also checks that the system saves
-// the vector registers).
-#include "simd_level.h"
+// simd_level.cpp - the choice of the kernels: the CPU's best kind, found once
+// from its features (the compiler's feature test also checks that the system
+// saves the vector registers), and the table of kernels for each kind.
+#include "kernels.h"
 
 namespace {
 
@@ -15,10 +15,34 @@ simd_kind detect()
     return SIMD_PORTABLE;
 }
 
+const kernel_set PORTABLE = {fht_table_run_portable, fht_first_stages_portable,
+                             fht_reverse_first_stages_portable, fht_stage_portable,
+                             dht_rows4_portable,     dht_rows8_portable,        dht_cas_portable};
+
+#if VELKOR_HAVE_AVX2
+const kernel_set AVX2 = {fht_table_run_avx2, fht_first_stages_avx2, fht_reverse_first_stages_avx2, fht_stage_avx2,
+#if VELKOR_HAVE_DHT_AVX2
+                         dht_rows4_avx2,     dht_rows8_avx2,        dht_cas_avx2};
+#else
+                         dht_rows4_portable, dht_rows8_portable,    dht_cas_portable};
+#endif
+#endif
+
 } // namespace
 
 simd_kind simd_level()
 {
     static const simd_kind found = detect();
     return found;
+}
+
+const kernel_set &kernels_of(simd_kind kind)
+{
+#if VELKOR_HAVE_AVX2
+    if (kind == SIMD_AVX2)
+        return AVX2;
+#else
+    (void)kind;
+#endif
+    return PORTABLE;
 }

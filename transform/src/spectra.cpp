@@ -3,6 +3,7 @@
 // N - k; element 0 has a rule of its own.
 #include "velkor.h"
 #include "scratch.h"
+#include "simd.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -58,7 +59,7 @@ void argument(const float *h, float *p, int n)
 {
     if (n < 1)
         return;
-    const float pi_f = static_cast<float>(4.0 * std::atan(1.0));
+    const float pi_f = library_pi_f();
     const float half_pi = pi_f / 2;
     p[0] = 0.0f;
     for (int k = 1; k < n; k++) {

@@ -46,27 +46,28 @@ inline void check_each_allocation_failing(const alloc_case &c, std::uint32_t see
     ASSERT_EQ(c.run(a.data(), b.data(), cc.data(), n), 0);
     const std::vector<float> a_ok = a, b_ok = b, c_ok = cc;
 
-    int calls = 0, held = 0;
     a = a0, b = b0, cc = c0;
-    alloc_watch_arm(0);
+    alloc_watch_start();
     const int status = c.run(a.data(), b.data(), cc.data(), n);
-    alloc_watch_disarm(&calls, &held);
+    const alloc_watch_report ok = alloc_watch_state();
+    alloc_watch_stop();
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(calls, c.allocations) << "allocations on success";
-    EXPECT_EQ(held, 0) << "blocks left held on success";
+    EXPECT_EQ(ok.calls, c.allocations) << "allocations on success";
+    EXPECT_EQ(ok.held, 0) << "blocks left held on success";
     EXPECT_TRUE(same_bits(a, a_ok));
     EXPECT_TRUE(same_bits(b, b_ok));
     EXPECT_TRUE(same_bits(cc, c_ok));
 
-    for (int k = 1; k <= calls; k++) {
+    for (int k = 1; k <= ok.calls; k++) {
         a = a0, b = b0, cc = c0;
-        alloc_watch_arm(k);
+        alloc_watch_start();
+        alloc_watch_fail_at(k);
         const int failed = c.run(a.data(), b.data(), cc.data(), n);
-        int seen = 0;
-        alloc_watch_disarm(&seen, &held);
+        const alloc_watch_report r = alloc_watch_state();
+        alloc_watch_stop();
         EXPECT_EQ(failed, -1) << "allocation " << k << " failing";
-        EXPECT_EQ(seen, k) << "no allocation after the failed one " << k;
-        EXPECT_EQ(held, 0) << "blocks left held when allocation " << k << " fails";
+        EXPECT_EQ(r.calls, k) << "no allocation after the failed one " << k;
+        EXPECT_EQ(r.held, 0) << "blocks left held when allocation " << k << " fails";
         EXPECT_TRUE(same_bits(a, c.writes_har_first ? har_of_bc : a0)) << "allocation " << k;
         EXPECT_TRUE(same_bits(b, b0)) << "allocation " << k;
         EXPECT_TRUE(same_bits(cc, c0)) << "allocation " << k;

@@ -23,8 +23,6 @@ const alloc_case cases[] = {
 
 TEST(AllocFailure, EachAllocationFailingInTurn)
 {
-    if (!alloc_watch_available())
-        GTEST_SKIP() << "the allocator cannot be replaced in this build";
     for (const alloc_case &c : cases) {
         SCOPED_TRACE(c.name);
         check_each_allocation_failing(c, 1);
@@ -35,18 +33,17 @@ TEST(AllocFailure, EachAllocationFailingInTurn)
 // changes nothing.
 TEST(AllocFailure, EmptyTablesNeedNoAllocation)
 {
-    if (!alloc_watch_available())
-        GTEST_SKIP() << "the allocator cannot be replaced in this build";
     for (int n : {0, 1, 2}) {
         float x[2] = {1, 2};
-        int calls = 0, held = 0;
-        alloc_watch_arm(1);
+        alloc_watch_start();
+        alloc_watch_fail_at(1);
         const int status = fht(x, n);
         const int dstatus = n == 0 ? dht(x, 0) : 0;
-        alloc_watch_disarm(&calls, &held);
+        const alloc_watch_report r = alloc_watch_state();
+        alloc_watch_stop();
         EXPECT_EQ(status, 0) << n;
         EXPECT_EQ(dstatus, 0);
-        EXPECT_EQ(calls, 0) << n;
+        EXPECT_EQ(r.calls, 0) << n;
     }
 }
 

@@ -6,7 +6,7 @@
 
 #include "test_util.h"
 
-#include "../src/simd_level.h"
+#include "../src/simd.h"
 
 #include <cmath>
 #include <limits>

@@ -22,8 +22,6 @@ const alloc_case cases[] = {
 
 TEST(AnyCountAllocFailure, EachAllocationFailingInTurn)
 {
-    if (!alloc_watch_available())
-        GTEST_SKIP() << "the allocator cannot be replaced in this build";
     for (const alloc_case &c : cases) {
         SCOPED_TRACE(c.name);
         check_each_allocation_failing(c, 11);

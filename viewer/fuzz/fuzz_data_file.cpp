@@ -8,7 +8,7 @@
 //   - refused with the message box: count, array and samples as they were;
 //     a plainly written, complete file is never refused;
 //   - the fatal box for memory: only for a negative count or one whose array
-//     the heap refuses (blocks above FUZZ_ALLOC_LIMIT here).
+//     the heap refuses (blocks above ALLOC_WATCH_LIMIT here).
 // The array holds exactly its elements, so AddressSanitizer sees any access
 // beyond them; nothing stays allocated afterwards.
 //
@@ -25,7 +25,7 @@
 
 #include "data_file.h"
 #include "fatal.h"
-#include "fuzz_alloc.h"
+#include "alloc_watch.h"
 #include "fuzz_check.h"
 #include "fuzz_seam.h"
 #include "reference_reader.h"
@@ -58,7 +58,7 @@ void check_loaded(const reference_file &ref)
         FUZZ_CHECK(same_value(samples[i], ref.samples[i]), "sample %d reads %a, not %a", i,
                    samples[i], ref.samples[i]);
     // The new array and nothing else is held: the old one was released.
-    FUZZ_CHECK(fuzz_alloc_state().held == 1, "%d blocks held after a load", fuzz_alloc_state().held);
+    FUZZ_CHECK(alloc_watch_state().held == 1, "%d blocks held after a load", alloc_watch_state().held);
 }
 
 void check_refused(const reference_file &ref)
@@ -78,7 +78,7 @@ void check_fatal(const reference_file &ref)
     FUZZ_CHECK(seam.boxes == 1 && std::strcmp(seam.box_caption, TEXT_CANNOT_ALLOCATE) == 0 &&
                    std::strcmp(seam.box_text, TEXT_ERROR_RU) == 0 && seam.box_owner == SEAM_WINDOW,
                "a fatal box other than the one for memory");
-    FUZZ_CHECK(ref.has_count && (ref.count < 0 || fuzz_alloc_state().failures > 0),
+    FUZZ_CHECK(ref.has_count && (ref.count < 0 || alloc_watch_state().failures > 0),
                "the fatal path for memory with count %d and no refused allocation", ref.count);
 }
 
@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     seam.dialog = SEAM_CHOOSE_FILE;
     seam_set_file(data, size);
 
-    fuzz_alloc_watch();
+    alloc_watch_start();
     samples = new_sample_array(OLD_COUNT);
     FUZZ_CHECK(samples, "no memory for the old samples");
     std::memcpy(samples, OLD_SAMPLES, sizeof OLD_SAMPLES);
@@ -142,8 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     free_sample_array(samples);
     samples = nullptr;
-    int held = fuzz_alloc_state().held;
-    fuzz_alloc_stop();
+    int held = alloc_watch_state().held;
+    alloc_watch_stop();
     FUZZ_CHECK(held == 0, "%d blocks left allocated", held);
     return 0;
 }

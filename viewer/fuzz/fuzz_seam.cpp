@@ -320,3 +320,23 @@ void plat_dispatch_message(const plat_message *message)
 {
     seam_deliver(message->msg, message->wparam, message->lparam);
 }
+
+// --- files given on the command line or dropped ------------------------------
+// The fuzz targets give no argument and deliver no drop.
+
+FILE *plat_open_argument_file(int *named)
+{
+    *named = 0;
+    return nullptr;
+}
+
+FILE *plat_open_dropped_file(plat_wparam)
+{
+    FUZZ_CHECK(false, "a drop opened by the fuzzing stand-in");
+    return nullptr;
+}
+
+void plat_release_drop(plat_wparam)
+{
+    FUZZ_CHECK(false, "a drop released by the fuzzing stand-in");
+}

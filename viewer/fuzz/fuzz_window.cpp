@@ -35,7 +35,7 @@
 #include <vector>
 
 #include "fatal.h"
-#include "fuzz_alloc.h"
+#include "alloc_watch.h"
 #include "fuzz_check.h"
 #include "fuzz_seam.h"
 #include "reference_reader.h"
@@ -49,7 +49,7 @@ namespace {
 constexpr int MAX_MESSAGES = 256;
 constexpr int MAX_RAW_FILE = 512;
 constexpr int MAX_GENERATED_COUNT = 3000;
-// A count whose array the stand-in's heap refuses (above FUZZ_ALLOC_LIMIT).
+// A count whose array the stand-in's heap refuses (above ALLOC_WATCH_LIMIT).
 constexpr int HUGE_COUNT = 20000000;
 
 enum op {
@@ -215,7 +215,7 @@ void expected_display(int command, bool refused, std::vector<float> *want)
 {
     int n = state.sample_count;
     const float *x = state.samples;
-    fuzz_alloc_pause(true);
+    alloc_watch_pause(true);
     if (command == CMD_HARTLEY) {
         want->assign(x, x + n);
         if (!refused)
@@ -224,7 +224,7 @@ void expected_display(int command, bool refused, std::vector<float> *want)
         auto run_spectrum = command == CMD_POWER_SPECTRUM ? spectr_har : argument_har;
         FUZZ_CHECK(run_spectrum(x, want->data(), n) == 0, "spectrum of %d samples", n);
     }
-    fuzz_alloc_pause(false);
+    alloc_watch_pause(false);
 }
 
 void transform(int command)
@@ -233,7 +233,7 @@ void transform(int command)
     int count = state.sample_count, pos = state.scroll_pos;
     run.snapshot.assign(before, before ? before + count : before);
     run.display_before.assign(state.display, state.display ? state.display + count : nullptr);
-    int failures = fuzz_alloc_state().failures;
+    int failures = alloc_watch_state().failures;
     seam_deliver(MSG_COMMAND, static_cast<plat_wparam>(command), 0);
     FUZZ_CHECK(state.samples == before && state.sample_count == count &&
                    (!before || same_floats(before, run.snapshot.data(), count)),
@@ -244,7 +244,7 @@ void transform(int command)
                    "command %d with no samples changed the display", command);
         return;
     }
-    bool refused = fuzz_alloc_state().failures > failures;
+    bool refused = alloc_watch_state().failures > failures;
     expected_display(command, refused, &run.display_before);
     FUZZ_CHECK(same_floats(state.display, run.display_before.data(), count),
                "command %d%s: the display is not what the library gives", command,
@@ -287,7 +287,8 @@ void other_message(FuzzedDataProvider &in)
 {
     static const plat_msg_id handled[] = {MSG_CREATE, MSG_DESTROY, MSG_SIZE, MSG_PAINT, MSG_CLOSE,
                                           MSG_COMMAND, MSG_HSCROLL, MSG_MOUSEMOVE,
-                                          MSG_LBUTTONDOWN, MSG_LBUTTONUP};
+                                          MSG_LBUTTONDOWN, MSG_LBUTTONUP, MSG_KEYDOWN,
+                                          MSG_MOUSEWHEEL, MSG_MOUSEHWHEEL, MSG_DROPFILES};
     plat_msg_id msg = in.ConsumeIntegral<std::uint16_t>();
     for (plat_msg_id h : handled)
         if (msg == h)
@@ -371,7 +372,7 @@ void one_message(FuzzedDataProvider &in)
         seam_deliver(MSG_PAINT, 0, 0);
         break;
     case OP_FAIL_ALLOCATION:
-        fuzz_alloc_fail_at(in.ConsumeIntegralInRange(1, 3));
+        alloc_watch_fail_at(in.ConsumeIntegralInRange(1, 3));
         break;
     case OP_OTHER_MESSAGE:
         other_message(in);
@@ -414,7 +415,7 @@ void check_fatal(void)
                    OP_NAMES[run.op]);
         bool opening = run.op == OP_OPEN || run.op == OP_OPEN_GENERATED;
         bool negative = opening && run.file.has_count && run.file.count < 0;
-        FUZZ_CHECK(fuzz_alloc_state().failures > 0 || negative,
+        FUZZ_CHECK(alloc_watch_state().failures > 0 || negative,
                    "the fatal path for memory in %s with no allocation refused", OP_NAMES[run.op]);
     }
 }
@@ -434,7 +435,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     run.opening_missing = false;
     run.file = reference_file();
 
-    fuzz_alloc_watch();
+    alloc_watch_start();
     std::jmp_buf exit_point;
     seam.exit_point = &exit_point;
     if (setjmp(exit_point) == 0) {
@@ -454,8 +455,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     seam.exit_point = nullptr;
     seam_after_message = nullptr;
-    int held = fuzz_alloc_state().held;
-    fuzz_alloc_stop();
+    int held = alloc_watch_state().held;
+    alloc_watch_stop();
     FUZZ_CHECK(held == 0, "%d blocks left allocated", held);
     return 0;
 }

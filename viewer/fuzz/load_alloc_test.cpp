@@ -3,7 +3,7 @@
 // true samples, or refused with the old samples kept, or the process ends
 // with the box for memory; it is never loaded with other values, and
 // nothing stays allocated.  The viewer's objects are linked into this test
-// with their malloc family wrapped (fuzz_alloc.h).
+// with their malloc family wrapped (alloc_watch.h).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,7 +15,7 @@
 
 #include "data_file.h"
 #include "fatal.h"
-#include "fuzz_alloc.h"
+#include "alloc_watch.h"
 #include "fuzz_seam.h"
 #include "sample_array.h"
 #include "texts.h"
@@ -44,11 +44,11 @@ load_result load(const std::string &text, int fail_at)
     seam.dialog = SEAM_CHOOSE_FILE;
     seam_set_file(reinterpret_cast<const std::uint8_t *>(text.data()), text.size());
     char file_name[FILE_NAME_SIZE] = "";
-    fuzz_alloc_watch();
+    alloc_watch_start();
     samples = new_sample_array(OLD_COUNT);
     std::memcpy(samples, OLD_SAMPLES, sizeof OLD_SAMPLES);
     count = OLD_COUNT;
-    fuzz_alloc_fail_at(fail_at);
+    alloc_watch_fail_at(fail_at);
 
     load_result r = {LOADED, {}, 0, 0};
     std::jmp_buf exit_point;
@@ -66,11 +66,11 @@ load_result load(const std::string &text, int fail_at)
         EXPECT_STREQ(seam.box_caption, TEXT_CANNOT_ALLOCATE);
     }
     seam.exit_point = nullptr;
-    r.calls = fuzz_alloc_state().calls;
+    r.calls = alloc_watch_state().calls;
     free_sample_array(samples);
     samples = nullptr;
-    r.held = fuzz_alloc_state().held;
-    fuzz_alloc_stop();
+    r.held = alloc_watch_state().held;
+    alloc_watch_stop();
     return r;
 }
 

@@ -144,6 +144,133 @@ TEST_F(scroll_test, view_stays_in_a_smaller_file_before_its_first_paint)
     EXPECT_EQ(state.scroll_pos, 0);
 }
 
+// --- the wheel and the keys ---------------------------------------------------
+
+// A wheel message: `notches` (PLAT_WHEEL_DELTA each, signed as the platform
+// gives them) in the high word, the key state in the low one.
+plat_wparam wheel(int delta, unsigned keys = 0)
+{
+    return (static_cast<plat_wparam>(static_cast<uint16_t>(delta)) << 16) | keys;
+}
+
+struct input_case {
+    const char *what;
+    plat_msg_id msg;
+    plat_wparam wparam;
+    int from, to;
+};
+
+const int NOTCH = PLAT_WHEEL_DELTA;
+
+// With 100 samples in 75 columns, scroll_max is 25 and a page is 10.
+const input_case INPUT_CASES[] = {
+    {"wheel towards the user", MSG_MOUSEWHEEL, wheel(-NOTCH), 0, 10},
+    {"wheel towards the user near the end", MSG_MOUSEWHEEL, wheel(-NOTCH), 20, 25},
+    {"wheel towards the user at the end", MSG_MOUSEWHEEL, wheel(-NOTCH), 25, 25},
+    {"wheel away from the user", MSG_MOUSEWHEEL, wheel(NOTCH), 25, 15},
+    {"wheel away from the user near the start", MSG_MOUSEWHEEL, wheel(NOTCH), 5, 0},
+    {"wheel away from the user at the start", MSG_MOUSEWHEEL, wheel(NOTCH), 0, 0},
+    {"two notches at once", MSG_MOUSEWHEEL, wheel(-2 * NOTCH), 0, 20},
+    {"Shift and wheel towards the user", MSG_MOUSEWHEEL, wheel(-NOTCH, PLAT_MK_SHIFT), 3, 13},
+    {"Shift and wheel away from the user", MSG_MOUSEWHEEL, wheel(NOTCH, PLAT_MK_SHIFT), 13, 3},
+    {"horizontal wheel right", MSG_MOUSEHWHEEL, wheel(NOTCH), 0, 10},
+    {"horizontal wheel right at the end", MSG_MOUSEHWHEEL, wheel(NOTCH), 25, 25},
+    {"horizontal wheel left", MSG_MOUSEHWHEEL, wheel(-NOTCH), 12, 2},
+    {"horizontal wheel left at the start", MSG_MOUSEHWHEEL, wheel(-NOTCH), 0, 0},
+    {"Left", MSG_KEYDOWN, KEY_LEFT, 5, 4},
+    {"Left at the start", MSG_KEYDOWN, KEY_LEFT, 0, 0},
+    {"Right", MSG_KEYDOWN, KEY_RIGHT, 24, 25},
+    {"Right at the end", MSG_KEYDOWN, KEY_RIGHT, 25, 25},
+    {"Page Up", MSG_KEYDOWN, KEY_PAGE_UP, 11, 1},
+    {"Page Up near the start", MSG_KEYDOWN, KEY_PAGE_UP, 4, 0},
+    {"Page Down", MSG_KEYDOWN, KEY_PAGE_DOWN, 14, 24},
+    {"Page Down near the end", MSG_KEYDOWN, KEY_PAGE_DOWN, 16, 25},
+    {"Home", MSG_KEYDOWN, KEY_HOME, 13, 0},
+    {"End", MSG_KEYDOWN, KEY_END, 3, 25},
+};
+
+TEST_F(scroll_test, wheel_and_keys_with_scroll_max_25)
+{
+    load_and_paint(100, 75);
+    ASSERT_EQ(state.scroll_max, 25);
+    for (const input_case &c : INPUT_CASES) {
+        SCOPED_TRACE(c.what);
+        scroll(SCROLL_THUMBTRACK, c.from);
+        ASSERT_EQ(state.scroll_pos, c.from);
+        fake.log.clear();
+        EXPECT_EQ(send(c.msg, c.wparam), DEFAULT_RESULT);
+        EXPECT_EQ(state.scroll_pos, c.to);
+        // Through the scroll handling: the bar's box set, then a repaint,
+        // for each request; then the default processing.
+        steps lines = fake.log;
+        ASSERT_FALSE(lines.empty());
+        lines.pop_back();
+        ASSERT_EQ(lines.size() % 2, 0u);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[lines.size() - 2], "scroll_pos " + std::to_string(c.to));
+        for (size_t i = 0; i < lines.size(); i += 2) {
+            EXPECT_EQ(lines[i].rfind("scroll_pos ", 0), 0u);
+            EXPECT_EQ(lines[i + 1], "invalidate");
+        }
+    }
+}
+
+TEST_F(scroll_test, wheel_turns_short_of_a_notch_add_up_by_direction)
+{
+    load_and_paint(100, 75);
+    send(MSG_MOUSEWHEEL, wheel(-NOTCH / 2));
+    EXPECT_EQ(state.scroll_pos, 0);
+    EXPECT_TRUE(log_lines("scroll_pos").empty());
+    send(MSG_MOUSEWHEEL, wheel(-NOTCH / 2));
+    EXPECT_EQ(state.scroll_pos, 10);
+    // Half a notch towards the end, then half the other way: the change of
+    // direction drops the first half, so nothing moves.
+    send(MSG_MOUSEWHEEL, wheel(-NOTCH / 2));
+    send(MSG_MOUSEWHEEL, wheel(NOTCH / 2));
+    EXPECT_EQ(state.scroll_pos, 10);
+    send(MSG_MOUSEWHEEL, wheel(NOTCH / 2));
+    EXPECT_EQ(state.scroll_pos, 0);
+    // The horizontal wheel counts with the vertical one: right is towards
+    // the end, as the vertical wheel turned towards the user.
+    send(MSG_MOUSEWHEEL, wheel(-NOTCH / 2));
+    send(MSG_MOUSEHWHEEL, wheel(NOTCH / 2));
+    EXPECT_EQ(state.scroll_pos, 10);
+}
+
+TEST_F(scroll_test, wheel_and_keys_do_nothing_without_a_file_shown)
+{
+    const int others[] = {0x26, 0x28, 'A', 0x0D};  // Up, Down, A, Enter
+    auto all_do_nothing = [&](const char *when) {
+        SCOPED_TRACE(when);
+        for (const input_case &c : INPUT_CASES) {
+            fake.log.clear();
+            send(c.msg, c.wparam);
+            EXPECT_EQ(fake.log.size(), 1u) << c.what;  // the default processing only
+        }
+    };
+    all_do_nothing("before any file");
+    EXPECT_EQ(state.scroll_pos, 0);
+
+    load_and_paint(100, 75);
+    scroll(SCROLL_THUMBTRACK, 13);
+    // The open dialog's loop: the lower pane is released while it runs.
+    std::vector<window_message> during;
+    for (const input_case &c : INPUT_CASES)
+        during.push_back({c.msg, c.wparam, 0});
+    fake.log.clear();
+    cancel_open(during);
+    EXPECT_TRUE(log_lines("scroll_pos").size() == 1u) << "only the open command's own";
+
+    // Keys that are not scroll keys, with a file shown.
+    scroll(SCROLL_THUMBTRACK, 13);
+    for (int key : others) {
+        fake.log.clear();
+        send(MSG_KEYDOWN, static_cast<plat_wparam>(key));
+        EXPECT_EQ(state.scroll_pos, 13);
+        EXPECT_EQ(fake.log.size(), 1u) << key;
+    }
+}
+
 struct zone_case {
     int height, y;
     bool over;

@@ -355,3 +355,26 @@ void plat_dispatch_message(const plat_message *message)
     note("dispatch " + hex(message->msg));
     fake.proc(message->window, message->msg, message->wparam, message->lparam);
 }
+
+// --- files given on the command line or dropped ----------------------------
+
+FILE *plat_open_argument_file(int *named)
+{
+    fake.argument_queries++;
+    *named = fake.has_argument ? 1 : 0;
+    if (!fake.has_argument)
+        return nullptr;
+    note("argument_file");
+    return std::fopen(fake.argument.c_str(), "r");
+}
+
+FILE *plat_open_dropped_file(plat_wparam drop)
+{
+    note("open_drop " + hex(drop));
+    return fake.drop_path.empty() ? nullptr : std::fopen(fake.drop_path.c_str(), "r");
+}
+
+void plat_release_drop(plat_wparam drop)
+{
+    note("release_drop " + hex(drop));
+}

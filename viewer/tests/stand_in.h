@@ -71,6 +71,14 @@ struct fake_platform {
     bool quit_posted = false;
     int quit_code = 0;
     int paint_depth = 0;
+
+    // Files given on the command line or dropped.  The argument query is
+    // logged ("argument_file") only when there is an argument, so a start
+    // without one logs as it always has; it is counted either way.
+    bool has_argument = false;
+    std::string argument;     // the path the argument names
+    int argument_queries = 0;
+    std::string drop_path;    // the first file of every drop; "" opens nothing
 };
 
 extern fake_platform fake;

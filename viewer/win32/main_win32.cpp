@@ -6,7 +6,8 @@
 #include "platform.h"
 #include "window.h"
 
-// The previous instance and the command line are not used.
+// The previous instance and the ANSI command line are not used: the viewer
+// reads the wide one itself.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
 {
     return viewer_main(instance, show);

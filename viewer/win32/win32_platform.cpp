@@ -13,9 +13,11 @@
 #endif
 #include <windows.h>
 #include <commdlg.h>
+#include <shellapi.h>
 
 #include <new>
 #include <stddef.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -273,7 +275,7 @@ int plat_register_class(const plat_window_class *wc)
 plat_window plat_create_window(const char *class_name, const char *title,
                                unsigned long style, plat_instance instance)
 {
-    return CreateWindowExA(0, class_name, title, static_cast<DWORD>(style),
+    return CreateWindowExA(WS_EX_ACCEPTFILES, class_name, title, static_cast<DWORD>(style),
                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                            CW_USEDEFAULT, NULL, NULL,
                            static_cast<HINSTANCE>(instance), NULL);
@@ -359,4 +361,51 @@ void plat_dispatch_message(const plat_message *message)
 {
     MSG m = platform_message(message);
     DispatchMessageA(&m);
+}
+
+// --- files given on the command line or dropped -----------------------------------
+
+// File names reach the viewer as UTF-16 and are opened with the wide call,
+// so a name outside the ANSI code page opens too.  Text mode, as the dialog's
+// choice is opened.
+static FILE *open_wide(const wchar_t *name)
+{
+    return _wfopen(name, L"r");
+}
+
+FILE *plat_open_argument_file(int *named)
+{
+    *named = 0;
+    int count = 0;
+    // A command line that cannot be split (no memory) counts as no argument.
+    wchar_t **args = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!args)
+        return NULL;
+    FILE *file = NULL;
+    if (count >= 2) {
+        *named = 1;
+        file = open_wide(args[1]);
+    }
+    LocalFree(args);
+    return file;
+}
+
+FILE *plat_open_dropped_file(plat_wparam drop)
+{
+    HDROP files = reinterpret_cast<HDROP>(drop);
+    FILE *file = NULL;
+    if (DragQueryFileW(files, 0xFFFFFFFFu, NULL, 0) > 0) {
+        UINT length = DragQueryFileW(files, 0, NULL, 0);
+        wchar_t *name = static_cast<wchar_t *>(malloc((length + 1) * sizeof(wchar_t)));
+        if (name && DragQueryFileW(files, 0, name, length + 1) == length)
+            file = open_wide(name);
+        free(name);
+    }
+    DragFinish(files);
+    return file;
+}
+
+void plat_release_drop(plat_wparam drop)
+{
+    DragFinish(reinterpret_cast<HDROP>(drop));
 }

@@ -3,16 +3,19 @@
 #   e2e.sh BIN HELPERS WORK [TEST...]
 # BIN holds viewer.exe, Velkor.dll and the Windows test helpers (wininfo,
 # lockhold, menuref); HELPERS the native ones: plot_rows, which computes a
-# picture's rows with the viewer's own geometry, and xcursor, which reads
-# the cursor; WORK is a scratch folder.  Needs DISPLAY and
-# WINEPREFIX (an initialised prefix, ideally with its server kept running).
+# picture's rows with the viewer's own geometry, xcursor, which reads the
+# cursor, and xdrop, which drops a file on a window; WORK is a scratch
+# folder.  Needs DISPLAY and WINEPREFIX (an initialised prefix, ideally with
+# its server kept running).
 # Each test runs in a process of its own, bounded by a timeout; the script
 # fails when any test fails.
 set -uo pipefail
 
 ALL_TESTS=(start_and_menus known_picture transforms_and_cancel scroll_bar_visibility
   thumb_beyond_16_bits splitter_drag splitter_cursor exit_command close_box unopenable_file
-  negative_count imports_and_missing_dll)
+  negative_count imports_and_missing_dll
+  command_line_file command_line_names command_line_missing wheel_and_keys
+  drop_file drop_during_dialog)
 TEST_TIMEOUT=${TEST_TIMEOUT:-120}
 
 if [ "${1:-}" != --one ]; then
@@ -44,7 +47,7 @@ if [ "${1:-}" != --one ]; then
 fi
 
 # --- one test, in its own process ----------------------------------------------
-TEST=$2 BIN=$3 PLOT_ROWS=$4/plot_rows XCURSOR=$4/xcursor WORK=$5
+TEST=$2 BIN=$3 PLOT_ROWS=$4/plot_rows XCURSOR=$4/xcursor XDROP=$4/xdrop WORK=$5
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=e2e-lib.sh
 source "$here/e2e-lib.sh"
@@ -61,12 +64,12 @@ WS_HSCROLL=$((0x00100000))
 WS_OVERLAPPEDWINDOW=$((0x00CF0000))
 bar_shown() { (( $(window_style) & WS_HSCROLL )); }
 
-# start_viewer: starts viewer.exe and waits for its window; sets MAIN and
-# CX CY CW CH (the client area on the screen).
+# start_viewer [ARG...]: starts viewer.exe (with those arguments) and waits
+# for its window; sets MAIN and CX CY CW CH (the client area on the screen).
 start_viewer() {
   win_gone '^Dat$' 10 || fail "a window titled Dat is still up from before"
   wine_reset_state
-  app_start "$BIN/viewer.exe"
+  app_start "$BIN/viewer.exe" "$@"
   MAIN=$(win_wait '^Dat$' 30)
   [ -n "$MAIN" ] || fail "no window titled Dat appeared"
   focus_wait "$MAIN" || fail "the main window never got the focus"
@@ -472,7 +475,7 @@ test_negative_count() {
 # viewer.exe imports Velkor.dll and system DLLs only, Velkor.dll only system
 # DLLs; without Velkor.dll beside it the viewer does not start.
 test_imports_and_missing_dll() {
-  local system='^(KERNEL32|msvcrt|USER32|GDI32|comdlg32)\.dll$' dll
+  local system='^(KERNEL32|msvcrt|USER32|GDI32|comdlg32|SHELL32)\.dll$' dll
   local objdump=x86_64-w64-mingw32-objdump
   local viewer_dlls velkor_dlls
   viewer_dlls=$($objdump -p "$BIN/viewer.exe" | awk '/DLL Name:/{print $3}')
@@ -492,6 +495,10 @@ test_imports_and_missing_dll() {
   [ "$APP_RC" = 53 ] || fail "without Velkor.dll the exit status is $APP_RC, expected 53 (DLL not found)"
   note "without Velkor.dll: exit status 53"
 }
+
+# Files given on the command line and dropped, the wheel and the keys.
+# shellcheck source=e2e-given.sh
+source "$here/e2e-given.sh"
 
 declare -F "test_$TEST" >/dev/null || fail "no test named $TEST"
 "test_$TEST"

@@ -1,13 +1,18 @@
 // win32_seam_test.cpp - the platform operations over the real Win32 user
 // interface (under wine in the cross build): texts widened from
 // Windows-1251, menus, the window procedure thunk, the scroll bar's
-// visibility and position, the class cursor and the current directory.
+// visibility and position, the class cursor, the current directory, and
+// the opening of a dropped file.
 #undef UNICODE
 #undef _UNICODE
 #include <windows.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <wchar.h>
@@ -225,6 +230,60 @@ TEST(Win32Directory, CurrentDirectoryOrEmptyWhenItDoesNotFit)
     memset(small, 'x', sizeof small);
     plat_current_directory(small, sizeof small);
     EXPECT_STREQ(small, "");
+}
+
+// A drop as the platform hands it over: the record, then the UTF-16 names,
+// each NUL-terminated, and one more NUL.
+HGLOBAL make_drop(const wchar_t *const *names, int count)
+{
+    size_t chars = 1;
+    for (int i = 0; i < count; i++)
+        chars += wcslen(names[i]) + 1;
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + chars * sizeof(wchar_t));
+    if (!memory)
+        return nullptr;
+    DROPFILES *record = static_cast<DROPFILES *>(GlobalLock(memory));
+    record->pFiles = sizeof(DROPFILES);
+    record->fWide = TRUE;
+    wchar_t *at = reinterpret_cast<wchar_t *>(record + 1);
+    for (int i = 0; i < count; i++) {
+        wcscpy(at, names[i]);
+        at += wcslen(names[i]) + 1;
+    }
+    GlobalUnlock(memory);
+    return memory;
+}
+
+// The first file of a drop opens under its UTF-16 name, Cyrillic letters
+// (outside the ANSI code page the tests run with) and a space included, in
+// text mode; a missing first file opens nothing.
+TEST(Win32Drop, FirstFileOpensUnderItsWideName)
+{
+    wchar_t dir[MAX_PATH];
+    ASSERT_GT(GetTempPathW(MAX_PATH, dir), 0u);
+    std::wstring first = std::wstring(dir) + L"\u0434\u0430\u043d\u043d\u044b\u0435 1.dat";
+    std::wstring second = std::wstring(dir) + L"second.dat";
+    FILE *out = _wfopen(first.c_str(), L"wb");
+    ASSERT_NE(out, nullptr);
+    fputs("2\r\n1.5\r\n-2\r\n", out);
+    fclose(out);
+
+    const wchar_t *names[] = {first.c_str(), second.c_str()};
+    HGLOBAL drop = make_drop(names, 2);
+    ASSERT_NE(drop, nullptr);
+    FILE *in = plat_open_dropped_file(reinterpret_cast<plat_wparam>(drop));
+    ASSERT_NE(in, nullptr);
+    char text[32] = {};
+    size_t got = fread(text, 1, sizeof text - 1, in);
+    fclose(in);
+    EXPECT_EQ(std::string(text, got), "2\n1.5\n-2\n");
+
+    std::wstring missing = std::wstring(dir) + L"\u043d\u0435\u0442.dat";
+    const wchar_t *absent[] = {missing.c_str(), first.c_str()};
+    drop = make_drop(absent, 2);
+    ASSERT_NE(drop, nullptr);
+    EXPECT_EQ(plat_open_dropped_file(reinterpret_cast<plat_wparam>(drop)), nullptr);
+    _wremove(first.c_str());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// fuzz_alloc.cpp - the wrapped allocation functions of the fuzz targets: counts,
-// chosen failures and the blocks held while watching (see fuzz_alloc.h).
-#include "fuzz_alloc.h"
+// alloc_watch.cpp - the wrapped allocation functions: counts, chosen failures
+// and the blocks held while watching (see alloc_watch.h).
+#include "alloc_watch.h"
 
 #include <cstdint>
 
@@ -48,7 +48,7 @@ void release(void *block)
 bool refused(std::size_t size)
 {
     watch.calls++;
-    if (watch.calls == watch.fail_at || size > FUZZ_ALLOC_LIMIT) {
+    if (watch.calls == watch.fail_at || size > ALLOC_WATCH_LIMIT) {
         watch.failures++;
         return true;
     }
@@ -106,18 +106,18 @@ extern "C" void __wrap_free(void *block)
     __real_free(block);
 }
 
-void fuzz_alloc_watch(void)
+void alloc_watch_start(void)
 {
     watch = watch_state();
     watch.on = true;
 }
 
-void fuzz_alloc_fail_at(int k)
+void alloc_watch_fail_at(int k)
 {
     watch.fail_at = k > 0 ? watch.calls + k : 0;
 }
 
-fuzz_alloc_report fuzz_alloc_state(void)
+alloc_watch_report alloc_watch_state(void)
 {
     int held = watch.overflow;
     for (void *slot : watch.held)
@@ -125,12 +125,12 @@ fuzz_alloc_report fuzz_alloc_state(void)
     return {watch.calls, watch.failures, held};
 }
 
-void fuzz_alloc_stop(void)
+void alloc_watch_stop(void)
 {
     watch.on = false;
 }
 
-void fuzz_alloc_pause(bool paused)
+void alloc_watch_pause(bool paused)
 {
     watch.paused = paused;
 }

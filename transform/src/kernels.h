@@ -1,0 +1,63 @@
+// kernels.h - the one place the transform drivers find their inner loops: a
+// set of kernels for each simd_kind.  A driver asks for the set of its kind
+// once per call and never tests the kind itself; a new kernel is a new
+// field here, with a portable entry and, where there is one, a vector entry.
+#ifndef VELKOR_KERNELS_H
+#define VELKOR_KERNELS_H
+
+#include "simd.h"
+
+struct fht_table_run;
+
+struct kernel_set {
+    // Radix-2 transform: the cosine and sine table entries of one run
+    // (fht_tables.h).
+    void (*table_run)(const fht_table_run &run);
+    // The passes of length 2 and 4 and the stage h = 4 on each group of
+    // eight of x[0 .. len), len a multiple of 8; c1, s1 the twiddles of
+    // pi_f/4, c2, s2 those of pi_f/2.
+    void (*first_stages)(float *x, int len, float c1, float s1, float c2, float s2);
+    // The bit-reversed reordering of x[0 .. n) (64 <= n <= 2^13) and then
+    // the same passes on the whole array; the vector kernel forms each group
+    // of eight in registers straight from the tile it is gathered from.
+    void (*reverse_first_stages)(float *x, int n, float c1, float s1, float c2, float s2);
+    // One general stage of half-length h (h >= 8) over the blocks of
+    // x[0 .. len), the twiddles of butterfly k at fht_table_pos(k, h).
+    void (*stage)(float *x, int len, int h, const float *cos_table, const float *sin_table);
+
+    // Direct transform: output elements i0 .. i0 + 3 (rows4) or i0 .. i0 + 7
+    // (rows8) of the transform of x[0 .. n) with angle step w into out[0 ..],
+    // for n < 2^29.
+    void (*dht_rows4)(const float *x, int n, float w, int i0, float *out);
+    void (*dht_rows8)(const float *x, int n, float w, int i0, float *out);
+    // sin t + cos t of count angles t (t and cas may be the same array), each
+    // sine and cosine the C library's value.
+    void (*dht_cas)(const double *t, double *cas, int count);
+};
+
+// The kernels of the given kind; the portable ones for a kind this build
+// cannot run.
+const kernel_set &kernels_of(simd_kind kind);
+
+// The kernels themselves, for the table in simd_level.cpp.
+void fht_table_run_portable(const fht_table_run &run);
+void fht_first_stages_portable(float *x, int len, float c1, float s1, float c2, float s2);
+void fht_reverse_first_stages_portable(float *x, int n, float c1, float s1, float c2, float s2);
+void fht_stage_portable(float *x, int len, int h, const float *cos_table, const float *sin_table);
+void dht_rows4_portable(const float *x, int n, float w, int i0, float *out);
+void dht_rows8_portable(const float *x, int n, float w, int i0, float *out);
+void dht_cas_portable(const double *t, double *cas, int count);
+
+#if VELKOR_HAVE_AVX2
+void fht_table_run_avx2(const fht_table_run &run);
+void fht_first_stages_avx2(float *x, int len, float c1, float s1, float c2, float s2);
+void fht_reverse_first_stages_avx2(float *x, int n, float c1, float s1, float c2, float s2);
+void fht_stage_avx2(float *x, int len, int h, const float *cos_table, const float *sin_table);
+#endif
+#if VELKOR_HAVE_DHT_AVX2
+void dht_rows4_avx2(const float *x, int n, float w, int i0, float *out);
+void dht_rows8_avx2(const float *x, int n, float w, int i0, float *out);
+void dht_cas_avx2(const double *t, double *cas, int count);
+#endif
+
+#endif
