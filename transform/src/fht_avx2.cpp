@@ -266,8 +266,10 @@ VELKOR_AVX2_FMA void fht_table_run_avx2(const fht_table_run &run)
     const __m256d unit = _mm256_set1_pd(2.0 * static_cast<double>(run.pi_f) / run.n);
     const double step = run.step;
     const __m256d lane = _mm256_set_pd(3.0 * step, 2.0 * step, step, 0.0);
-    int i = 0;
-    for (; i + 4 <= run.count; i += 4) {
+    // A last group of fewer than four computes all four lanes and keeps its
+    // own: the lanes past the run take finite angles and are dropped.
+    for (int i = 0; i < run.count; i += 4) {
+        const int lanes = run.count - i < 4 ? run.count - i : 4;
         const int base = run.first + i * run.step;
         const __m256d t = _mm256_mul_pd(_mm256_add_pd(_mm256_set1_pd(base), lane), unit);
         __m256d c, s;
@@ -282,12 +284,22 @@ VELKOR_AVX2_FMA void fht_table_run_avx2(const fht_table_run &run)
             c = poly_cos(z);
             s = poly_sin(t, z);
         }
-        _mm_storeu_ps(run.cos_out + i, _mm256_cvtpd_ps(c));
-        _mm_storeu_ps(run.sin_out + i, _mm256_cvtpd_ps(s));
-        const int doubt = _mm256_movemask_pd(
-            _mm256_castsi256_pd(_mm256_or_si256(undecided(c), undecided(s))));
+        if (lanes == 4) {
+            _mm_storeu_ps(run.cos_out + i, _mm256_cvtpd_ps(c));
+            _mm_storeu_ps(run.sin_out + i, _mm256_cvtpd_ps(s));
+        } else {
+            float cv[4], sv[4];
+            _mm_storeu_ps(cv, _mm256_cvtpd_ps(c));
+            _mm_storeu_ps(sv, _mm256_cvtpd_ps(s));
+            for (int j = 0; j < lanes; j++) {
+                run.cos_out[i + j] = cv[j];
+                run.sin_out[i + j] = sv[j];
+            }
+        }
+        const int doubt = _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_or_si256(undecided(c), undecided(s)))) &
+                          ((1 << lanes) - 1);
         if (doubt) {
-            for (int j = 0; j < 4; j++) {
+            for (int j = 0; j < lanes; j++) {
                 if (doubt & (1 << j)) {
                     fht_table_run one = run;
                     one.cos_out += i + j;
@@ -299,12 +311,6 @@ VELKOR_AVX2_FMA void fht_table_run_avx2(const fht_table_run &run)
             }
         }
     }
-    fht_table_run rest = run;
-    rest.cos_out += i;
-    rest.sin_out += i;
-    rest.first += i * run.step;
-    rest.count -= i;
-    fht_table_run_portable(rest);
 }
 
 namespace {
