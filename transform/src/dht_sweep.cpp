@@ -9,17 +9,18 @@
 // a row's terms in later blocks have larger j, so every running sum adds the
 // same terms in the same order; only the sines and cosines are shared.
 //
-// Rows below BLOCK have a term in every block until they are done, and are
-// visited in ascending order, four side by side.  Rows from BLOCK on have at
-// most one term per block, and most blocks have none for them: each such row
-// waits in the bucket of the block of its next product, so the sweep's cost
-// stays in proportion to the N^2 terms however many blocks there are
-// (visiting every row in every block would cost N^3 / BLOCK and leave the
-// cache).  A row's next product lies at most i past the block's end, so a
-// ring of N / BLOCK + 3 buckets serves.
+// Rows below DHT_BUCKET_FROM are visited in every block until they are done
+// (those below BLOCK have a term in each), in ascending order, two side by
+// side.  Rows from DHT_BUCKET_FROM on have a term in at most one block in four:
+// each waits in the bucket of the block of its next product, so the sweep's
+// cost stays in proportion to the N^2 terms however many blocks there are
+// (visiting every row in every block would cost N^3 / BLOCK).  A row's next
+// product lies at most i past the block's end, so a ring of N / BLOCK + 3
+// buckets serves.  A row bucketed below BLOCK simply takes all its terms of
+// the block on its one visit, so the split point changes no result.
 //
 // Memory: besides the caller's result array, one scratch block of 4 N
-// bytes (the small rows' next terms and the big rows' bucket links) +
+// bytes (the visited rows' next terms and the bucketed rows' links) +
 // 4 (N / BLOCK + 3) bytes (the bucket heads) + 13 BLOCK + 4 bytes (the term
 // values, the list of new products and their marks): under 4 N + 107 KB.
 #include "dht_kernels.h"
@@ -85,11 +86,13 @@ row_state row_at(const float *out, int i, int j)
     return {out[i], j, i, static_cast<std::int64_t>(i) * j};
 }
 
-// The first j with i j >= m0 (i >= 1): the quotient in double, which is
+// The first j with i j >= m0 (i >= 1 where m0 > 0): the quotient in double, which is
 // within one of the true one, then corrected with exact products (a double
 // division pipelines; an integer one does not).
 int first_multiple(std::int64_t m0, int i)
 {
+    if (m0 == 0)
+        return 0; // also for row 0, whose products are all 0
     std::int64_t j = static_cast<std::int64_t>(static_cast<double>(m0) / i);
     while (j * i < m0)
         j++;
@@ -137,13 +140,14 @@ void dht_cas_portable(const double *t, double *cas, int count)
         cas[k] = std::sin(t[k]) + std::cos(t[k]);
 }
 
-bool dht_sweep(const float *x, int n, float w, float *out, simd_kind kind)
+bool dht_sweep(const float *x, int n, float w, float *out, simd_kind kind, int bucket_from)
 {
     const kernel_set &kernels = kernels_of(kind);
     const std::int64_t last = static_cast<std::int64_t>(n - 1) * (n - 1);
-    const int small_rows = n < BLOCK ? n : BLOCK; // rows 0 .. small_rows - 1
-    const int big_rows = n - small_rows;          // rows BLOCK .. n - 1, bucketed
-    const int ring = n / BLOCK + 3;
+    const int from = bucket_from > 0 ? bucket_from : 0;
+    const int small_rows = n < from ? n : from; // rows 0 .. small_rows - 1
+    const int big_rows = n - small_rows;        // rows small_rows .. n - 1
+    const int ring = (n > 0 ? n : 0) / BLOCK + 3; // at least 3, as the compiler can see
     const std::size_t bytes = sizeof(double) * BLOCK +
                               sizeof(int) * (static_cast<std::size_t>(BLOCK) + 1 + n + ring) + BLOCK;
     void *scratch = std::malloc(bytes);
@@ -154,7 +158,7 @@ bool dht_sweep(const float *x, int n, float w, float *out, simd_kind kind)
     // counted once all BLOCK are listed.
     int *list = reinterpret_cast<int *>(cas + BLOCK);
     int *next_j = list + BLOCK + 1; // of the small rows
-    int *link = next_j + small_rows; // link[i - BLOCK]: the next row in i's bucket
+    int *link = next_j + small_rows; // link[i - small_rows]: the next row in i's bucket
     int *head = link + big_rows;
     unsigned char *need = reinterpret_cast<unsigned char *>(head + ring);
 
@@ -166,14 +170,14 @@ bool dht_sweep(const float *x, int n, float w, float *out, simd_kind kind)
     for (int s = 0; s < ring; s++)
         head[s] = NO_ROW;
     for (int i = n - 1; i >= small_rows; i--) {
-        link[i - BLOCK] = head[0];
+        link[i - small_rows] = head[0];
         head[0] = i;
     }
     int first_row = 0; // small rows below have all their terms
     std::int64_t block = 0;
-    for (std::int64_t m0 = 0; m0 <= last; m0 += BLOCK, block++) {
+    int slot = 0; // block modulo ring
+    for (std::int64_t m0 = 0; m0 <= last; m0 += BLOCK, block++, slot = slot + 1 == ring ? 0 : slot + 1) {
         const std::int64_t m1 = m0 + BLOCK - 1;
-        const int slot = static_cast<int>(block % ring);
         const int first_big = head[slot];
         head[slot] = NO_ROW;
 
@@ -181,7 +185,7 @@ bool dht_sweep(const float *x, int n, float w, float *out, simd_kind kind)
         int count = 0;
         for (int i = first_row; i < small_rows; i++)
             list_new(row_at(out, i, next_j[i]), n, m0, m1, need, list, &count);
-        for (int i = first_big; i != NO_ROW; i = link[i - BLOCK])
+        for (int i = first_big; i != NO_ROW; i = link[i - small_rows])
             list_new(row_at(out, i, first_multiple(m0, i)), n, m0, m1, need, list, &count);
         block_values(m0, w, list, count, cas, kernels);
 
@@ -204,11 +208,11 @@ bool dht_sweep(const float *x, int n, float w, float *out, simd_kind kind)
         }
         while (first_row < small_rows && next_j[first_row] == n)
             first_row++;
-        // A big row has one term here, and its running sum's next term lies
-        // blocks later: no latency to hide.
+        // A bucketed row has (from DHT_BUCKET_FROM on) one term here, and its
+        // running sum's next term lies blocks later: no latency to hide.
         for (i = first_big; i != NO_ROW;) {
             row_state r = row_at(out, i, first_multiple(m0, i));
-            const int next = link[i - BLOCK];
+            const int next = link[i - small_rows];
             while (has_term(r, n, m1))
                 add_term(r, x, cas, m0);
             out[i] = r.acc;
@@ -218,7 +222,7 @@ bool dht_sweep(const float *x, int n, float w, float *out, simd_kind kind)
                 int to = slot + static_cast<int>(r.m / BLOCK - block);
                 if (to >= ring)
                     to -= ring;
-                link[i - BLOCK] = head[to];
+                link[i - small_rows] = head[to];
                 head[to] = i;
             }
             i = next;

@@ -44,6 +44,30 @@ TEST(DhtExact, CountAboveOneSweepBlock)
         ASSERT_EQ(check_dht(random_samples(8200, 21u), kind), -1) << kind_name(kind);
 }
 
+// The sweep with its rows bucketed from any row on: from row 0 (every row
+// bucketed, row 0 included), from a middle row, from the last, and past the
+// block length, where bucketed rows skip blocks and the ring of buckets wraps
+// many times.
+TEST(DhtExact, SweepBucketedFromAnyRow)
+{
+    const struct {
+        int n;
+        int bucket_from;
+    } cases[] = {{300, 0}, {300, 1}, {300, 150}, {300, 299}, {2000, 7}, {8200, 8192}};
+    for (const auto &c : cases) {
+        const std::vector<float> x = random_samples(c.n, 31u);
+        std::vector<float> want = x;
+        ASSERT_EQ(reference_dht(want.data(), c.n), 0);
+        const float w = static_cast<float>(2.0 * library_pi_f() / c.n);
+        for (simd_kind kind : kinds_here()) {
+            std::vector<float> got(c.n);
+            ASSERT_TRUE(dht_sweep(x.data(), c.n, w, got.data(), kind, c.bucket_from));
+            EXPECT_EQ(first_difference(got, want), -1)
+                << "n = " << c.n << ", bucketed from " << c.bucket_from << ", " << kind_name(kind);
+        }
+    }
+}
+
 TEST(DhtExact, SpecialValues)
 {
     for (simd_kind kind : kinds_here()) {
