@@ -17,9 +17,10 @@ struct kernel_set {
     // eight of x[0 .. len), len a multiple of 8; c1, s1 the twiddles of
     // pi_f/4, c2, s2 those of pi_f/2.
     void (*first_stages)(float *x, int len, float c1, float s1, float c2, float s2);
-    // The bit-reversed reordering of x[0 .. n) (64 <= n <= 2^13) and then
-    // the same passes on the whole array; the vector kernel forms each group
-    // of eight in registers straight from the tile it is gathered from.
+    // The bit-reversed reordering of x[0 .. n) (n >= 64, a power of two)
+    // and then the same passes on the whole array; the vector kernel forms
+    // each group of eight in registers straight from the tile it is
+    // gathered from, in one sweep.
     void (*reverse_first_stages)(float *x, int n, float c1, float s1, float c2, float s2);
     // One general stage of half-length h (h >= 8) over the blocks of
     // x[0 .. len), the twiddles of butterfly k at fht_table_pos(k, h).
