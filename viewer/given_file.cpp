@@ -6,6 +6,7 @@
 // so the samples, the lower pane and the view stay as they were.
 #include "given_file.h"
 
+#include "commands.h"
 #include "data_file.h"
 #include "state.h"
 

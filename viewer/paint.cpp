@@ -1,5 +1,7 @@
 // paint.cpp - painting the main window from the state: scroll range,
 // client height, and the replay of the plot's drawing steps.
+#include "paint.h"
+
 #include "plot.h"
 #include "state.h"
 

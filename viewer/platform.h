@@ -3,8 +3,9 @@
 // The viewer's logic reaches the window system, the drawing surface, the
 // open-file dialog and process exit only through the operations declared
 // here.  The Win32 layer (viewer/win32/) implements them over the real
-// platform; the tests implement them with a recording stand-in.  The types
-// are the viewer's own, so this header needs no platform header.
+// platform; the tests and fuzz targets implement them with the stand-in in
+// testing/stand_in.h.  The types are the viewer's own, so this header needs
+// no platform header.
 //
 // Texts handed to the seam are byte strings: ASCII for the English texts,
 // Windows-1251 for the Russian ones.  The implementation shows them right
@@ -173,7 +174,8 @@ plat_result plat_default_proc(plat_window window, plat_msg_id msg,
                               plat_wparam wparam, plat_lparam lparam);
 // Fills buf (size bytes) with the current directory.
 void plat_current_directory(char *buf, int size);
-// Runs the modal open dialog; nonzero when a file was chosen.
+// Runs the modal open dialog; nonzero when a file was chosen and the owner
+// still exists (not destroyed from inside the dialog's loop).
 int plat_open_file_dialog(plat_open_request *request);
 // Ends the process with the status, flushing the standard streams.
 [[noreturn]] void plat_exit(int status);

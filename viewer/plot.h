@@ -1,4 +1,4 @@
-// plot.h - the two-pane plot: its geometry as drawing steps, and painting.
+// plot.h - the two-pane plot: its geometry as drawing steps.
 //
 // The upper pane plots the samples, the lower one the display array, each
 // scaled to its own range, with a zero line of its own, from sample
@@ -47,9 +47,5 @@ void plot_geometry(int width, int height, float split_ratio, int scroll_pos,
 void plot_geometry_until(int stop_x, int width, int height, float split_ratio, int scroll_pos,
                          int sample_count, const float *samples, const float *display,
                          draw_sink sink, void *context);
-
-// Paints the window from the state; also refreshes the scroll range,
-// `scroll_max` and `client_height` when both arrays are present.
-void paint_plots(plat_window window);
 
 #endif

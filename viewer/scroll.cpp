@@ -6,7 +6,7 @@
 // earlier one.
 #include "scroll.h"
 
-#include "plot.h"
+#include "paint.h"
 #include "state.h"
 
 static void keep_scroll_in_samples(void)
@@ -126,10 +126,13 @@ void track_splitter(plat_window window, int y)
         return;
     state.drag_y = y;
     // The line moves by the pointer's travel since the press, counted from
-    // the unrounded row of the press; not clamped to the client area.
+    // the unrounded row of the press; not clamped to the client area.  With
+    // no rows (a minimised window) there is no fraction to form: the ratio
+    // stays as it is, finite, so the line can be grabbed again later.
     double h = state.client_height;
-    state.split_ratio = static_cast<float>(
-        (h * state.drag_start_ratio - state.drag_start_y + state.drag_y) / h);
+    if (h > 0)
+        state.split_ratio = static_cast<float>(
+            (h * state.drag_start_ratio - state.drag_start_y + state.drag_y) / h);
     plat_invalidate(window);
 }
 

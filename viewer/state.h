@@ -1,20 +1,10 @@
-// state.h - the viewer's one state record and the handlers that change its
-// data: the menu commands, window creation and window destruction.
+// state.h - the viewer's one state record, and the handlers of window
+// creation and destruction.
 #ifndef VIEWER_STATE_H
 #define VIEWER_STATE_H
 
 #include "data_file.h"
 #include "platform.h"
-
-// Menu command ids, delivered as the whole first parameter of the command
-// message.
-enum {
-    CMD_OPEN = 0,
-    CMD_EXIT = 1,
-    CMD_HARTLEY = 2,
-    CMD_POWER_SPECTRUM = 3,
-    CMD_PHASE_SPECTRUM = 4
-};
 
 // Fraction of the client height the upper pane gets at start.
 constexpr float INITIAL_SPLIT_RATIO = 0.5f;
@@ -37,6 +27,10 @@ struct viewer_state {
     int drag_start_y = 0;
     float drag_start_ratio = 0;
     int drag_y = 0;
+    // Set once the window has been destroyed: its arrays are released for
+    // good, and a command still running in a modal loop must not bring them
+    // back or read them.
+    int destroyed = 0;
     plat_window main_window = nullptr;
     plat_instance instance = nullptr;
     plat_cursor cursor_resize = nullptr;
@@ -53,12 +47,8 @@ extern viewer_state state;
 
 // Window creation: remembers the client height.
 void init_client_height(plat_window window);
-// Runs the menu command whose id is `command`; other values do nothing.
-void run_command(plat_window window, plat_wparam command);
-// Shows the samples as loaded, from the first sample on: the lower pane a
-// fresh copy of them (the earlier one released), the view repainted.
-void show_plain_copy(plat_window window);
-// Window destruction: releases the arrays and posts the quit message with 0.
+// Window destruction: releases the arrays (the count becomes 0), marks the
+// state destroyed and posts the quit message with 0.
 void release_and_quit(void);
 
 #endif

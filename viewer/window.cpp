@@ -2,8 +2,9 @@
 // entry function.
 #include "window.h"
 
+#include "commands.h"
 #include "given_file.h"
-#include "plot.h"
+#include "paint.h"
 #include "scroll.h"
 #include "state.h"
 #include "texts.h"

@@ -27,10 +27,11 @@
 #include "fatal.h"
 #include "alloc_watch.h"
 #include "fuzz_check.h"
-#include "fuzz_seam.h"
 #include "reference_reader.h"
 #include "sample_array.h"
+#include "stand_in.h"
 #include "texts.h"
+#include "window.h"
 
 namespace {
 
@@ -48,6 +49,14 @@ bool same_value(float a, float b)
     return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
 }
 
+// Exactly one box came up, owned by the window, with this caption and the
+// word for error as its text.
+bool one_box(const char *caption)
+{
+    return fake.boxes.size() == 1 && fake.boxes[0].caption == caption &&
+           fake.boxes[0].text == TEXT_ERROR_RU && fake.boxes[0].owner == MAIN_WINDOW;
+}
+
 void check_loaded(const reference_file &ref)
 {
     FUZZ_CHECK(ref.complete, "loaded a file whose count %d the reference cannot fill (has %zu)",
@@ -63,9 +72,7 @@ void check_loaded(const reference_file &ref)
 
 void check_refused(const reference_file &ref)
 {
-    FUZZ_CHECK(seam.boxes == 1 && std::strcmp(seam.box_caption, TEXT_BAD_DATA_FILE) == 0 &&
-                   std::strcmp(seam.box_text, TEXT_ERROR_RU) == 0 && seam.box_owner == SEAM_WINDOW,
-               "a box other than the refusal");
+    FUZZ_CHECK(one_box(TEXT_BAD_DATA_FILE), "a box other than the refusal");
     FUZZ_CHECK(!ref.plain, "refused a plainly written file of %d samples", ref.count);
     FUZZ_CHECK(samples == old_samples && sample_count == OLD_COUNT &&
                    std::memcmp(samples, OLD_SAMPLES, sizeof OLD_SAMPLES) == 0,
@@ -74,10 +81,8 @@ void check_refused(const reference_file &ref)
 
 void check_fatal(const reference_file &ref)
 {
-    FUZZ_CHECK(seam.exit_status == FATAL_EXIT_STATUS, "exit status %d", seam.exit_status);
-    FUZZ_CHECK(seam.boxes == 1 && std::strcmp(seam.box_caption, TEXT_CANNOT_ALLOCATE) == 0 &&
-                   std::strcmp(seam.box_text, TEXT_ERROR_RU) == 0 && seam.box_owner == SEAM_WINDOW,
-               "a fatal box other than the one for memory");
+    FUZZ_CHECK(fake.exit_status == FATAL_EXIT_STATUS, "exit status %d", fake.exit_status);
+    FUZZ_CHECK(one_box(TEXT_CANNOT_ALLOCATE), "a fatal box other than the one for memory");
     FUZZ_CHECK(ref.has_count && (ref.count < 0 || alloc_watch_state().failures > 0),
                "the fatal path for memory with count %d and no refused allocation", ref.count);
 }
@@ -115,9 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     size = file_text.size();
 #endif
     const reference_file ref = reference_read(data, size);
-    seam_reset(300, 200);
-    seam.dialog = SEAM_CHOOSE_FILE;
-    seam_set_file(data, size);
+    reset_fake(main_window_proc);
+    fake.record = false;
+    fake.dialog_answers.push_back({true, fake_memory_file(data, size), {}});
 
     alloc_watch_start();
     samples = new_sample_array(OLD_COUNT);
@@ -128,17 +133,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     file_name[0] = '\0';
 
     std::jmp_buf exit_point;
-    seam.exit_point = &exit_point;
+    fake.exit_point = &exit_point;
     if (setjmp(exit_point) == 0) {
-        open_data_file(file_name, sample_count, SEAM_WINDOW, samples);
-        if (seam.boxes == 0)
+        open_data_file(file_name, sample_count, MAIN_WINDOW, samples);
+        if (fake.boxes.empty())
             check_loaded(ref);
         else
             check_refused(ref);
     } else {
         check_fatal(ref);
     }
-    seam.exit_point = nullptr;
+    fake.exit_point = nullptr;
 
     free_sample_array(samples);
     samples = nullptr;

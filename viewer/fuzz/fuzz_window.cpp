@@ -1,20 +1,21 @@
 // fuzz_window.cpp - libFuzzer target for the main window's message handler.
 //
 // Each input is a sequence of messages handed to main_window_proc through
-// the fuzzing stand-in (fuzz_seam.h), after the creation message: opening
+// the stand-in of the seam (stand_in.h), after the creation message: opening
 // files of any content (or a file that vanished), cancelling the dialog, the
 // five commands and other command ids, size changes of any width and height
 // (0 and 65535 included), scroll requests with codes 0 to 15 and any thumb,
 // pointer movements and button presses and releases at any row, paints,
 // other messages, messages delivered from the dialog's and the boxes' modal
-// loops, a current directory too long for its buffer, and allocations made
-// to fail.  The sequence ends with the window's destruction, by the
-// message, by "E&xit", or when the input runs out.
+// loops (the window's close and destruction among them), a current
+// directory too long for its buffer, and allocations made to fail.  The
+// sequence ends with the window's destruction, by the message, by "E&xit",
+// from inside a modal loop, or when the input runs out.
 //
 // After every message, nested ones included: the arrays are present as the
 // state table allows, each with exactly sample_count elements; scroll_pos
 // lies inside the samples; the splitter flags are 0 or 1.  Every paint that
-// draws starts from a sample that exists (checked by the stand-in).  After an
+// draws starts from a sample that exists (checked as each paint ends).  After an
 // open the lower pane is a copy of the samples from the first sample on; a
 // transform leaves the samples and the view alone and puts the library's
 // result in the lower pane (with the library's memory refused: the plain
@@ -25,6 +26,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sanitizer/allocator_interface.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstdint>
@@ -37,20 +39,26 @@
 #include "fatal.h"
 #include "alloc_watch.h"
 #include "fuzz_check.h"
-#include "fuzz_seam.h"
 #include "reference_reader.h"
 #include "sample_array.h"
+#include "stand_in.h"
+#include "commands.h"
 #include "state.h"
 #include "texts.h"
 #include "velkor.h"
+#include "window.h"
 
 namespace {
 
 constexpr int MAX_MESSAGES = 256;
 constexpr int MAX_RAW_FILE = 512;
 constexpr int MAX_GENERATED_COUNT = 3000;
-// A count whose array the stand-in's heap refuses (above ALLOC_WATCH_LIMIT).
+// A count whose array the watched heap refuses (above ALLOC_WATCH_LIMIT).
 constexpr int HUGE_COUNT = 20000000;
+// Messages a modal loop delivers, at most.
+constexpr int MAX_MODAL = 4;
+
+enum dialog_choice { CANCEL, CHOOSE_FILE, CHOOSE_MISSING };
 
 enum op {
     OP_OPEN, OP_OPEN_GENERATED, OP_CANCEL, OP_OPEN_MISSING, OP_COMMAND, OP_ANY_COMMAND,
@@ -80,6 +88,7 @@ struct run_record {
     int count_before;
     std::vector<float> snapshot;  // the samples before a transform
     std::vector<float> display_before;
+    std::vector<window_message> dialog_loop;  // what the next dialog's loop delivers
 };
 
 run_record run;
@@ -125,8 +134,30 @@ void check_state(bool in_modal)
 
 void after_message(bool in_modal)
 {
-    if (!seam.destroyed)
+    if (!fake.destroyed)
         check_state(in_modal);
+}
+
+// A paint draws the splitter line (2 steps), then per pane its zero line (2)
+// and its polyline from column 0 to the last sample or to the first column
+// at or past the right edge (1 + min(n - p - 1, width) steps).  Only the
+// splitter line is drawn when there is no sample to start from, which with
+// both arrays present must mean no samples at all.
+void check_paint(int steps)
+{
+    bool present = state.samples && state.display;
+    int n = state.sample_count, p = state.scroll_pos;
+    if (!present) {
+        FUZZ_CHECK(steps == 0, "a paint drew %d steps with an array absent", steps);
+    } else if (n < 1) {
+        FUZZ_CHECK(steps == 2, "a paint of no samples drew %d steps", steps);
+    } else {
+        FUZZ_CHECK(p >= 0 && p < n, "a paint drew from scroll_pos %d of %d samples", p, n);
+        long long columns = std::min<long long>(n - p - 1, fake.client_width);
+        FUZZ_CHECK(steps == 2 + 2 * (3 + columns),
+                   "a paint %d wide drew %d steps for %d samples from %d", fake.client_width,
+                   steps, n, p);
+    }
 }
 
 plat_lparam words(unsigned low, unsigned high, std::uint64_t upper = 0)
@@ -171,32 +202,39 @@ void generated_file(FuzzedDataProvider &in, std::string *text)
     }
 }
 
-void open_file(seam_dialog_answer answer)
+void open_file(dialog_choice answer)
 {
     run.samples_before = state.samples;
     run.count_before = state.sample_count;
-    run.opening_missing = answer == SEAM_CHOOSE_MISSING;
-    if (answer == SEAM_CHOOSE_FILE) {
+    run.opening_missing = answer == CHOOSE_MISSING;
+    const char *path = MISSING_PATH;
+    if (answer == CHOOSE_FILE) {
         const std::uint8_t *bytes = reinterpret_cast<const std::uint8_t *>(run.text.data());
         run.file = reference_read(bytes, run.text.size());
-        seam_set_file(bytes, run.text.size());
+        path = fake_memory_file(bytes, run.text.size());
     }
-    seam.dialog = answer;
-    int boxes = seam.boxes;
-    seam_deliver(MSG_COMMAND, CMD_OPEN, 0);
-    bool refused = seam.boxes > boxes;
-    seam.dialog = SEAM_CANCEL;
-    seam.during_dialog.count = 0;
+    fake.dialog_answers.push_back({answer != CANCEL, path, run.dialog_loop});
+    run.dialog_loop.clear();
+    std::size_t boxes = fake.boxes.size();
+    deliver_to_window(MSG_COMMAND, CMD_OPEN, 0);
+    bool refused = fake.boxes.size() > boxes;
 
-    FUZZ_CHECK(answer != SEAM_CHOOSE_MISSING, "a vanished file did not end the process");
+    if (fake.destroyed) {
+        // Destroyed inside the dialog or a box: the command neither keeps
+        // nor brings back an array, whatever the dialog answered.
+        FUZZ_CHECK(!state.samples && !state.display && state.sample_count == 0,
+                   "arrays after a destruction inside the open command");
+        return;
+    }
+    FUZZ_CHECK(answer != CHOOSE_MISSING, "a vanished file did not end the process");
     // Loaded, refused or cancelled: the lower pane shows the samples again,
     // from the first one on.
     FUZZ_CHECK(state.display, "no display array after an open");
     FUZZ_CHECK(same_floats(state.display, state.samples, state.sample_count),
                "the display is not a copy of the samples after an open");
     FUZZ_CHECK(state.scroll_pos == 0, "scroll_pos %d after an open", state.scroll_pos);
-    if (answer == SEAM_CANCEL || refused) {
-        FUZZ_CHECK(!refused || std::strcmp(seam.box_caption, TEXT_BAD_DATA_FILE) == 0, "a box on open");
+    if (answer == CANCEL || refused) {
+        FUZZ_CHECK(!refused || fake.boxes.back().caption == TEXT_BAD_DATA_FILE, "a box on open");
         FUZZ_CHECK(state.samples == run.samples_before && state.sample_count == run.count_before,
                    "a cancelled or refused open changed the samples");
     } else {
@@ -234,7 +272,7 @@ void transform(int command)
     run.snapshot.assign(before, before ? before + count : before);
     run.display_before.assign(state.display, state.display ? state.display + count : nullptr);
     int failures = alloc_watch_state().failures;
-    seam_deliver(MSG_COMMAND, static_cast<plat_wparam>(command), 0);
+    deliver_to_window(MSG_COMMAND, static_cast<plat_wparam>(command), 0);
     FUZZ_CHECK(state.samples == before && state.sample_count == count &&
                    (!before || same_floats(before, run.snapshot.data(), count)),
                "command %d changed the samples", command);
@@ -254,9 +292,9 @@ void transform(int command)
 void command(int id)
 {
     if (id == CMD_OPEN)
-        open_file(SEAM_CANCEL);
+        open_file(CANCEL);
     else if (id == CMD_EXIT)
-        seam_deliver(MSG_COMMAND, CMD_EXIT, 0);
+        deliver_to_window(MSG_COMMAND, CMD_EXIT, 0);
     else
         transform(id);
 }
@@ -275,7 +313,7 @@ void changes_nothing(plat_msg_id msg, plat_wparam wparam, plat_lparam lparam)
 {
     viewer_state before = state;
     run.snapshot.assign(state.display, state.display ? state.display + state.sample_count : nullptr);
-    seam_deliver(msg, wparam, lparam);
+    deliver_to_window(msg, wparam, lparam);
     FUZZ_CHECK(same_view(before, state), "message 0x%x (0x%llx) changed the state", msg,
                static_cast<unsigned long long>(wparam));
     FUZZ_CHECK(!state.display || same_floats(state.display, run.snapshot.data(), state.sample_count),
@@ -297,21 +335,26 @@ void other_message(FuzzedDataProvider &in)
     changes_nothing(msg, wparam, in.ConsumeIntegral<plat_lparam>());
 }
 
-seam_message modal_message(FuzzedDataProvider &in)
+// What a modal loop delivers: repaints, size changes, pointer movements,
+// scroll requests, and the window's end, by a close from outside or by the
+// destruction itself.
+window_message modal_message(FuzzedDataProvider &in)
 {
-    switch (in.ConsumeIntegralInRange(0, 3)) {
+    switch (in.ConsumeIntegralInRange(0, 5)) {
     case 0: return {MSG_PAINT, 0, 0};
-    case 1: return {MSG_SIZE, 0, words(seam.client_width, seam_client_height())};
+    case 1: return {MSG_SIZE, 0, words(fake.client_width, fake.client_height)};
     case 2: return {MSG_MOUSEMOVE, 0, words(0, in.ConsumeIntegral<std::uint16_t>())};
-    default: return {MSG_HSCROLL, in.ConsumeIntegralInRange(0u, 15u), 0};
+    case 3: return {MSG_HSCROLL, in.ConsumeIntegralInRange(0u, 15u), 0};
+    case 4: return {MSG_CLOSE, 0, 0};
+    default: return {MSG_DESTROY, 0, 0};
     }
 }
 
-void set_modal(FuzzedDataProvider &in, seam_modal *modal)
+void set_modal(FuzzedDataProvider &in, std::vector<window_message> *modal)
 {
-    modal->count = in.ConsumeIntegralInRange(0, SEAM_MAX_MODAL);
-    for (int i = 0; i < modal->count; i++)
-        modal->messages[i] = modal_message(in);
+    modal->resize(in.ConsumeIntegralInRange(0, MAX_MODAL));
+    for (window_message &m : *modal)
+        m = modal_message(in);
 }
 
 void one_message(FuzzedDataProvider &in)
@@ -320,17 +363,17 @@ void one_message(FuzzedDataProvider &in)
     switch (run.op) {
     case OP_OPEN:
         run.text = in.ConsumeRandomLengthString(MAX_RAW_FILE);
-        open_file(SEAM_CHOOSE_FILE);
+        open_file(CHOOSE_FILE);
         break;
     case OP_OPEN_GENERATED:
         generated_file(in, &run.text);
-        open_file(SEAM_CHOOSE_FILE);
+        open_file(CHOOSE_FILE);
         break;
     case OP_CANCEL:
-        open_file(SEAM_CANCEL);
+        open_file(CANCEL);
         break;
     case OP_OPEN_MISSING:
-        open_file(SEAM_CHOOSE_MISSING);
+        open_file(CHOOSE_MISSING);
         break;
     case OP_COMMAND:
         command(in.ConsumeIntegralInRange(0, 4));
@@ -344,17 +387,18 @@ void one_message(FuzzedDataProvider &in)
             changes_nothing(MSG_COMMAND, id, 0);
         break;
     }
-    case OP_SIZE:
-        seam.client_width = static_cast<int>(extent(in));
-        seam.frame_height = static_cast<int>(extent(in));
-        seam_deliver(MSG_SIZE, 0, words(seam.client_width, seam_client_height()));
+    case OP_SIZE: {
+        int width = static_cast<int>(extent(in));
+        resize_fake(width, static_cast<int>(extent(in)));
+        deliver_to_window(MSG_SIZE, 0, words(fake.client_width, fake.client_height));
         break;
+    }
     case OP_SCROLL: {
         unsigned code = in.ConsumeIntegralInRange(0u, 15u);
         unsigned thumb = in.ConsumeIntegral<std::uint16_t>();
-        seam.use_full_thumb = in.ConsumeBool();
-        seam.full_thumb = in.ConsumeIntegral<int>();
-        seam_deliver(MSG_HSCROLL,
+        fake.use_full_thumb = in.ConsumeBool();
+        fake.full_thumb = in.ConsumeIntegral<int>();
+        deliver_to_window(MSG_HSCROLL,
                      static_cast<plat_wparam>(words(code, thumb, in.ConsumeIntegral<std::uint32_t>())),
                      0);
         break;
@@ -362,14 +406,14 @@ void one_message(FuzzedDataProvider &in)
     case OP_MOUSE_MOVE:
     case OP_BUTTON_DOWN: {
         unsigned x = in.ConsumeIntegral<std::uint16_t>(), y = in.ConsumeIntegral<std::uint16_t>();
-        seam_deliver(run.op == OP_MOUSE_MOVE ? MSG_MOUSEMOVE : MSG_LBUTTONDOWN, 0, words(x, y));
+        deliver_to_window(run.op == OP_MOUSE_MOVE ? MSG_MOUSEMOVE : MSG_LBUTTONDOWN, 0, words(x, y));
         break;
     }
     case OP_BUTTON_UP:
-        seam_deliver(MSG_LBUTTONUP, 0, 0);
+        deliver_to_window(MSG_LBUTTONUP, 0, 0);
         break;
     case OP_PAINT:
-        seam_deliver(MSG_PAINT, 0, 0);
+        deliver_to_window(MSG_PAINT, 0, 0);
         break;
     case OP_FAIL_ALLOCATION:
         alloc_watch_fail_at(in.ConsumeIntegralInRange(1, 3));
@@ -378,40 +422,44 @@ void one_message(FuzzedDataProvider &in)
         other_message(in);
         break;
     case OP_MODAL_MESSAGES:
-        set_modal(in, in.ConsumeBool() ? &seam.during_dialog : &seam.during_box);
+        set_modal(in, in.ConsumeBool() ? &run.dialog_loop : &fake.during_box);
         break;
     case OP_DESTROY:
-        seam_deliver(MSG_DESTROY, 0, 0);
+        deliver_to_window(MSG_DESTROY, 0, 0);
         break;
     case OP_EXIT:
-        seam_deliver(MSG_COMMAND, CMD_EXIT, 0);
-        FUZZ_CHECK(seam.destroyed, "\"E&xit\" did not destroy the window");
+        deliver_to_window(MSG_COMMAND, CMD_EXIT, 0);
+        FUZZ_CHECK(fake.destroyed, "\"E&xit\" did not destroy the window");
         break;
     case OP_LONG_DIRECTORY:
-        seam.long_directory = !seam.long_directory;
+        fake.long_directory = !fake.long_directory;
         break;
     }
     if (TRACE)
         std::fprintf(stderr, "%-16s count %d scroll_pos %d scroll_max %d split %g height %d "
                      "client %dx%d boxes %d drawn %d\n",
                      OP_NAMES[run.op], state.sample_count, state.scroll_pos, state.scroll_max,
-                     state.split_ratio, state.client_height, seam.client_width,
-                     seam_client_height(), seam.boxes, seam.paints_drawn);
+                     state.split_ratio, state.client_height, fake.client_width,
+                     fake.client_height, static_cast<int>(fake.boxes.size()), fake.drawing_paints);
 }
 
 // The fatal boxes: a vanished file, with the old samples still in place,
 // or a refused allocation (or a negative count) for the arrays.
 void check_fatal(void)
 {
-    FUZZ_CHECK(seam.exit_status == FATAL_EXIT_STATUS, "exit status %d", seam.exit_status);
-    FUZZ_CHECK(seam.box_owner == SEAM_WINDOW && std::strcmp(seam.box_text, TEXT_ERROR_RU) == 0,
-               "the fatal box");
+    FUZZ_CHECK(fake.exit_status == FATAL_EXIT_STATUS, "exit status %d", fake.exit_status);
+    FUZZ_CHECK(!fake.boxes.empty(), "a fatal end with no box");
+    const seen_box &box = fake.boxes.back();
+    FUZZ_CHECK(box.owner == MAIN_WINDOW && box.text == TEXT_ERROR_RU, "the fatal box");
     if (run.opening_missing) {
-        FUZZ_CHECK(std::strcmp(seam.box_caption, TEXT_CANNOT_OPEN_FILE) == 0, "box for a vanished file");
-        FUZZ_CHECK(state.samples == run.samples_before && state.sample_count == run.count_before,
+        FUZZ_CHECK(box.caption == TEXT_CANNOT_OPEN_FILE, "box for a vanished file");
+        // A destruction inside the dialog released them; otherwise they stay.
+        FUZZ_CHECK(fake.destroyed ? !state.samples && !state.display
+                                  : state.samples == run.samples_before &&
+                                        state.sample_count == run.count_before,
                    "a vanished file changed the samples");
     } else {
-        FUZZ_CHECK(std::strcmp(seam.box_caption, TEXT_CANNOT_ALLOCATE) == 0, "a fatal box in %s",
+        FUZZ_CHECK(box.caption == TEXT_CANNOT_ALLOCATE, "a fatal box in %s",
                    OP_NAMES[run.op]);
         bool opening = run.op == OP_OPEN || run.op == OP_OPEN_GENERATED;
         bool negative = opening && run.file.has_count && run.file.count < 0;
@@ -426,26 +474,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     FuzzedDataProvider in(data, size);
     state = viewer_state();
-    state.main_window = SEAM_WINDOW;
+    state.main_window = MAIN_WINDOW;
     state.cursor_resize = plat_load_cursor(PLAT_CURSOR_SIZENS);
     state.cursor_arrow = plat_load_cursor(PLAT_CURSOR_ARROW);
-    seam_reset(300, 200);
-    seam_after_message = after_message;
+    reset_fake(main_window_proc);
+    fake.record = false;
+    resize_fake(300, 200);
+    fake.after_message = after_message;
+    fake.paint_ended = check_paint;
+    run.dialog_loop.clear();
     run.op = -1;
     run.opening_missing = false;
     run.file = reference_file();
 
     alloc_watch_start();
     std::jmp_buf exit_point;
-    seam.exit_point = &exit_point;
+    fake.exit_point = &exit_point;
     if (setjmp(exit_point) == 0) {
-        seam_deliver(MSG_CREATE, 0, 0);
-        for (int i = 0; i < MAX_MESSAGES && in.remaining_bytes() > 0 && !seam.destroyed; i++)
+        deliver_to_window(MSG_CREATE, 0, 0);
+        for (int i = 0; i < MAX_MESSAGES && in.remaining_bytes() > 0 && !fake.destroyed; i++)
             one_message(in);
-        if (!seam.destroyed)
-            seam_deliver(MSG_DESTROY, 0, 0);
+        if (!fake.destroyed)
+            deliver_to_window(MSG_DESTROY, 0, 0);
         FUZZ_CHECK(!state.samples && !state.display, "arrays left after the destruction");
-        FUZZ_CHECK(seam.quit_posted && seam.quit_code == 0, "no quit message with 0");
+        FUZZ_CHECK(fake.quit_posted && fake.quit_code == 0, "no quit message with 0");
     } else {
         check_fatal();
         // The process would end here; its arrays go with it.
@@ -453,8 +505,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         free_sample_array(state.display);
         state.samples = state.display = nullptr;
     }
-    seam.exit_point = nullptr;
-    seam_after_message = nullptr;
+    fake.exit_point = nullptr;
+    fake.after_message = nullptr;
+    fake.paint_ended = nullptr;
     int held = alloc_watch_state().held;
     alloc_watch_stop();
     FUZZ_CHECK(held == 0, "%d blocks left allocated", held);

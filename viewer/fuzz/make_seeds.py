@@ -106,17 +106,22 @@ class Sequence:
         return self
 
     def modal(self, in_dialog, kinds):
-        """kinds: 'paint', 'size', ('mouse', y), ('scroll', code)."""
+        """kinds: 'paint', 'size', ('mouse', y), ('scroll', code), 'close',
+        'destroy'."""
         self.op(MODAL_MESSAGES).i.boolean(in_dialog).int_range(0, 4, len(kinds))
         for k in kinds:
             if k == "paint":
-                self.i.int_range(0, 3, 0)
+                self.i.int_range(0, 5, 0)
             elif k == "size":
-                self.i.int_range(0, 3, 1)
+                self.i.int_range(0, 5, 1)
+            elif k == "close":
+                self.i.int_range(0, 5, 4)
+            elif k == "destroy":
+                self.i.int_range(0, 5, 5)
             elif k[0] == "mouse":
-                self.i.int_range(0, 3, 2).integral(16, False, k[1])
+                self.i.int_range(0, 5, 2).integral(16, False, k[1])
             else:
-                self.i.int_range(0, 3, 3).int_range(0, 15, k[1])
+                self.i.int_range(0, 5, 3).int_range(0, 15, k[1])
         return self
 
     def data(self):
@@ -172,6 +177,16 @@ def window_seeds():
     q.modal(True, ["paint", "size", ("mouse", 100), ("scroll", 1)]).modal(False, ["paint"])
     q.open_values(ramp(12)).open_text(b"3\n1\nx\n").op(CANCEL).op(PAINT)
     s["modal-loops"] = q
+
+    # The window closed from outside while the dialog is up, after a load,
+    # whether the dialog then cancels or chooses; and destroyed inside the
+    # box of a malformed file.
+    q = Sequence().open_values(ramp(3)).op(PAINT).modal(True, ["close", "paint"]).op(CANCEL)
+    s["closed-inside-the-dialog"] = q
+    q = Sequence().open_values(ramp(3)).modal(True, ["destroy", ("mouse", 5)])
+    s["destroyed-inside-the-dialog"] = q.open_values(ramp(7))
+    q = Sequence().open_values(ramp(3)).modal(False, ["destroy", "paint"]).open_text(b"3\n1\nx\n")
+    s["destroyed-inside-a-box"] = q
 
     q = Sequence().open_values(ramp(500)).size(100, 200).op(PAINT)
     q.scroll(3).scroll(3).scroll(3).scroll(5, 450)

@@ -1,6 +1,7 @@
 // any_length_test.cpp - the transform commands on a data file whose length
 // is not a power of two: the lower pane gets the transform, not the
 // untransformed copy.
+#include "commands.h"
 #include "state.h"
 
 #include <cmath>

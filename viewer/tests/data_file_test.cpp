@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "sample_array.h"
+#include "commands.h"
 #include "state.h"
 #include "support.h"
 #include "texts.h"

@@ -2,6 +2,7 @@
 // the window.
 #include "given_file.h"
 
+#include "commands.h"
 #include "state.h"
 #include "support.h"
 #include "texts.h"

@@ -43,27 +43,17 @@ std::vector<int> rows(const steps &s)
     return ys;
 }
 
-// The steps a paint of a client area `width` wide replays: each polyline
-// (the steps after the third move-to of a pane) ends at its first point at
-// or past the right edge.
-steps on_screen(const steps &all, int width)
+// The steps a paint of a client area `width` wide replays, taken from the
+// whole geometry by position: the splitter and the upper zero line (4
+// steps), the upper polyline's `points` steps, the lower zero line (2) and
+// the lower polyline's `points`; of each polyline only the points of
+// columns 0 to width, since one point at the right edge ends it.
+steps on_screen(const steps &all, std::size_t points, int width)
 {
-    steps out;
-    int moves = 0;
-    bool past_edge = false;
-    for (const std::string &line : all) {
-        const bool move = line.rfind("move_to", 0) == 0;
-        if (move) {
-            moves++;
-            past_edge = false;
-        } else if (past_edge && (moves == 3 || moves == 5)) {
-            continue;
-        }
-        out.push_back(line);
-        const int x = std::stoi(line.substr(line.find(' ') + 1));
-        if (x >= width)
-            past_edge = true;
-    }
+    const std::size_t kept = std::min<std::size_t>(points, static_cast<std::size_t>(width) + 1);
+    steps out(all.begin(), all.begin() + 4 + kept);
+    auto lower = all.begin() + 4 + points;
+    out.insert(out.end(), lower, lower + 2 + kept);
     return out;
 }
 
@@ -118,6 +108,22 @@ TEST(plot_geometry, gain_keeps_single_precision)
     EXPECT_EQ(ys[6], 4);    // upper pane, value 5
     EXPECT_EQ(ys[7], 61);   // lower zero line
     EXPECT_EQ(ys[11], 35);  // lower pane, value 5
+}
+
+TEST(plot_geometry, offset_keeps_single_precision)
+{
+    // Height 21 gives both panes the factor 10; the floats nearest to -0.7
+    // and 0.3 differ by exactly 1, so k = 10.  min x k = -6.99999988 rounds
+    // to the float -7: the zero lines lie 7 rows above the base lines 10
+    // and 21, where an offset kept in double would truncate to -6.  The
+    // gain 10 x PLOT_FILL rounds to 9.
+    std::vector<float> a = {-0.7f, 0.3f};
+    EXPECT_EQ(geometry(50, 21, 0.5f, 0, a, a),
+              (steps{"move_to 0 10", "line_to 50 10",
+                     "move_to 0 3", "line_to 2 3",
+                     "move_to 0 9", "line_to 1 1",
+                     "move_to 0 14", "line_to 2 14",
+                     "move_to 0 20", "line_to 1 12"}));
 }
 
 TEST(plot_geometry, nan_lies_on_the_zero_line)
@@ -246,7 +252,11 @@ TEST_F(plot_test, showing_the_bar_runs_a_nested_size_change_and_paint)
     steps expected = {"begin_paint", "scroll_range 0 100", "size 300 184",
                       "scroll_pos 0",
                       "begin_paint", "scroll_range 0 100"};
-    steps nested = on_screen(geometry(300, 184, 0.5f, 0, a, a), 300);
+    steps nested = on_screen(geometry(300, 184, 0.5f, 0, a, a), a.size(), 300);
+    // The polylines run from column 0 to the right edge, 300.
+    ASSERT_EQ(nested.size(), 6u + 2 * 301);
+    EXPECT_EQ(nested[4 + 300], "line_to 300 92");
+    EXPECT_EQ(nested.back(), "line_to 300 184");
     expected.insert(expected.end(), nested.begin(), nested.end());
     expected.insert(expected.end(), {"end_paint", "default 0x5 0x0 0xb8012c"});
     expected.insert(expected.end(), nested.begin(), nested.end());
@@ -300,7 +310,7 @@ TEST_F(plot_test, paint_of_many_samples_draws_only_the_client_area)
         const int width = fake.client_width;
         const steps all = geometry(width, state.client_height, 0.5f, scroll, a, b);
         const steps drawn = draw_steps();
-        EXPECT_EQ(drawn, on_screen(all, width)) << "scroll " << scroll;
+        EXPECT_EQ(drawn, on_screen(all, a.size() - scroll, width)) << "scroll " << scroll;
         // Splitter and zero lines 6 steps, each polyline at most the points
         // at columns 0 .. width.
         const std::size_t points = std::min<std::size_t>(a.size() - scroll, width + 1);

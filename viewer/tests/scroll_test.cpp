@@ -61,14 +61,23 @@ TEST_F(scroll_test, requests_with_scroll_max_25)
     }
 }
 
+// The viewer hands the platform the 16-bit thumb of the request's high word
+// (bits above it ignored) and moves to the position the platform answers,
+// which may lie beyond 65535.
 TEST_F(scroll_test, thumb_comes_from_the_high_word)
 {
     load_and_paint(70000, 100);
-    // Positions beyond 65535 arrive modulo 65536.
-    scroll(SCROLL_THUMBTRACK, 66000);
-    EXPECT_EQ(state.scroll_pos, 66000 - 65536);
     send(MSG_HSCROLL, SCROLL_THUMBTRACK | (0x1234u << 16) | (0xABCDull << 32 & ~plat_wparam{0}));
     EXPECT_EQ(state.scroll_pos, 0x1234);
+    fake.use_full_thumb = true;
+    fake.full_thumb = 66000;
+    scroll(SCROLL_THUMBTRACK, 66000 - 65536);
+    EXPECT_EQ(fake.thumbs_asked, (std::vector<int>{0x1234, 66000 - 65536}));
+    EXPECT_EQ(state.scroll_pos, 66000);
+    // Only the tracking code asks.
+    scroll(SCROLL_THUMBPOSITION, 5);
+    EXPECT_EQ(fake.thumbs_asked.size(), 2u);
+    EXPECT_EQ(state.scroll_pos, 66000);
 }
 
 struct size_case {
@@ -343,6 +352,45 @@ TEST_F(drag_test, drag_moves_by_the_pointer_travel)
     EXPECT_EQ(state.hover_split, 1);
 }
 
+// Drags whose start, client_height x drag_start_ratio, is no whole number.
+// Each ratio was worked out from the pointer's travel in double precision,
+// (h x r - press + move) / h, and rounded to a float once; forming it in
+// float, or from the press's truncated row, gives another float in every
+// case.  A row at or above 0x8000 is the unsigned high word.
+struct drag_case {
+    const char *name;
+    int height;
+    float start_ratio;
+    int press, to;
+    float ratio;
+};
+
+TEST_F(scroll_test, drags_from_a_start_between_rows)
+{
+    const drag_case cases[] = {
+        {"401 rows, half way", 401, 0.5f, 200, 250, 0.6246882677078247f},
+        {"333 rows at 0.3, down", 333, 0.3f, 99, 149, 0.45015016198158264f},
+        {"333 rows at 0.3, to row 0", 333, 0.3f, 99, 0, 0.002702714642509818f},
+        {"333 rows at 0.3, to the last row", 333, 0.3f, 99, 332, 0.9996997117996216f},
+        {"333 rows at 0.3, to row 0xFFF0", 333, 0.3f, 99, 0xFFF0, 196.75946044921875f},
+    };
+    for (const drag_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.client_height = c.height;
+        load_and_paint(4, 300);
+        ASSERT_EQ(state.client_height, c.height);
+        state.split_ratio = c.start_ratio;
+        move(c.press);
+        press(c.press);
+        ASSERT_EQ(state.dragging, 1);
+        move(c.to);
+        EXPECT_EQ(state.drag_y, c.to);
+        EXPECT_EQ(state.split_ratio, c.ratio);
+        release();
+        state.split_ratio = INITIAL_SPLIT_RATIO;
+    }
+}
+
 TEST_F(drag_test, drag_beyond_the_ends_is_not_clamped)
 {
     move(201);
@@ -367,6 +415,27 @@ TEST_F(drag_test, drag_beyond_the_ends_is_not_clamped)
     EXPECT_EQ(ys[0], 400);
     // The lower pane has a height factor of 0: all of it on its base line.
     EXPECT_EQ(std::vector<int>(ys.begin() + 8, ys.end()), std::vector<int>(6, 400));
+}
+
+TEST_F(drag_test, drag_with_no_client_rows_keeps_the_line_reachable)
+{
+    fake.client_height = 0;  // minimised
+    paint();
+    ASSERT_EQ(state.client_height, 0);
+    move(0);
+    press(0);
+    ASSERT_EQ(state.dragging, 1);
+    move(1);
+    move(300);
+    EXPECT_EQ(state.split_ratio, 0.5f);
+    release();
+    fake.client_height = 400;
+    paint();
+    move(200);
+    EXPECT_EQ(state.hover_split, 1);
+    press(200);
+    move(300);
+    EXPECT_EQ(state.split_ratio, 0.75f);
 }
 
 TEST_F(drag_test, drag_continues_after_a_release_outside)

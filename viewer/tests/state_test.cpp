@@ -1,8 +1,13 @@
 // state_test.cpp - the menu commands, window creation and destruction.
+#include "commands.h"
 #include "state.h"
 
+#include <algorithm>
+
+#include "sample_array.h"
 #include "support.h"
 #include "velkor.h"
+#include "window.h"
 
 namespace {
 
@@ -155,8 +160,8 @@ TEST_F(state_test, cancel_after_a_transform_restores_the_copy_and_scrolls_home)
 
 TEST_F(state_test, counts_go_to_the_library_unchanged)
 {
-    // Whatever the library makes of a count that is no power of two (it
-    // may refuse it and leave the array alone), the lower pane shows it.
+    // The library takes every count, none a power of two included; the
+    // viewer passes 3 on untouched, and the lower pane shows what it gives.
     const std::vector<float> three = {1, 2, 3};
     std::vector<float> expected = three;
     fht(expected.data(), 3);
@@ -211,3 +216,74 @@ TEST_F(state_test, other_command_ids_do_nothing)
 }
 
 }  // namespace
+
+// A close that reaches the window from outside while the open command's
+// dialog or a box of the reader is up (for an opened or a dropped file)
+// destroys it there.  Whatever the
+// dialog answers then, the command reads and copies no released array,
+// brings back none, draws nothing, and the loop ends with the 0 that the
+// destruction posted.
+struct destroyed_while_open {
+    const char *name;
+    bool choose;
+    const char *file_text;  // the chosen (or dropped) file's bytes
+    bool in_box;            // the close arrives in the reader's box, not the dialog
+    bool dropped;           // the file is dropped on the window, not opened
+};
+
+const destroyed_while_open DESTROYED_WHILE_OPEN[] = {
+    {"dialog cancelled", false, "", false, false},
+    {"a file chosen", true, "2\n5\n6\n", false, false},
+    {"a malformed file's box", true, "3\n1\nx\n", true, false},
+    {"a dropped malformed file's box", true, "3\n1\nx\n", true, true},
+};
+
+TEST_F(state_test, close_inside_the_open_command_ends_with_0)
+{
+    // A paint first (drawing nothing with the display absent), then the
+    // close; a destroyed window receives nothing more from the loop.
+    const std::vector<window_message> close_then_more = {{MSG_PAINT, 0, 0}, {MSG_CLOSE, 0, 0}};
+    for (const destroyed_while_open &c : DESTROYED_WHILE_OPEN) {
+        SCOPED_TRACE(c.name);
+        reset_recording(nullptr);
+        fake.dialog_answers.push_back({true, data_file("three.dat", {1, 2, 3}), {}});
+        std::string path = write_file("case.dat", c.file_text);
+        fake.dialog_answers.push_back(
+            {c.choose, path, c.in_box ? std::vector<window_message>{} : close_then_more});
+        if (c.in_box)
+            fake.during_box = close_then_more;
+        fake.queue = {{MSG_COMMAND, CMD_OPEN, 0}, {MSG_COMMAND, CMD_OPEN, 0}};
+        if (c.dropped) {
+            fake.drop_path = path;
+            fake.queue.back() = {MSG_DROPFILES, 0x77, 0};
+        }
+        EXPECT_EQ(viewer_main(nullptr, 1), 0);
+
+        EXPECT_EQ(state.samples, nullptr);
+        EXPECT_EQ(state.display, nullptr);
+        EXPECT_EQ(state.sample_count, 0);
+        EXPECT_EQ(log_lines("quit"), std::vector<std::string>{"quit 0"});
+        auto quit = std::find(fake.log.begin(), fake.log.end(), "quit 0");
+        ASSERT_NE(quit, fake.log.end());
+        for (auto line = quit; line != fake.log.end(); ++line) {
+            EXPECT_NE(line->rfind("move_to", 0), 0u) << "drawn after the destruction";
+            EXPECT_NE(*line, "invalidate");
+            EXPECT_NE(line->rfind("scroll_pos", 0), 0u);
+            EXPECT_NE(*line, "message_box");
+        }
+        free_sample_array(state.samples);
+        free_sample_array(state.display);
+        state = viewer_state();
+    }
+}
+
+// A close inside a fatal box: the process still ends with the fatal status,
+// having read nothing that the destruction released.
+TEST_F(state_test, close_inside_a_fatal_box_ends_with_minus_1)
+{
+    load({1, 2, 3});
+    fake.during_box = {{MSG_CLOSE, 0, 0}, {MSG_PAINT, 0, 0}};
+    std::string gone = (dir / "gone.dat").string();
+    EXPECT_EXIT(open(gone), testing::ExitedWithCode(EXIT_CODE_MINUS_1),
+                "box caption=<Немогу открыть файл> text=<Ошибка> owner=main\nexit -1");
+}

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "sample_array.h"
+#include "commands.h"
 #include "state.h"
 #include "window.h"
 
@@ -15,13 +16,27 @@ plat_lparam words(int low, int high)
                                     static_cast<uintptr_t>(low & 0xFFFF));
 }
 
+static void fail_the_test(const char *what)
+{
+    ADD_FAILURE() << "stand-in: " << what;
+}
+
+void reset_recording(plat_window_proc proc)
+{
+    reset_fake(proc);
+    fake.on_failure = fail_the_test;
+}
+
 void viewer_test::SetUp()
 {
-    reset_fake(main_window_proc);
+    reset_recording(main_window_proc);
     free_sample_array(state.samples);
     free_sample_array(state.display);
     state = viewer_state();
     state.main_window = MAIN_WINDOW;
+    state.cursor_resize = plat_load_cursor(PLAT_CURSOR_SIZENS);
+    state.cursor_arrow = plat_load_cursor(PLAT_CURSOR_ARROW);
+    fake.log.clear();
     std::random_device random;
     dir = std::filesystem::temp_directory_path() /
           ("viewer_tests_" + std::to_string(random()) + "_" + std::to_string(random()));

@@ -19,6 +19,10 @@ constexpr int EXIT_CODE_MINUS_1 = -1;
 constexpr int EXIT_CODE_MINUS_1 = 255;
 #endif
 
+// A fresh stand-in whose broken rules fail the running test; `proc`
+// receives the window's messages.
+void reset_recording(plat_window_proc proc);
+
 // The parameters of the mouse and size messages: x (or width) in the low
 // word, y (or height) in the high word.
 plat_lparam words(int low, int high);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "commands.h"
 #include "state.h"
 #include "support.h"
 
@@ -116,6 +117,20 @@ TEST_F(window_test, typical_session_through_the_message_loop)
     EXPECT_EQ(log_lines("quit"), steps{"quit 0"});
     EXPECT_EQ(state.samples, nullptr);
     EXPECT_EQ(state.display, nullptr);
+}
+
+TEST_F(window_test, entry_function_returns_the_quit_code)
+{
+    // The destruction always posts 0; whatever code the quit message
+    // carries is the result.
+    for (int code : {7, -3, 0}) {
+        SCOPED_TRACE(code);
+        reset_recording(nullptr);
+        fake.queue = {{MSG_PAINT, 0, 0}};
+        fake.quit_posted = true;
+        fake.quit_code = code;
+        EXPECT_EQ(viewer_main(INSTANCE, SHOW), code);
+    }
 }
 
 TEST_F(window_test, class_registration_failure_ends_with_0)

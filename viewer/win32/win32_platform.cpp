@@ -222,7 +222,9 @@ int plat_open_file_dialog(plat_open_request *request)
     ofn.lpfnHook = reinterpret_cast<LPOFNHOOKPROC>(request->hook);
     ofn.lpTemplateName = request->template_name;
 
-    int chosen = GetOpenFileNameA(&ofn) ? 1 : 0;
+    // An owner destroyed while the dialog ran (closed from outside) takes
+    // the dialog with it; whatever it answered is then no choice.
+    int chosen = GetOpenFileNameA(&ofn) && IsWindow(ofn.hwndOwner) ? 1 : 0;
 
     // What the dialog reports back besides the file name buffer.
     request->filter_index = ofn.nFilterIndex;

@@ -2,7 +2,7 @@
 # e2e.sh - end-to-end tests of viewer.exe under wine on a headless X server.
 #   e2e.sh BIN HELPERS WORK [TEST...]
 # BIN holds viewer.exe, Velkor.dll and the Windows test helpers (wininfo,
-# lockhold, menuref); HELPERS the native ones: plot_rows, which computes a
+# lockhold, menuref, postclose); HELPERS the native ones: plot_rows, which computes a
 # picture's rows with the viewer's own geometry, xcursor, which reads the
 # cursor, and xdrop, which drops a file on a window; WORK is a scratch
 # folder.  Needs DISPLAY and WINEPREFIX (an initialised prefix, ideally with
@@ -12,7 +12,7 @@
 set -uo pipefail
 
 ALL_TESTS=(start_and_menus known_picture transforms_and_cancel scroll_bar_visibility
-  thumb_beyond_16_bits splitter_drag splitter_cursor exit_command close_box unopenable_file
+  thumb_beyond_16_bits splitter_drag splitter_cursor exit_command close_box close_during_dialog unopenable_file
   negative_count imports_and_missing_dll
   command_line_file command_line_names command_line_missing wheel_and_keys
   drop_file drop_during_dialog)
@@ -429,6 +429,23 @@ test_close_box() {
   sleep 0.1
   xq click 1
   expect_exit 0 "the close box"
+}
+
+# A close posted by another program while the open dialog is up destroys
+# the window from inside the dialog: the viewer ends as after any close,
+# with status 0, having loaded nothing, whether samples were shown or not.
+test_close_during_dialog() {
+  local f="$WORK/steps.dat" loaded
+  write_steps "$f" 8 4 1 -1
+  for loaded in no yes; do
+    start_viewer
+    if [ "$loaded" = yes ]; then open_file "$f"; after_open; fi
+    local d
+    d=$(open_dialog) || fail "the open dialog did not appear"
+    wine "$BIN/postclose.exe" >"$WORK/postclose.out" 2>&1 || fail "postclose: $(cat "$WORK/postclose.out")"
+    expect_exit 0 "closed while the dialog was up (samples loaded: $loaded)"
+    win_gone '^Select file to open$' 10 || fail "the open dialog outlived the viewer"
+  done
 }
 
 # expect_box CAPTION TEXT: the message box with that caption and text is up;

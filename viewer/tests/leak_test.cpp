@@ -2,7 +2,7 @@
 // and closing the window, round after round, leaves nothing allocated: the
 // heap in use after each round is what it was after the first, and the
 // window's arrays are gone after each destruction.  Runs against the real
-// viewer logic and library through the fuzzing stand-in of the seam; the
+// viewer logic and library through the stand-in of the seam; the
 // sanitizer build adds LeakSanitizer's check at exit, the native build a run
 // under valgrind.
 #include <gtest/gtest.h>
@@ -26,8 +26,10 @@
 #include <malloc.h>
 #endif
 
-#include "fuzz_seam.h"
+#include "stand_in.h"
+#include "commands.h"
 #include "state.h"
+#include "window.h"
 
 namespace {
 
@@ -57,7 +59,7 @@ const std::string FILES[] = {data_file(0),    data_file(1),   data_file(7), data
 
 void deliver(plat_msg_id msg, plat_wparam wparam = 0, plat_lparam lparam = 0)
 {
-    seam_deliver(msg, wparam, lparam);
+    deliver_to_window(msg, wparam, lparam);
 }
 
 plat_lparam words(int low, int high)
@@ -66,12 +68,15 @@ plat_lparam words(int low, int high)
                                     static_cast<std::uint32_t>(low));
 }
 
+// The dialog's loop paints while it runs.
+const std::vector<window_message> DIALOG_LOOP = {{MSG_PAINT, 0, 0}};
+
 void open_file(const std::string &text)
 {
-    seam_set_file(reinterpret_cast<const std::uint8_t *>(text.data()), text.size());
-    seam.dialog = SEAM_CHOOSE_FILE;
+    const char *path =
+        fake_memory_file(reinterpret_cast<const std::uint8_t *>(text.data()), text.size());
+    fake.dialog_answers.push_back({true, path, DIALOG_LOOP});
     deliver(MSG_COMMAND, CMD_OPEN);
-    seam.dialog = SEAM_CANCEL;
 }
 
 // One window's life: every file opened, each shown under every transform,
@@ -79,11 +84,12 @@ void open_file(const std::string &text)
 void session()
 {
     state = viewer_state();
-    state.main_window = SEAM_WINDOW;
+    state.main_window = MAIN_WINDOW;
+    reset_fake(main_window_proc);
+    fake.record = false;
+    resize_fake(300, 200);
     state.cursor_resize = plat_load_cursor(PLAT_CURSOR_SIZENS);
     state.cursor_arrow = plat_load_cursor(PLAT_CURSOR_ARROW);
-    seam_reset(300, 200);
-    seam.during_dialog = {1, {{MSG_PAINT, 0, 0}}};
     deliver(MSG_CREATE);
     for (const std::string &text : FILES) {
         open_file(text);
@@ -93,13 +99,14 @@ void session()
             deliver(MSG_PAINT);
         }
         deliver(MSG_HSCROLL, SCROLL_PAGERIGHT);
-        seam.client_width = 50;
-        deliver(MSG_SIZE, 0, words(50, seam_client_height()));
+        fake.client_width = 50;
+        deliver(MSG_SIZE, 0, words(50, fake.client_height));
         deliver(MSG_MOUSEMOVE, 0, words(5, 100));
     }
-    deliver(MSG_COMMAND, CMD_OPEN);  // cancelled
-    seam.client_width = 300;
-    deliver(MSG_SIZE, 0, words(300, seam_client_height()));
+    fake.dialog_answers.push_back({false, "", DIALOG_LOOP});
+    deliver(MSG_COMMAND, CMD_OPEN);
+    fake.client_width = 300;
+    deliver(MSG_SIZE, 0, words(300, fake.client_height));
     deliver(MSG_COMMAND, CMD_EXIT);
 }
 
@@ -108,12 +115,12 @@ TEST(leak_check, opening_transforming_and_closing_again_and_again_leaves_nothing
     std::size_t after_first = 0;
     for (int round = 0; round < ROUNDS; round++) {
         session();
-        ASSERT_TRUE(seam.destroyed);
+        ASSERT_TRUE(fake.destroyed);
         EXPECT_EQ(state.samples, nullptr);
         EXPECT_EQ(state.display, nullptr);
-        EXPECT_TRUE(seam.quit_posted);
-        EXPECT_EQ(seam.boxes, 3) << "the three refused files";
-        EXPECT_GT(seam.paints_drawn, 0);
+        EXPECT_TRUE(fake.quit_posted);
+        EXPECT_EQ(fake.boxes.size(), 3u) << "the three refused files";
+        EXPECT_GT(fake.drawing_paints, 0);
         // The first round may leave the C library's own buffers behind.
         if (round == 0)
             after_first = heap_in_use();

@@ -16,9 +16,10 @@
 #include "data_file.h"
 #include "fatal.h"
 #include "alloc_watch.h"
-#include "fuzz_seam.h"
 #include "sample_array.h"
+#include "stand_in.h"
 #include "texts.h"
+#include "window.h"
 
 namespace {
 
@@ -40,9 +41,10 @@ float *samples;
 
 load_result load(const std::string &text, int fail_at)
 {
-    seam_reset(300, 200);
-    seam.dialog = SEAM_CHOOSE_FILE;
-    seam_set_file(reinterpret_cast<const std::uint8_t *>(text.data()), text.size());
+    reset_fake(main_window_proc);
+    const char *path =
+        fake_memory_file(reinterpret_cast<const std::uint8_t *>(text.data()), text.size());
+    fake.dialog_answers.push_back({true, path, {}});
     char file_name[FILE_NAME_SIZE] = "";
     alloc_watch_start();
     samples = new_sample_array(OLD_COUNT);
@@ -52,20 +54,20 @@ load_result load(const std::string &text, int fail_at)
 
     load_result r = {LOADED, {}, 0, 0};
     std::jmp_buf exit_point;
-    seam.exit_point = &exit_point;
+    fake.exit_point = &exit_point;
     if (setjmp(exit_point) == 0) {
-        open_data_file(file_name, count, SEAM_WINDOW, samples);
-        r.what = seam.boxes ? REFUSED : LOADED;
+        open_data_file(file_name, count, MAIN_WINDOW, samples);
+        r.what = fake.boxes.empty() ? LOADED : REFUSED;
         if (r.what == REFUSED) {
-            EXPECT_STREQ(seam.box_caption, TEXT_BAD_DATA_FILE);
+            EXPECT_EQ(fake.boxes.back().caption, TEXT_BAD_DATA_FILE);
         }
         r.samples.assign(samples, samples + count);
     } else {
         r.what = FATAL;
-        EXPECT_EQ(seam.exit_status, FATAL_EXIT_STATUS);
-        EXPECT_STREQ(seam.box_caption, TEXT_CANNOT_ALLOCATE);
+        EXPECT_EQ(fake.exit_status, FATAL_EXIT_STATUS);
+        EXPECT_EQ(fake.boxes.back().caption, TEXT_CANNOT_ALLOCATE);
     }
-    seam.exit_point = nullptr;
+    fake.exit_point = nullptr;
     r.calls = alloc_watch_state().calls;
     free_sample_array(samples);
     samples = nullptr;

@@ -1,39 +1,76 @@
-// stand_in.cpp - the recording stand-in for every operation of the seam.
+// stand_in.cpp - the one stand-in for every operation of the viewer's seam.
 #include "stand_in.h"
 
+#include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include <gtest/gtest.h>
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 fake_platform fake;
 
-static char window_token, dc_token, icon_token, brush_token;
-static char cursor_tokens[2];
-static char menu_tokens[8];
-static int menus_made;
+const char MISSING_PATH[] = "/nonexistent/velkor-stand-in/missing.dat";
 
-const plat_window MAIN_WINDOW = &window_token;
+namespace {
 
-static void note(const std::string &line)
+char window_token, dc_token, icon_token, brush_token;
+char cursor_tokens[2];
+char menu_tokens[8];
+int menus_made;
+
+// The platform's path buffers: the dialog's file name, the current
+// directory's.
+constexpr std::size_t PATH_BUFFER_SIZE = 260;
+
+// One paint cycle's record, kept in the cycle's own store so that nested
+// cycles each have theirs, with the cycle it is nested in.
+struct cycle {
+    int depth;
+    int steps;
+    cycle *outer;
+};
+
+cycle *current_cycle;
+
+void failure(const char *format, ...)
 {
-    fake.log.push_back(line);
+    char what[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(what, sizeof what, format, args);
+    va_end(args);
+    if (fake.on_failure) {
+        fake.on_failure(what);
+        return;
+    }
+    std::fprintf(stderr, "stand-in: %s\n", what);
+    std::abort();
 }
 
-static std::string num(long long value)
+void note(const std::string &line)
+{
+    if (fake.record)
+        fake.log.push_back(line);
+}
+
+std::string num(long long value)
 {
     return std::to_string(value);
 }
 
-static std::string hex(unsigned long long value)
+std::string hex(unsigned long long value)
 {
     char buf[32];
     std::snprintf(buf, sizeof buf, "0x%llx", value);
     return buf;
 }
 
-static std::string menu_name(const void *menu)
+std::string menu_name(const void *menu)
 {
     for (int i = 0; i < menus_made; i++)
         if (menu == &menu_tokens[i])
@@ -41,16 +78,53 @@ static std::string menu_name(const void *menu)
     return "?";
 }
 
-static void deliver(plat_window window, const window_message &m)
+// A modal loop: its messages reach the window until it is destroyed.
+void run_modal(const std::vector<window_message> &messages)
 {
-    fake.proc(window, m.msg, m.wparam, m.lparam);
+    fake.modal_depth++;
+    for (const window_message &m : messages) {
+        if (fake.destroyed)
+            break;
+        deliver_to_window(m.msg, m.wparam, m.lparam);
+    }
+    fake.modal_depth--;
 }
+
+void count_step(plat_dc dc)
+{
+    if (dc != &dc_token || !current_cycle)
+        failure("drawing outside a paint cycle");
+    else
+        current_cycle->steps++;
+}
+
+} // namespace
+
+const plat_window MAIN_WINDOW = &window_token;
 
 void reset_fake(plat_window_proc proc)
 {
     fake = fake_platform();
     fake.proc = proc;
     menus_made = 0;
+    current_cycle = nullptr;
+}
+
+void resize_fake(int width, int height)
+{
+    fake.client_width = width;
+    fake.bar_rows = fake.bar_visible ? std::min(height, SCROLL_BAR_HEIGHT) : 0;
+    fake.client_height = height - fake.bar_rows;
+}
+
+plat_result deliver_to_window(plat_msg_id msg, plat_wparam wparam, plat_lparam lparam)
+{
+    plat_result result = fake.proc(MAIN_WINDOW, msg, wparam, lparam);
+    if (msg == MSG_DESTROY)
+        fake.destroyed = true;
+    if (fake.after_message)
+        fake.after_message(fake.modal_depth > 0);
+    return result;
 }
 
 std::vector<std::string> log_lines(const std::string &prefix)
@@ -85,10 +159,37 @@ std::string utf8_from_1251(const std::string &text)
     return out;
 }
 
+#ifdef __linux__
+const char *fake_memory_file(const std::uint8_t *data, std::size_t size)
+{
+    static int fd = -1;
+    static char path[64];
+    if (fd < 0) {
+        fd = memfd_create("velkor-stand-in.dat", 0);
+        if (fd < 0)
+            failure("no memory file");
+        std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    }
+    if (ftruncate(fd, 0) != 0)
+        failure("cannot empty the memory file");
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t n = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
+        if (n <= 0) {
+            failure("cannot write the memory file");
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return path;
+}
+#endif
+
 // --- used by the handlers -------------------------------------------------
 
 void plat_invalidate(plat_window)
 {
+    fake.invalidates++;
     note("invalidate");
 }
 
@@ -97,22 +198,32 @@ void plat_set_scroll_pos(plat_window, int pos)
     note("scroll_pos " + num(pos));
 }
 
-void plat_set_scroll_range(plat_window window, int min, int max)
+void plat_set_scroll_range(plat_window, int min, int max)
 {
     note("scroll_range " + num(min) + " " + num(max));
     bool visible = max > min;
     if (visible == fake.bar_visible)
         return;
     fake.bar_visible = visible;
-    fake.client_height += visible ? -SCROLL_BAR_HEIGHT : SCROLL_BAR_HEIGHT;
+    if (visible) {
+        fake.bar_rows = std::min(fake.client_height, SCROLL_BAR_HEIGHT);
+        fake.client_height -= fake.bar_rows;
+    } else {
+        fake.client_height += fake.bar_rows;
+        fake.bar_rows = 0;
+    }
     note("size " + num(fake.client_width) + " " + num(fake.client_height));
-    plat_lparam size = fake.client_width | (fake.client_height << 16);
-    deliver(window, {MSG_SIZE, 0, size});
+    plat_lparam size = static_cast<plat_lparam>(
+        (static_cast<std::uint32_t>(fake.client_height & 0xFFFF) << 16) |
+        static_cast<std::uint32_t>(fake.client_width & 0xFFFF));
+    deliver_to_window(MSG_SIZE, 0, size);
 }
 
 int plat_thumb_track_pos(plat_window, int thumb)
 {
-    return thumb;
+    if (fake.record)
+        fake.thumbs_asked.push_back(thumb);
+    return fake.use_full_thumb ? fake.full_thumb : thumb;
 }
 
 void plat_client_rect(plat_window, plat_rect *rect)
@@ -122,57 +233,64 @@ void plat_client_rect(plat_window, plat_rect *rect)
 
 void plat_begin_paint(plat_window, plat_paint *paint)
 {
+    static_assert(sizeof(cycle) <= sizeof paint->store, "paint store");
     note("begin_paint");
     paint->dc = &dc_token;
-    int depth = ++fake.paint_depth;
-    std::memcpy(paint->store, &depth, sizeof depth);
+    cycle c = {++fake.paint_depth, 0, current_cycle};
+    std::memcpy(paint->store, &c, sizeof c);
+    current_cycle = reinterpret_cast<cycle *>(paint->store);
 }
 
 void plat_end_paint(plat_window, plat_paint *paint)
 {
-    int depth;
-    std::memcpy(&depth, paint->store, sizeof depth);
-    EXPECT_EQ(depth, fake.paint_depth) << "paint cycles end in the wrong order";
+    cycle c;
+    std::memcpy(&c, paint->store, sizeof c);
+    if (current_cycle != reinterpret_cast<cycle *>(paint->store) || c.depth != fake.paint_depth)
+        failure("paint cycles end in the wrong order");
+    current_cycle = c.outer;
     fake.paint_depth--;
+    if (c.steps > 0)
+        fake.drawing_paints++;
     note("end_paint");
+    if (fake.paint_ended)
+        fake.paint_ended(c.steps);
 }
 
 void plat_move_to(plat_dc dc, int x, int y)
 {
-    EXPECT_EQ(dc, &dc_token);
-    EXPECT_GT(fake.paint_depth, 0) << "drawing outside a paint cycle";
+    count_step(dc);
     note("move_to " + num(x) + " " + num(y));
 }
 
 void plat_line_to(plat_dc dc, int x, int y)
 {
-    EXPECT_EQ(dc, &dc_token);
-    EXPECT_GT(fake.paint_depth, 0) << "drawing outside a paint cycle";
+    count_step(dc);
     note("line_to " + num(x) + " " + num(y));
 }
 
 void plat_set_class_cursor(plat_window, plat_cursor cursor)
 {
-    if (cursor == &cursor_tokens[PLAT_CURSOR_ARROW])
+    if (cursor == &cursor_tokens[PLAT_CURSOR_ARROW]) {
         note("class_cursor arrow");
-    else if (cursor == &cursor_tokens[PLAT_CURSOR_SIZENS])
+    } else if (cursor == &cursor_tokens[PLAT_CURSOR_SIZENS]) {
         note("class_cursor resize");
-    else
+    } else {
         note("class_cursor ?");
+        failure("a class cursor that was never loaded");
+    }
 }
 
 void plat_message_box(plat_window owner, const char *text, const char *caption)
 {
     note("message_box");
     fake.boxes.push_back({owner, text, caption});
-    for (const window_message &m : fake.during_box)
-        deliver(MAIN_WINDOW, m);
+    run_modal(fake.during_box);
 }
 
-void plat_close_window(plat_window window)
+void plat_close_window(plat_window)
 {
     note("close");
-    deliver(window, {MSG_CLOSE, 0, 0});
+    deliver_to_window(MSG_CLOSE, 0, 0);
 }
 
 void plat_post_quit(int code)
@@ -182,25 +300,33 @@ void plat_post_quit(int code)
     fake.quit_code = code;
 }
 
-plat_result plat_default_proc(plat_window window, plat_msg_id msg,
-                              plat_wparam wparam, plat_lparam lparam)
+plat_result plat_default_proc(plat_window, plat_msg_id msg, plat_wparam wparam, plat_lparam lparam)
 {
-    note("default " + hex(msg) + " " + hex(wparam) + " " + hex(lparam));
+    note("default " + hex(msg) + " " + hex(wparam) + " " + hex(static_cast<uintptr_t>(lparam)));
     // The default processing of the close message destroys the window.
-    if (msg == MSG_CLOSE)
-        deliver(window, {MSG_DESTROY, 0, 0});
+    if (msg == MSG_CLOSE && !fake.destroyed)
+        deliver_to_window(MSG_DESTROY, 0, 0);
     return DEFAULT_RESULT;
 }
 
 void plat_current_directory(char *buf, int size)
 {
     note("current_directory " + num(size));
-    std::snprintf(buf, size, "%s", fake.current_dir.c_str());
+    if (fake.long_directory)
+        std::memset(buf, 'x', static_cast<std::size_t>(size));
+    else
+        std::snprintf(buf, static_cast<std::size_t>(size), "%s", fake.current_dir.c_str());
 }
 
 int plat_open_file_dialog(plat_open_request *request)
 {
     note("dialog");
+    if (request->owner != MAIN_WINDOW || !request->file || request->max_file != PATH_BUFFER_SIZE ||
+        !std::memchr(request->initial_dir, '\0', PATH_BUFFER_SIZE) ||
+        !std::memchr(request->file, '\0', PATH_BUFFER_SIZE)) {
+        failure("an open request the dialog cannot take");
+        return 0;
+    }
     seen_request seen;
     seen.fields = *request;
     const char *f = request->filter;
@@ -214,13 +340,12 @@ int plat_open_file_dialog(plat_open_request *request)
     fake.requests.push_back(seen);
 
     if (fake.dialog_answers.empty()) {
-        ADD_FAILURE() << "the open dialog ran without an answer";
+        failure("the open dialog ran without an answer");
         return 0;
     }
     dialog_answer answer = fake.dialog_answers.front();
     fake.dialog_answers.pop_front();
-    for (const window_message &m : answer.during)
-        deliver(request->owner, m);
+    run_modal(answer.during);
     if (!answer.choose)
         return 0;
     std::snprintf(request->file, request->max_file, "%s", answer.path.c_str());
@@ -229,6 +354,13 @@ int plat_open_file_dialog(plat_open_request *request)
 
 void plat_exit(int status)
 {
+    fake.exit_status = status;
+    if (fake.exit_point) {
+        current_cycle = nullptr;
+        fake.paint_depth = 0;
+        fake.modal_depth = 0;
+        std::longjmp(*fake.exit_point, 1);
+    }
     // Death tests read what the process said last.
     if (!fake.boxes.empty()) {
         const seen_box &box = fake.boxes.back();
@@ -277,13 +409,13 @@ plat_window plat_create_window(const char *class_name, const char *title,
          (instance ? " instance" : " null"));
     if (fake.create_fails)
         return nullptr;
-    deliver(MAIN_WINDOW, {MSG_CREATE, 0, 0});
+    deliver_to_window(MSG_CREATE, 0, 0);
     return MAIN_WINDOW;
 }
 
 static plat_menu new_menu(const char *kind)
 {
-    plat_menu menu = &menu_tokens[menus_made++];
+    plat_menu menu = &menu_tokens[menus_made++ % 8];
     note(std::string(kind) + " " + menu_name(menu));
     return menu;
 }
@@ -300,6 +432,8 @@ plat_menu plat_create_popup_menu(void)
 
 void plat_append_menu(plat_menu menu, unsigned int flags, uintptr_t item, const char *text)
 {
+    if (!fake.record)
+        return;
     std::string what = flags & PLAT_MF_POPUP ? menu_name(reinterpret_cast<void *>(item))
                                              : num(static_cast<long long>(item));
     note("append_menu " + menu_name(menu) + " " + hex(flags) + " " + what + " " +
@@ -336,7 +470,7 @@ int plat_get_message(plat_message *message)
         return 1;
     }
     if (!fake.quit_posted) {
-        ADD_FAILURE() << "the message loop ran dry before the quit message";
+        failure("the message loop ran dry before the quit message");
         message->wparam = 99;
         return 0;
     }
@@ -353,7 +487,7 @@ void plat_translate_message(const plat_message *message)
 void plat_dispatch_message(const plat_message *message)
 {
     note("dispatch " + hex(message->msg));
-    fake.proc(message->window, message->msg, message->wparam, message->lparam);
+    deliver_to_window(message->msg, message->wparam, message->lparam);
 }
 
 // --- files given on the command line or dropped ----------------------------

@@ -1,0 +1,129 @@
+// command_alloc_test.cpp - the menu commands with the heap refusing one
+// allocation.  When the open command cannot have its own display array, its
+// box ends the process; when a transform's library routine cannot have its
+// scratch memory (and returns -1), the repaint is still requested and the
+// lower pane shows what the display then holds: the untransformed copy
+// after the Hartley command, the earlier content after a spectrum.  The
+// viewer's objects and the library are linked in with their malloc family
+// wrapped (alloc_watch.h), over the stand-in of the seam.
+#include <gtest/gtest.h>
+
+#include <csetjmp>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fatal.h"
+#include "alloc_watch.h"
+#include "sample_array.h"
+#include "stand_in.h"
+#include "commands.h"
+#include "state.h"
+#include "texts.h"
+#include "velkor.h"
+#include "window.h"
+
+namespace {
+
+// Twelve samples: no power of two, so the Hartley command takes the
+// library's path that needs scratch memory.
+const std::vector<float> TWELVE = {1, -2, 3.5f, 0, 0.25f, 7, -1, 2, 0.5f, -3, 4, 1.5f};
+const std::string TWELVE_TEXT = "12\n1\n-2\n3.5\n0\n0.25\n7\n-1\n2\n0.5\n-3\n4\n1.5\n";
+
+void fresh_window()
+{
+    free_sample_array(state.samples);
+    free_sample_array(state.display);
+    state = viewer_state();
+    state.main_window = MAIN_WINDOW;
+    reset_fake(main_window_proc);
+}
+
+void release_arrays()
+{
+    free_sample_array(state.samples);
+    free_sample_array(state.display);
+    state.samples = state.display = nullptr;
+}
+
+void open_file(const std::string &text)
+{
+    const char *path =
+        fake_memory_file(reinterpret_cast<const std::uint8_t *>(text.data()), text.size());
+    fake.dialog_answers.push_back({true, path, {}});
+    deliver_to_window(MSG_COMMAND, CMD_OPEN, 0);
+}
+
+std::vector<float> elements(const float *array)
+{
+    return array ? std::vector<float>(array, array + state.sample_count) : std::vector<float>();
+}
+
+// Each allocation of an open in turn fails; the one that leaves the new
+// samples loaded and no display is the command's own, and it must end the
+// process with the box for memory, owned by the window.
+TEST(open_command, refused_display_ends_with_its_box)
+{
+    int display_failures = 0;
+    for (int k = 1; k <= 8; k++) {
+        SCOPED_TRACE(k);
+        fresh_window();
+        alloc_watch_start();
+        alloc_watch_fail_at(k);
+        std::jmp_buf exit_point;
+        fake.exit_point = &exit_point;
+        if (setjmp(exit_point) == 0) {
+            open_file(TWELVE_TEXT);
+        } else if (state.samples && !state.display && elements(state.samples) == TWELVE) {
+            display_failures++;
+            EXPECT_EQ(fake.exit_status, FATAL_EXIT_STATUS);
+            EXPECT_EQ(fake.boxes.back().owner, MAIN_WINDOW);
+            EXPECT_EQ(fake.boxes.back().caption, TEXT_CANNOT_ALLOCATE);
+            EXPECT_EQ(fake.boxes.back().text, TEXT_ERROR_RU);
+        }
+        fake.exit_point = nullptr;
+        release_arrays();
+        alloc_watch_stop();
+    }
+    EXPECT_EQ(display_failures, 1);
+}
+
+struct refused_transform {
+    const char *name;
+    int before;   // the command whose result the display holds first
+    int command;  // the one whose library routine is refused
+};
+
+const refused_transform REFUSED_TRANSFORMS[] = {
+    {"Hartley after the power spectrum", CMD_POWER_SPECTRUM, CMD_HARTLEY},
+    {"power spectrum after the phase spectrum", CMD_PHASE_SPECTRUM, CMD_POWER_SPECTRUM},
+    {"phase spectrum after the Hartley transform", CMD_HARTLEY, CMD_PHASE_SPECTRUM},
+};
+
+TEST(transform_command, refused_scratch_memory_still_repaints)
+{
+    for (const refused_transform &c : REFUSED_TRANSFORMS) {
+        SCOPED_TRACE(c.name);
+        fresh_window();
+        open_file(TWELVE_TEXT);
+        deliver_to_window(MSG_COMMAND, static_cast<plat_wparam>(c.before), 0);
+        std::vector<float> earlier = elements(state.display);
+        ASSERT_NE(earlier, TWELVE);
+        int invalidates = fake.invalidates;
+
+        alloc_watch_start();
+        alloc_watch_fail_at(1);
+        deliver_to_window(MSG_COMMAND, static_cast<plat_wparam>(c.command), 0);
+        alloc_watch_report report = alloc_watch_state();
+        alloc_watch_stop();
+
+        EXPECT_GT(report.failures, 0) << "the library asked for no memory";
+        EXPECT_EQ(report.held, 0);
+        EXPECT_EQ(fake.invalidates, invalidates + 1);
+        EXPECT_EQ(elements(state.samples), TWELVE);
+        EXPECT_EQ(elements(state.display), c.command == CMD_HARTLEY ? TWELVE : earlier);
+        release_arrays();
+    }
+}
+
+}  // namespace
