@@ -22,7 +22,7 @@
 // Memory: besides the caller's result array, one scratch block of 4 N
 // bytes (the visited rows' next terms and the bucketed rows' links) +
 // 4 (N / BLOCK + 3) bytes (the bucket heads) + 13 BLOCK + 4 bytes (the term
-// values, the list of new products and their marks): under 4 N + 107 KB.
+// values, the list of new products and their marks): 4 N + about 104 KB.
 #include "dht_kernels.h"
 #include "kernels.h"
 
