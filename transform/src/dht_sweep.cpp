@@ -117,19 +117,60 @@ inline void add_pair(row_state &a, row_state &b, const float *x, const double *c
         add_term(b, x, cas, m0);
 }
 
-// Lists the block's distinct m among the terms of row r (branch-free:
-// which are new is close to random).
-inline void list_new(row_state r, int n, std::int64_t m0, std::int64_t m1, unsigned char *need, int *list,
-                     int *count)
+// The block's terms of the small rows first_row .. small_rows - 1, two
+// side by side; a function of its own, so that its loop keeps its values in
+// registers.
+void add_small_rows(const float *x, int n, const double *cas, std::int64_t m0, std::int64_t m1, int first_row,
+                    int small_rows, float *out, int *next_j)
 {
-    int c = *count;
-    for (; has_term(r, n, m1); r.j++, r.m += r.i) {
-        const int off = static_cast<int>(r.m - m0);
-        list[c] = off;
-        c += 1 - need[off];
-        need[off] = 1;
+    int i = first_row;
+    for (; i + 1 < small_rows; i += 2) {
+        row_state a = row_at(out, i, next_j[i]);
+        row_state b = row_at(out, i + 1, next_j[i + 1]);
+        add_pair(a, b, x, cas, n, m0, m1);
+        out[i] = a.acc;
+        next_j[i] = a.j;
+        out[i + 1] = b.acc;
+        next_j[i + 1] = b.j;
     }
-    *count = c;
+    if (i < small_rows) {
+        row_state a = row_at(out, i, next_j[i]);
+        while (has_term(a, n, m1))
+            add_term(a, x, cas, m0);
+        out[i] = a.acc;
+        next_j[i] = a.j;
+    }
+}
+
+// Lists the distinct m of the block [m0, m1] among the terms of the small
+// rows first_row .. small_rows - 1 (next terms in next_j) and of the
+// bucketed rows from first_big on (linked by link, indexed from small_rows);
+// returns their count.  Branch-free: which are new is close to random.  A
+// function of its own, so that its loop keeps its pointers in registers.
+int list_block(const int *next_j, int first_row, int small_rows, const int *link, int first_big, int n,
+               std::int64_t m0, std::int64_t m1, unsigned char *need, int *list)
+{
+    std::memset(need, 0, BLOCK);
+    int count = 0;
+    for (int i = first_row; i < small_rows; i++) {
+        std::int64_t m = static_cast<std::int64_t>(i) * next_j[i];
+        for (int j = next_j[i]; j < n && m <= m1; j++, m += i) {
+            const int off = static_cast<int>(m - m0);
+            list[count] = off;
+            count += 1 - need[off];
+            need[off] = 1;
+        }
+    }
+    for (int i = first_big; i != NO_ROW; i = link[i - small_rows]) {
+        int j = first_multiple(m0, i);
+        for (std::int64_t m = static_cast<std::int64_t>(i) * j; j < n && m <= m1; j++, m += i) {
+            const int off = static_cast<int>(m - m0);
+            list[count] = off;
+            count += 1 - need[off];
+            need[off] = 1;
+        }
+    }
+    return count;
 }
 
 } // namespace
@@ -181,36 +222,15 @@ bool dht_sweep(const float *x, int n, float w, float *out, simd_kind kind, int b
         const int first_big = head[slot];
         head[slot] = NO_ROW;
 
-        std::memset(need, 0, BLOCK);
-        int count = 0;
-        for (int i = first_row; i < small_rows; i++)
-            list_new(row_at(out, i, next_j[i]), n, m0, m1, need, list, &count);
-        for (int i = first_big; i != NO_ROW; i = link[i - small_rows])
-            list_new(row_at(out, i, first_multiple(m0, i)), n, m0, m1, need, list, &count);
+        const int count = list_block(next_j, first_row, small_rows, link, first_big, n, m0, m1, need, list);
         block_values(m0, w, list, count, cas, kernels);
 
-        int i = first_row;
-        for (; i + 1 < small_rows; i += 2) {
-            row_state a = row_at(out, i, next_j[i]);
-            row_state b = row_at(out, i + 1, next_j[i + 1]);
-            add_pair(a, b, x, cas, n, m0, m1);
-            out[i] = a.acc;
-            next_j[i] = a.j;
-            out[i + 1] = b.acc;
-            next_j[i + 1] = b.j;
-        }
-        if (i < small_rows) {
-            row_state a = row_at(out, i, next_j[i]);
-            while (has_term(a, n, m1))
-                add_term(a, x, cas, m0);
-            out[i] = a.acc;
-            next_j[i] = a.j;
-        }
+        add_small_rows(x, n, cas, m0, m1, first_row, small_rows, out, next_j);
         while (first_row < small_rows && next_j[first_row] == n)
             first_row++;
         // A bucketed row has (from DHT_BUCKET_FROM on) one term here, and its
         // running sum's next term lies blocks later: no latency to hide.
-        for (i = first_big; i != NO_ROW;) {
+        for (int i = first_big; i != NO_ROW;) {
             row_state r = row_at(out, i, first_multiple(m0, i));
             const int next = link[i - small_rows];
             while (has_term(r, n, m1))
