@@ -5,7 +5,8 @@
 // run, a table of the ratios from the medians of that same run.
 #include "bench_common.h"
 #include "median_table.h"
-#include "sample_text.h"
+#include "data_file.h"
+#include "sample_array.h"
 
 #include <charconv>
 #include <cmath>
@@ -75,6 +76,34 @@ void bm_reader(benchmark::State &state)
     }
 }
 
+// The viewer's reader over the whole file, count and samples.
+void bm_viewer_reader(benchmark::State &state)
+{
+    for (auto _ : state) {
+        std::FILE *f = std::fopen(data_path().c_str(), "r");
+        int count = 0;
+        float *samples = nullptr;
+        const bool ok = f && read_data_file(f, DATA_FILE_BLOCK, &count, &samples) == READ_OK && count == SAMPLES;
+        if (f)
+            std::fclose(f);
+        free_sample_array(samples);
+        if (!ok) {
+            state.SkipWithError("reading failed");
+            break;
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+// The plain loop of the C library's formatted input.
+bool read_fscanf_loop(std::FILE *f, float *out, int n)
+{
+    for (int i = 0; i < n; i++)
+        if (std::fscanf(f, "%g\n", &out[i]) != 1)
+            return false;
+    return true;
+}
+
 // The whole rest of the file into memory, then std::from_chars number by
 // number (no '+', inf, nan or hexadecimal forms, which this file has not).
 bool read_whole_from_chars(std::FILE *f, float *out, int n)
@@ -100,8 +129,8 @@ bool read_whole_from_chars(std::FILE *f, float *out, int n)
 int main(int argc, char **argv)
 {
     write_data_file();
-    benchmark::RegisterBenchmark("fscanf_loop", bm_reader<read_samples_scanf>)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("block_reader", bm_reader<read_samples>)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("fscanf_loop", bm_reader<read_fscanf_loop>)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("block_reader", bm_viewer_reader)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("whole_from_chars", bm_reader<read_whole_from_chars>)->Unit(benchmark::kMillisecond);
     median_reporter reporter;
     if (!run_benchmarks(argc, argv, reporter))

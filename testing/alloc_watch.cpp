@@ -22,15 +22,22 @@ struct watch_state {
     int fail_at;  // calls count at which the next failure falls, 0: none
     int overflow;  // blocks that found no slot: counted as held for good
     void *held[MAX_HELD];
+    std::size_t held_size[MAX_HELD];
+    std::size_t bytes;       // held now
+    std::size_t peak_bytes;  // most held at once
 };
 
 watch_state watch;
 
-void hold(void *block)
+void hold(void *block, std::size_t size)
 {
-    for (void *&slot : watch.held)
-        if (!slot) {
-            slot = block;
+    for (int k = 0; k < MAX_HELD; k++)
+        if (!watch.held[k]) {
+            watch.held[k] = block;
+            watch.held_size[k] = size;
+            watch.bytes += size;
+            if (watch.bytes > watch.peak_bytes)
+                watch.peak_bytes = watch.bytes;
             return;
         }
     watch.overflow++;
@@ -38,9 +45,11 @@ void hold(void *block)
 
 void release(void *block)
 {
-    for (void *&slot : watch.held)
-        if (slot == block)
-            slot = nullptr;
+    for (int k = 0; k < MAX_HELD; k++)
+        if (watch.held[k] == block) {
+            watch.held[k] = nullptr;
+            watch.bytes -= watch.held_size[k];
+        }
 }
 
 // Counts one allocation of `size` bytes while watching; true when it is to
@@ -65,7 +74,7 @@ extern "C" void *__wrap_malloc(std::size_t size)
         return nullptr;
     void *block = __real_malloc(size);
     if (block)
-        hold(block);
+        hold(block, size);
     return block;
 }
 
@@ -79,7 +88,7 @@ extern "C" void *__wrap_calloc(std::size_t count, std::size_t size)
         return nullptr;
     void *block = __real_calloc(count, size);
     if (block)
-        hold(block);
+        hold(block, count * size);
     return block;
 }
 
@@ -94,7 +103,7 @@ extern "C" void *__wrap_realloc(void *old, std::size_t size)
     if (block) {
         if (old)
             release(old);
-        hold(block);
+        hold(block, size);
     }
     return block;
 }
@@ -122,7 +131,7 @@ alloc_watch_report alloc_watch_state(void)
     int held = watch.overflow;
     for (void *slot : watch.held)
         held += slot != nullptr;
-    return {watch.calls, watch.failures, held};
+    return {watch.calls, watch.failures, held, watch.peak_bytes};
 }
 
 void alloc_watch_stop(void)

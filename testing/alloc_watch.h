@@ -8,7 +8,7 @@
 //
 // While watching, the calls are counted, a chosen one fails, blocks larger
 // than ALLOC_WATCH_LIMIT fail as on a machine with little memory, and the
-// blocks still held are tracked.
+// blocks still held, and the most bytes held at once, are tracked.
 #ifndef VELKOR_ALLOC_WATCH_H
 #define VELKOR_ALLOC_WATCH_H
 
@@ -21,6 +21,7 @@ struct alloc_watch_report {
     int calls;     // allocations asked for while watching
     int failures;  // of these, the ones refused
     int held;      // blocks obtained while watching and not yet released
+    std::size_t peak_bytes;  // most bytes of such blocks held at once
 };
 
 // Starts watching, with nothing held.

@@ -23,8 +23,7 @@ char cursor_tokens[2];
 char menu_tokens[8];
 int menus_made;
 
-// The platform's path buffers: the dialog's file name, the current
-// directory's.
+// The dialog's file name buffer.
 constexpr std::size_t PATH_BUFFER_SIZE = 260;
 
 // One paint cycle's record, kept in the cycle's own store so that nested
@@ -309,35 +308,15 @@ plat_result plat_default_proc(plat_window, plat_msg_id msg, plat_wparam wparam, 
     return DEFAULT_RESULT;
 }
 
-void plat_current_directory(char *buf, int size)
-{
-    note("current_directory " + num(size));
-    if (fake.long_directory)
-        std::memset(buf, 'x', static_cast<std::size_t>(size));
-    else
-        std::snprintf(buf, static_cast<std::size_t>(size), "%s", fake.current_dir.c_str());
-}
-
-int plat_open_file_dialog(plat_open_request *request)
+int plat_choose_file(plat_window owner, char *file, int size)
 {
     note("dialog");
-    if (request->owner != MAIN_WINDOW || !request->file || request->max_file != PATH_BUFFER_SIZE ||
-        !std::memchr(request->initial_dir, '\0', PATH_BUFFER_SIZE) ||
-        !std::memchr(request->file, '\0', PATH_BUFFER_SIZE)) {
+    if (owner != MAIN_WINDOW || !file || static_cast<std::size_t>(size) != PATH_BUFFER_SIZE ||
+        !std::memchr(file, '\0', PATH_BUFFER_SIZE)) {
         failure("an open request the dialog cannot take");
         return 0;
     }
-    seen_request seen;
-    seen.fields = *request;
-    const char *f = request->filter;
-    size_t n = 0;
-    while (f[n] || f[n + 1])  // up to the empty string that ends the list
-        n += std::strlen(f + n) + 1;
-    seen.filter.assign(f, n + 2);
-    seen.initial_dir = request->initial_dir;
-    seen.title = request->title;
-    seen.file = request->file;
-    fake.requests.push_back(seen);
+    fake.requests.push_back({owner, file, size, file});
 
     if (fake.dialog_answers.empty()) {
         failure("the open dialog ran without an answer");
@@ -348,7 +327,7 @@ int plat_open_file_dialog(plat_open_request *request)
     run_modal(answer.during);
     if (!answer.choose)
         return 0;
-    std::snprintf(request->file, request->max_file, "%s", answer.path.c_str());
+    std::snprintf(file, static_cast<std::size_t>(size), "%s", answer.path.c_str());
     return 1;
 }
 

@@ -55,11 +55,10 @@ struct dialog_answer {
 
 // The request as the dialog saw it, copied while it ran.
 struct seen_request {
-    plat_open_request fields;
-    std::string filter;      // every byte up to and with the list's end
-    std::string initial_dir;
-    std::string title;
-    std::string file;        // the file name buffer's text on entry
+    plat_window owner;
+    char *buffer;       // the file name buffer
+    int size;           // and its size
+    std::string file;   // its text on entry
 };
 
 struct seen_box {
@@ -83,10 +82,6 @@ struct fake_platform {
     bool destroyed = false;           // the destruction message was handed on
     int invalidates = 0;
 
-    std::string current_dir = "C:\\data";
-    // The current directory fills its whole buffer, with no room for the
-    // terminating NUL (a directory longer than the buffer).
-    bool long_directory = false;
 
     std::deque<dialog_answer> dialog_answers;
     std::vector<seen_request> requests;

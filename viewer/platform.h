@@ -71,42 +71,6 @@ enum {
     PLAT_MF_POPUP = 0x0010
 };
 
-// Open-file dialog flags.
-enum {
-    PLAT_OFN_PATHMUSTEXIST = 0x00000800,
-    PLAT_OFN_FILEMUSTEXIST = 0x00001000,
-    PLAT_OFN_EXPLORER = 0x00080000
-};
-
-// Size of the platform's open-file request record without its later
-// extension fields: 76 bytes with 32-bit pointers, 136 with 64-bit ones.
-static const uint32_t PLAT_OPEN_REQUEST_SIZE = sizeof(void *) == 8 ? 136u : 76u;
-
-// The open-file dialog request, field for field as the platform's record
-// without the extension fields.
-struct plat_open_request {
-    uint32_t struct_size;
-    plat_window owner;
-    plat_instance instance;
-    const char *filter;
-    char *custom_filter;
-    uint32_t max_custom_filter;
-    uint32_t filter_index;
-    char *file;
-    uint32_t max_file;
-    char *file_title;
-    uint32_t max_file_title;
-    const char *initial_dir;
-    const char *title;
-    uint32_t flags;
-    uint16_t file_offset;
-    uint16_t file_extension;
-    const char *default_ext;
-    intptr_t cust_data;
-    void *hook;
-    const char *template_name;
-};
-
 struct plat_rect {
     int left, top, right, bottom;
 };
@@ -172,11 +136,12 @@ void plat_close_window(plat_window window);
 void plat_post_quit(int code);
 plat_result plat_default_proc(plat_window window, plat_msg_id msg,
                               plat_wparam wparam, plat_lparam lparam);
-// Fills buf (size bytes) with the current directory.
-void plat_current_directory(char *buf, int size);
-// Runs the modal open dialog; nonzero when a file was chosen and the owner
-// still exists (not destroyed from inside the dialog's loop).
-int plat_open_file_dialog(plat_open_request *request);
+// Runs the platform's modal open dialog for a data file, owned by `owner`,
+// starting in the current directory: `file` (`size` bytes) holds the
+// initial file name on entry and receives the chosen path.  Nonzero when a
+// file was chosen and the owner still exists (not destroyed from inside the
+// dialog's loop).
+int plat_choose_file(plat_window owner, char *file, int size);
 // Ends the process with the status, flushing the standard streams.
 [[noreturn]] void plat_exit(int status);
 

@@ -13,8 +13,12 @@
  *                      unnormalised: transforming twice gives N times x.
  *   Fourier transform  F[k] = sum_n x[n] * exp(-2 pi i k n / N), so
  *                      Re F[k] = (H[k] + H[N-k]) / 2, Im F[k] = (H[N-k] - H[k]) / 2.
- *   Status codes       0 on success, -1 when scratch memory cannot be had or
- *                      the count is outside what the routine accepts.
+ *   Status codes       0 on success, -1 when scratch memory cannot be had
+ *                      (by the routine itself or inside fht).  Counts below
+ *                      a routine's range touch nothing: fht and dht return
+ *                      -1 for N < 0; spectr_har, argument_har, furie_har and
+ *                      furie_inv return 0 for N < 1.  Each routine below
+ *                      says which it is.
  *
  * Counts outside a routine's contract never touch memory outside the N
  * elements and never crash.
@@ -44,12 +48,13 @@ extern "C" {
  * N = 0 or a power of two up to 2^30: the radix-2 transform in single
  * precision, its results fixed to the bit, with two scratch tables of N/4
  * floats per call (2 N bytes: 2 KB for 2^10, 2 MB for 2^20; none below 4)
- * and nothing else from the heap.  Any other N >= 1: through a
- * Fourier transform in double precision, each result rounded once to float
+ * and nothing else from the heap.  Any other N >= 1: through
+ * Fourier transforms in double precision, each result rounded once to float
  * (within 3e-7 of the largest |H[k]|), with one scratch block per call:
- * about 8 N bytes for even N without prime factors above 31 (16 N for odd
- * N), up to about 160 N with such a factor (a million samples: 8 MB; the
- * prime 999983: 80 MB).  Status -1 when scratch memory cannot be had, the
+ * without prime factors above 31, at most 16 N bytes (about 8 N for large
+ * N), plus up to 1.1 MB of tables below 65536 samples; a prime N, at most
+ * 40 N (the prime 999983: 36 MB); other counts with a prime factor above
+ * 31, at most 160 N.  Status -1 when scratch memory cannot be had, the
  * array untouched;
  * N < 0: nothing touched, status -1. */
 VELKOR_API int fht(float *data, int n);

@@ -1,5 +1,5 @@
 // cfft.cpp - mixed-radix complex Fourier transform in double precision
-// (self-sorting Stockham passes of radix 4, 2, 3, 5 and any odd prime up to
+// (self-sorting Stockham passes of radix 8, 4, 2, 3, 5 and any odd prime up to
 // cfft_max_prime), the two-table roots of unity it takes its twiddle
 // factors from, and the split of long transforms into short ones in cache.
 //
@@ -19,6 +19,7 @@
 // backwards takes input in split order to natural order out.  A convolution
 // goes forward one way and back the other, so nothing is ever transposed.
 #include "cfft.h"
+#include "kernels.h"
 
 #include <cmath>
 #include <cstdint>
@@ -27,11 +28,6 @@
 namespace {
 
 const double two_pi = 6.28318530717958647692528676655900577;
-const double sin_60 = 0.86602540378443864676372317075293618;   // sin(2 pi / 3)
-const double cos_72 = 0.30901699437494742410229341718281906;   // cos(2 pi / 5)
-const double cos_144 = -0.80901699437494742410229341718281906; // cos(4 pi / 5)
-const double sin_72 = 0.95105651629515357211643933337938214;   // sin(2 pi / 5)
-const double sin_144 = 0.58778525229247312916870595463907277;  // sin(4 pi / 5)
 
 inline cpx add(cpx a, cpx b) { return {a.re + b.re, a.im + b.im}; }
 inline cpx sub(cpx a, cpx b) { return {a.re - b.re, a.im - b.im}; }
@@ -75,7 +71,7 @@ void pass3(const cpx *x, cpx *y, const cpx *roots, std::size_t s, std::size_t m)
             const cpx a2 = in[q + 2 * s * m];
             const cpx sum = add(a1, a2);
             const cpx mid = sub(a0, scale(sum, 0.5));
-            const cpx rot = times_minus_i(scale(sub(a1, a2), sin_60));
+            const cpx rot = times_minus_i(scale(sub(a1, a2), CFFT_SIN_60));
             out[q] = add(a0, sum);
             out[q + s] = cmul(add(mid, rot), w1);
             out[q + 2 * s] = cmul(sub(mid, rot), w2);
@@ -108,6 +104,44 @@ void pass4(const cpx *x, cpx *y, const cpx *roots, std::size_t s, std::size_t m)
     }
 }
 
+// Radix 8 as radix 2 then radix 4: b_r = a_r + a_(r+4) gives the even
+// outputs, c_r = (a_r - a_(r+4)) exp(-2 pi i r / 8) the odd ones.
+void pass8(const cpx *x, cpx *y, const cpx *roots, std::size_t s, std::size_t m)
+{
+    for (std::size_t j = 0; j < m; j++) {
+        cpx w[8];
+        for (std::size_t t = 1; t < 8; t++)
+            w[t] = roots[t * j * s];
+        const cpx *in = x + s * j;
+        cpx *out = y + s * 8 * j;
+        for (std::size_t q = 0; q < s; q++) {
+            cpx a[8];
+            for (std::size_t r = 0; r < 8; r++)
+                a[r] = in[q + r * s * m];
+            const cpx b0 = add(a[0], a[4]);
+            const cpx b1 = add(a[1], a[5]);
+            const cpx b2 = add(a[2], a[6]);
+            const cpx b3 = add(a[3], a[7]);
+            const cpx c0 = sub(a[0], a[4]);
+            const cpx z1 = sub(a[1], a[5]);
+            const cpx c1 = scale({z1.re + z1.im, z1.im - z1.re}, CFFT_HALF_SQRT2);
+            const cpx c2 = times_minus_i(sub(a[2], a[6]));
+            const cpx z3 = sub(a[3], a[7]);
+            const cpx c3 = scale({z3.im - z3.re, -(z3.re + z3.im)}, CFFT_HALF_SQRT2);
+            const cpx e0 = add(b0, b2), e1 = sub(b0, b2), e2 = add(b1, b3), e3 = times_minus_i(sub(b1, b3));
+            const cpx o0 = add(c0, c2), o1 = sub(c0, c2), o2 = add(c1, c3), o3 = times_minus_i(sub(c1, c3));
+            out[q] = add(e0, e2);
+            out[q + s] = cmul(add(o0, o2), w[1]);
+            out[q + 2 * s] = cmul(add(e1, e3), w[2]);
+            out[q + 3 * s] = cmul(add(o1, o3), w[3]);
+            out[q + 4 * s] = cmul(sub(e0, e2), w[4]);
+            out[q + 5 * s] = cmul(sub(o0, o2), w[5]);
+            out[q + 6 * s] = cmul(sub(e1, e3), w[6]);
+            out[q + 7 * s] = cmul(sub(o1, o3), w[7]);
+        }
+    }
+}
+
 void pass5(const cpx *x, cpx *y, const cpx *roots, std::size_t s, std::size_t m)
 {
     for (std::size_t j = 0; j < m; j++) {
@@ -127,10 +161,10 @@ void pass5(const cpx *x, cpx *y, const cpx *roots, std::size_t s, std::size_t m)
             const cpx t2 = add(a2, a3);
             const cpx t3 = sub(a1, a4);
             const cpx t4 = sub(a2, a3);
-            const cpx m1 = add(a0, add(scale(t1, cos_72), scale(t2, cos_144)));
-            const cpx m2 = add(a0, add(scale(t1, cos_144), scale(t2, cos_72)));
-            const cpx n1 = times_minus_i(add(scale(t3, sin_72), scale(t4, sin_144)));
-            const cpx n2 = times_minus_i(sub(scale(t3, sin_144), scale(t4, sin_72)));
+            const cpx m1 = add(a0, add(scale(t1, CFFT_COS_72), scale(t2, CFFT_COS_144)));
+            const cpx m2 = add(a0, add(scale(t1, CFFT_COS_144), scale(t2, CFFT_COS_72)));
+            const cpx n1 = times_minus_i(add(scale(t3, CFFT_SIN_72), scale(t4, CFFT_SIN_144)));
+            const cpx n2 = times_minus_i(sub(scale(t3, CFFT_SIN_144), scale(t4, CFFT_SIN_72)));
             out[q] = add(a0, add(t1, t2));
             out[q + s] = cmul(add(m1, n1), w1);
             out[q + 2 * s] = cmul(add(m2, n2), w2);
@@ -188,9 +222,28 @@ void pass_odd(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t
     }
 }
 
+} // namespace
+
+void cfft_pass_portable(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s, std::size_t m,
+                        std::size_t p)
+{
+    switch (p) {
+    case 2: pass2(x, y, roots, s, m); break;
+    case 3: pass3(x, y, roots, s, m); break;
+    case 4: pass4(x, y, roots, s, m); break;
+    case 5: pass5(x, y, roots, s, m); break;
+    case 8: pass8(x, y, roots, s, m); break;
+    default: pass_odd(x, y, roots, n, s, m, p); break;
+    }
+}
+
+namespace {
+
 // The radix of the next pass for a remaining length rest > 1 that is smooth.
 std::size_t next_radix(std::size_t rest)
 {
+    if (rest % 8 == 0)
+        return 8;
     if (rest % 4 == 0)
         return 4;
     if (rest % 2 == 0)
@@ -222,7 +275,7 @@ std::size_t split_rows(std::size_t m)
 void transform_row(const cfft_split *s, cpx *x, std::size_t r, bool twiddles)
 {
     cpx *row = x + s->q * r;
-    const cpx *f = cfft(row, s->work, s->roots_q, s->q);
+    const cpx *f = cfft(row, s->work, s->roots_q, s->q, s->kind);
     if (!twiddles || r == 0) {
         if (f != row)
             std::memcpy(row, f, s->q * sizeof(cpx));
@@ -244,7 +297,7 @@ void transform_column(const cfft_split *s, cpx *x, std::size_t c, bool twiddles)
     const std::size_t q = s->q;
     for (std::size_t j1 = 0; j1 < p; j1++)
         s->column[j1] = x[q * j1 + c];
-    const cpx *f = cfft(s->column, s->work, s->roots_p, p);
+    const cpx *f = cfft(s->column, s->work, s->roots_p, p, s->kind);
     if (!twiddles || c == 0) {
         for (std::size_t k1 = 0; k1 < p; k1++)
             x[q * k1 + c] = f[k1];
@@ -264,6 +317,22 @@ int cfft_smooth(std::size_t n)
         while (n % p == 0)
             n /= p;
     return n == 1;
+}
+
+std::uint64_t cfft_fast_length(std::uint64_t target)
+{
+    std::uint64_t best = 1;
+    while (best < target)
+        best *= 2;
+    for (std::uint64_t p5 = 1; p5 < best; p5 *= 5)
+        for (std::uint64_t p35 = p5; p35 < best; p35 *= 3) {
+            std::uint64_t m = p35;
+            while (m < target)
+                m *= 2;
+            if (m < best)
+                best = m;
+        }
+    return best;
 }
 
 std::size_t root_gen_size(std::size_t n)
@@ -301,8 +370,9 @@ void fill_roots(cpx *roots, std::size_t count, const root_gen *g, std::size_t st
         roots[k] = root_at(g, k * step);
 }
 
-cpx *cfft(cpx *x, cpx *work, const cpx *roots, std::size_t n)
+cpx *cfft(cpx *x, cpx *work, const cpx *roots, std::size_t n, simd_kind kind)
 {
+    const kernel_set &k = kernels_of(kind);
     cpx *src = x;
     cpx *dst = work;
     std::size_t s = 1;
@@ -310,13 +380,7 @@ cpx *cfft(cpx *x, cpx *work, const cpx *roots, std::size_t n)
     while (rest > 1) {
         const std::size_t p = next_radix(rest);
         const std::size_t m = rest / p;
-        switch (p) {
-        case 2: pass2(src, dst, roots, s, m); break;
-        case 3: pass3(src, dst, roots, s, m); break;
-        case 4: pass4(src, dst, roots, s, m); break;
-        case 5: pass5(src, dst, roots, s, m); break;
-        default: pass_odd(src, dst, roots, n, s, m, p); break;
-        }
+        k.cfft_pass(src, dst, roots, n, s, m, p);
         cpx *t = src;
         src = dst;
         dst = t;
@@ -334,8 +398,10 @@ std::size_t cfft_split_size(std::size_t m)
     return p + q + longer + p;
 }
 
-void cfft_split_init(cfft_split *s, cpx *space, std::size_t m, const root_gen *g, std::size_t step)
+void cfft_split_init(cfft_split *s, cpx *space, std::size_t m, const root_gen *g, std::size_t step,
+                     simd_kind kind)
 {
+    s->kind = kind;
     s->m = m;
     s->p = split_rows(m);
     s->q = m / s->p;

@@ -5,7 +5,10 @@
 #ifndef VELKOR_CFFT_H
 #define VELKOR_CFFT_H
 
+#include "simd.h"
+
 #include <cstddef>
+#include <cstdint>
 
 struct cpx {
     double re;
@@ -22,6 +25,21 @@ const std::size_t cfft_max_prime = 31;
 
 // 1 when every prime factor of n >= 1 is at most cfft_max_prime, else 0.
 int cfft_smooth(std::size_t n);
+
+// The smallest 2^a 3^b 5^c that is at least target (target >= 1): the
+// lengths the passes are fastest at, for padded convolutions.
+std::uint64_t cfft_fast_length(std::uint64_t target);
+
+// Adds count complex entries to *total; false when the sum or its size in
+// bytes would not fit in a size_t.
+inline bool cfft_add_entries(std::size_t *total, std::uint64_t count)
+{
+    const std::uint64_t limit = SIZE_MAX / sizeof(cpx);
+    if (count > limit || *total > limit - count)
+        return false;
+    *total += static_cast<std::size_t>(count);
+    return true;
+}
 
 // exp(-2 pi i k / n) for 0 <= k < n as the product of two table entries,
 // hi[k >> shift] * lo[k & mask]: two tables of about sqrt(n) entries, each
@@ -50,9 +68,11 @@ void fill_roots(cpx *roots, std::size_t count, const root_gen *g, std::size_t st
 
 // Forward transform X[k] = sum_j x[j] exp(-2 pi i j k / n) of the n entries
 // of x, n smooth (cfft_smooth), with roots from fill_roots for order n and a
-// work array of n entries.  The passes alternate between x and work; the
-// result is in the one returned, the other holds garbage.
-cpx *cfft(cpx *x, cpx *work, const cpx *roots, std::size_t n);
+// work array of n entries, by the passes of the given kind (both kinds give
+// the same bits).  The passes alternate between x and work; the result is in
+// the one returned, the other holds garbage.
+cpx *cfft(cpx *x, cpx *work, const cpx *roots, std::size_t n, simd_kind kind);
+
 
 // A long transform of smooth length m split as m = p * q,
 // with its small tables and work space.  Lengths up to a few ten thousand
@@ -65,13 +85,15 @@ struct cfft_split {
     cpx *column;   // p entries: one column, gathered
     root_gen g;    // order m * step: exp(-2 pi i k / m) is entry k * step
     std::size_t step;
+    simd_kind kind; // of the passes
 };
 
 // Entries of scratch that cfft_split_init needs for length m >= 1.
 std::size_t cfft_split_size(std::size_t m);
 
 // Sets s up for length m in space, with g set up for order m * step.
-void cfft_split_init(cfft_split *s, cpx *space, std::size_t m, const root_gen *g, std::size_t step);
+void cfft_split_init(cfft_split *s, cpx *space, std::size_t m, const root_gen *g, std::size_t step,
+                     simd_kind kind);
 
 // Forward transform of the m entries of x in place, natural order in; out,
 // X[k1 + p k2] is at q k1 + k2 (split order).

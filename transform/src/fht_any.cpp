@@ -6,16 +6,21 @@
 // family of cas-based kernels.  The Hartley spectrum of real samples is
 // H[k] = Re F[k] - Im F[k] of their Fourier transform F, so the work is
 // done by one complex transform:
+//   - Odd N without prime factors above cfft_max_prime: split by a factor
+//     so that half the complex work suffices for real samples (fht_odd.cpp).
+//   - Prime N above cfft_max_prime: Rader's permutation turns the transform
+//     into a real cyclic convolution (fht_prime.cpp).
 //   - Even N: the samples are packed as L = N/2 complex values
 //     x[2n] + i x[2n+1], transformed at half length, and the two interleaved
 //     spectra separated again (one twiddle per pair of outputs); this halves
-//     the work.  Odd N: L = N complex values with zero imaginary parts.
+//     the work.  Other odd N: L = N complex values with zero imaginary parts.
 //   - When the complex length has only prime factors up to cfft_max_prime,
 //     the mixed-radix passes of cfft.cpp take it directly.
-//   - Otherwise (a large prime factor) Bluestein's chirp-z identity
-//     nk = (n^2 + k^2 - (k-n)^2) / 2 turns the transform into a circular
-//     convolution, done with three transforms of the smallest 2^a 3^b 5^c
-//     length M >= 2L - 1; the time stays O(N log N) for every N.
+//   - Otherwise (a large prime factor of a composite count) Bluestein's
+//     chirp-z identity nk = (n^2 + k^2 - (k-n)^2) / 2 turns the transform
+//     into a circular convolution, done with three transforms of the
+//     smallest 2^a 3^b 5^c length M >= 2L - 1; the time stays O(N log N)
+//     for every N.
 //   - Long transforms are split into short ones that run in cache (cfft.cpp);
 //     the samples are loaded, and the convolution's factors multiplied, in
 //     the split order, so the scratch is the data itself and small tables:
@@ -41,32 +46,12 @@ namespace {
 
 inline cpx conj(cpx a) { return {a.re, -a.im}; }
 
-// Adds count entries to *total; false when the sum or its size in bytes
-// would not fit in a size_t.
-bool add_entries(std::size_t *total, std::uint64_t count)
+bool prime(std::size_t n)
 {
-    const std::uint64_t limit = SIZE_MAX / sizeof(cpx);
-    if (count > limit || *total > limit - count)
-        return false;
-    *total += static_cast<std::size_t>(count);
-    return true;
-}
-
-// The smallest 2^a 3^b 5^c that is at least target (target >= 1).
-std::uint64_t conv_length(std::uint64_t target)
-{
-    std::uint64_t best = 1;
-    while (best < target)
-        best *= 2;
-    for (std::uint64_t p5 = 1; p5 < best; p5 *= 5)
-        for (std::uint64_t p35 = p5; p35 < best; p35 *= 3) {
-            std::uint64_t m = p35;
-            while (m < target)
-                m *= 2;
-            if (m < best)
-                best = m;
-        }
-    return best;
+    for (std::size_t d = 2; d * d <= n; d++)
+        if (n % d == 0)
+            return false;
+    return n > 1;
 }
 
 // The complex values the transform starts from: the samples in pairs for
@@ -117,11 +102,11 @@ void store_hartley(const cpx *f, float *data, std::size_t n, std::size_t len, bo
 // Transform of a smooth complex length len straight through cfft, the
 // samples loaded in split order so that the result comes out in natural
 // order.
-int transform_smooth(float *data, std::size_t n, std::size_t len, bool paired)
+int transform_smooth(float *data, std::size_t n, std::size_t len, bool paired, simd_kind kind)
 {
     std::size_t total = 0;
-    if (!add_entries(&total, len) || !add_entries(&total, cfft_split_size(len)) ||
-        !add_entries(&total, root_gen_size(n)))
+    if (!cfft_add_entries(&total, len) || !cfft_add_entries(&total, cfft_split_size(len)) ||
+        !cfft_add_entries(&total, root_gen_size(n)))
         return -1;
     cpx *block = static_cast<cpx *>(std::malloc(total * sizeof(cpx)));
     if (!block)
@@ -130,7 +115,7 @@ int transform_smooth(float *data, std::size_t n, std::size_t len, bool paired)
     root_gen g;
     root_gen_init(&g, values + len + cfft_split_size(len), n);
     cfft_split plan;
-    cfft_split_init(&plan, values + len, len, &g, n / len);
+    cfft_split_init(&plan, values + len, len, &g, n / len, kind);
 
     for (std::size_t k1 = 0; k1 < plan.p; k1++)
         for (std::size_t k2 = 0; k2 < plan.q; k2++)
@@ -146,15 +131,15 @@ int transform_smooth(float *data, std::size_t n, std::size_t len, bool paired)
 // a circular convolution of length m once conj(c) is laid out for negative
 // offsets at the top of its array.  Both factors go to split order, and
 // their product comes back to natural order.
-int transform_chirp(float *data, std::size_t n, std::size_t len, bool paired)
+int transform_chirp(float *data, std::size_t n, std::size_t len, bool paired, simd_kind kind)
 {
-    const std::uint64_t m64 = conv_length(2 * static_cast<std::uint64_t>(len) - 1);
+    const std::uint64_t m64 = cfft_fast_length(2 * static_cast<std::uint64_t>(len) - 1);
     std::size_t total = 0;
-    if (!add_entries(&total, len) || !add_entries(&total, 2 * m64))
+    if (!cfft_add_entries(&total, len) || !cfft_add_entries(&total, 2 * m64))
         return -1;
     const std::size_t m = static_cast<std::size_t>(m64);
-    if (!add_entries(&total, cfft_split_size(m)) || !add_entries(&total, root_gen_size(m)) ||
-        !add_entries(&total, root_gen_size(2 * len)))
+    if (!cfft_add_entries(&total, cfft_split_size(m)) || !cfft_add_entries(&total, root_gen_size(m)) ||
+        !cfft_add_entries(&total, root_gen_size(2 * len)))
         return -1;
     cpx *block = static_cast<cpx *>(std::malloc(total * sizeof(cpx)));
     if (!block)
@@ -166,7 +151,7 @@ int transform_chirp(float *data, std::size_t n, std::size_t len, bool paired)
     root_gen g_m;
     root_gen_init(&g_m, tables + cfft_split_size(m), m);
     cfft_split plan;
-    cfft_split_init(&plan, tables, m, &g_m, 1);
+    cfft_split_init(&plan, tables, m, &g_m, 1, kind);
     // g_chirp has order 2 len, which is n for paired samples: it also gives
     // the twiddles of store_hartley.
     root_gen g_chirp;
@@ -211,14 +196,23 @@ int transform_chirp(float *data, std::size_t n, std::size_t len, bool paired)
 
 } // namespace
 
-int fht_any(float *data, int n)
+int fht_any_kind(float *data, int n, simd_kind kind)
 {
     if (n < 1)
         return -1;
     const std::size_t count = static_cast<std::size_t>(n);
     const bool paired = count % 2 == 0;
     const std::size_t len = paired ? count / 2 : count;
+    if (!paired && count > 1 && cfft_smooth(count))
+        return fht_odd(data, count, kind);
     if (cfft_smooth(len))
-        return transform_smooth(data, count, len, paired);
-    return transform_chirp(data, count, len, paired);
+        return transform_smooth(data, count, len, paired, kind);
+    if (!paired && prime(count))
+        return fht_prime(data, count, kind);
+    return transform_chirp(data, count, len, paired, kind);
+}
+
+int fht_any(float *data, int n)
+{
+    return fht_any_kind(data, n, simd_level());
 }

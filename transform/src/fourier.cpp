@@ -4,37 +4,26 @@
 #include "velkor.h"
 #include "scratch.h"
 
-#include <cstdlib>
-#include <cstring>
-
 void furie(const float *h, float *r, float *i, int n)
 {
     if (n < 1)
         return;
     const double h0 = h[0];
+    // This exact order of operations is what the results are defined by.
     r[0] = static_cast<float>((h0 + h0) / 2);
     i[0] = 0.0f;
     for (int k = 1; k < n; k++) {
         const double t = h[n - k];
         const double e = h[k];
         r[k] = static_cast<float>((t + e) / 2);
+        // This exact order of operations is what the results are defined by.
         i[k] = static_cast<float>((-e + t) / 2);
     }
 }
 
 int furie_har(const float *x, float *r, float *i, int n)
 {
-    if (n < 1)
-        return 0;
-    float *s = scratch_floats(n);
-    if (!s)
-        return -1;
-    std::memcpy(s, x, static_cast<std::size_t>(n) * sizeof(float));
-    const int status = fht(s, n);
-    if (status == 0)
-        furie(s, r, i, n);
-    std::free(s);
-    return status;
+    return form_of_transformed_copy(x, n, false, furie, r, i);
 }
 
 // Each output element comes from the same element of r and i alone, so h

@@ -62,6 +62,15 @@ constexpr double COS_TAYLOR[TAYLOR_TERMS] = {
     -0x1.27e4fb7789f5cp-22, 0x1.1eed8eff8d898p-29,  -0x1.93974a8c07c9dp-37,
     0x1.ae7f3e733b81fp-45,  -0x1.6827863b97d97p-53, 0x1.e542ba4020225p-62};
 
+// The complex transform's butterflies of radix 3, 5 and 8, as the doubles
+// nearest.
+constexpr double CFFT_SIN_60 = 0.86602540378443864676372317075293618;   // sin(2 pi / 3)
+constexpr double CFFT_COS_72 = 0.30901699437494742410229341718281906;   // cos(2 pi / 5)
+constexpr double CFFT_COS_144 = -0.80901699437494742410229341718281906; // cos(4 pi / 5)
+constexpr double CFFT_SIN_72 = 0.95105651629515357211643933337938214;   // sin(2 pi / 5)
+constexpr double CFFT_SIN_144 = 0.58778525229247312916870595463907277;  // sin(4 pi / 5)
+constexpr double CFFT_HALF_SQRT2 = 0.70710678118654752440084436210484904; // sqrt(1/2)
+
 #if VELKOR_HAVE_AVX2
 
 #include <immintrin.h>

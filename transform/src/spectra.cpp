@@ -6,34 +6,6 @@
 #include "simd.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
-
-namespace {
-
-// form (spectr or argument) of the Hartley spectrum of x divided by n, into
-// out, by way of a scratch copy so that out may be x.  Status 0, -1 when the
-// scratch array cannot be had, or fht's own status, out untouched on failure.
-int of_normalised_spectrum(const float *x, float *out, int n, void (*form)(const float *, float *, int))
-{
-    if (n < 1)
-        return 0;
-    float *s = scratch_floats(n);
-    if (!s)
-        return -1;
-    std::memcpy(s, x, static_cast<std::size_t>(n) * sizeof(float));
-    const int st = fht(s, n);
-    if (st != 0) {
-        std::free(s);
-        return st;
-    }
-    norm_data(s, n);
-    form(s, out, n);
-    std::free(s);
-    return 0;
-}
-
-} // namespace
 
 void norm_data(float *data, int n)
 {
@@ -47,6 +19,7 @@ void spectr(const float *h, float *a, int n)
     if (n < 1)
         return;
     const double h0 = h[0];
+    // This exact order of operations is what the results are defined by.
     a[0] = static_cast<float>(std::sqrt(h0 * h0));
     for (int k = 1; k < n; k++) {
         const double p = h[k];
@@ -73,12 +46,26 @@ void argument(const float *h, float *p, int n)
     }
 }
 
+namespace {
+
+void spectr_form(const float *h, float *a, float *, int n)
+{
+    spectr(h, a, n);
+}
+
+void argument_form(const float *h, float *p, float *, int n)
+{
+    argument(h, p, n);
+}
+
+} // namespace
+
 int spectr_har(const float *x, float *a, int n)
 {
-    return of_normalised_spectrum(x, a, n, spectr);
+    return form_of_transformed_copy(x, n, true, spectr_form, a, nullptr);
 }
 
 int argument_har(const float *x, float *p, int n)
 {
-    return of_normalised_spectrum(x, p, n, argument);
+    return form_of_transformed_copy(x, n, true, argument_form, p, nullptr);
 }

@@ -1,16 +1,13 @@
-# compare_dumps.cmake - runs each dump program in DUMPS, writing its result
-# bits to a file in OUT_DIR, and fails unless all files are identical.  Run as
-#   cmake -DDUMPS=<exe;exe;...> -DOUT_DIR=<dir> -P compare_dumps.cmake
+# compare_dumps.cmake - fails unless the dump files in FILES (written by the
+# dump programs of each build of the library) are identical.  Run as
+#   cmake -DFILES=<file;file;...> -P compare_dumps.cmake
 set(first)
-foreach(exe IN LISTS DUMPS)
-  get_filename_component(name "${exe}" NAME_WE)
-  set(out "${OUT_DIR}/${name}.bin")
-  execute_process(COMMAND "${exe}" "${out}" RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${exe} failed: ${rc}")
+foreach(out IN LISTS FILES)
+  if(NOT EXISTS "${out}")
+    message(FATAL_ERROR "${out} was not written")
   endif()
   file(SIZE "${out}" size)
-  message(STATUS "${name}: ${size} bytes")
+  message(STATUS "${out}: ${size} bytes")
   if(NOT first)
     set(first "${out}")
   else()

@@ -1,14 +1,24 @@
 // dump.cpp - runs every library routine over fixed pseudo-random inputs of
 // many lengths, ordinary and special values (signed zeros, NaNs, infinities,
 // subnormals, values near the largest float), and writes each status and the
-// bit pattern of every output element to a file.  Builds of the library with
-// different optimisation must produce identical files.
+// bit pattern of every output element to a file; then, with every kernel
+// kind, the radix-2 transform, its tables and the direct transform over the
+// exactness cases (exact_util.h) and the vector sine and cosine over their
+// angles, one digest of the bits per case.  Each part goes to a file of its
+// own; builds of the library with different optimisation must produce
+// identical files.  The exact tests show that one build equals the
+// reference, this check that every build equals it.
 //
 // Which of two NaN operands a sum passes on depends on the operand order the
 // compiler picks for a commutative operation, which the language leaves
 // open; every NaN is therefore written as one pattern.  All other bits,
 // signs of zero included, are written as they are.
+#include "exact_util.h"
 #include "velkor.h"
+
+#include "../src/dht_kernels.h"
+#include "../src/fht_kernels.h"
+#include "../src/fht_tables.h"
 
 #include <cmath>
 #include <cstdint>
@@ -19,23 +29,6 @@
 namespace {
 
 enum input_kind { ORDINARY, SPECIAL, ANY_BITS, KIND_COUNT };
-
-std::uint32_t next(std::uint32_t *s)
-{
-    std::uint32_t x = *s;
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    *s = x;
-    return x;
-}
-
-float from_bits(std::uint32_t u)
-{
-    float f;
-    std::memcpy(&f, &u, sizeof f);
-    return f;
-}
 
 const std::uint32_t special_bits[] = {
     0x00000000, 0x80000000,             // zeros
@@ -50,12 +43,12 @@ const std::uint32_t special_bits[] = {
 // table above one time in six, ANY_BITS is any 32-bit pattern.
 float value(std::uint32_t *s, input_kind kind)
 {
-    const std::uint32_t r = next(s);
+    const std::uint32_t r = next_random(s);
     if (kind == ANY_BITS)
         return from_bits(r);
     if (kind == SPECIAL && r % 6 == 0)
         return from_bits(special_bits[(r >> 8) % (sizeof special_bits / sizeof special_bits[0])]);
-    const float unit = static_cast<float>(static_cast<std::int32_t>(next(s)) >> 8) / 8388608.0f;
+    const float unit = static_cast<float>(static_cast<std::int32_t>(next_random(s)) >> 8) / 8388608.0f;
     const int shift = static_cast<int>(r % 17) - 8;
     return shift >= 0 ? unit * static_cast<float>(1 << shift) : unit / static_cast<float>(1 << -shift);
 }
@@ -78,13 +71,48 @@ void put(writer *w, std::uint32_t u)
     std::fwrite(&u, sizeof u, 1, w->f);
 }
 
+// The bits of x, every NaN as one pattern.
+std::uint32_t dump_bits(float x)
+{
+    const std::uint32_t u = bits(x);
+    return (u & 0x7FFFFFFFu) > 0x7F800000u ? 0x7FC00000u : u;
+}
+
 void put_array(writer *w, const std::vector<float> &v)
 {
-    for (float x : v) {
-        std::uint32_t u;
-        std::memcpy(&u, &x, sizeof u);
-        put(w, (u & 0x7FFFFFFFu) > 0x7F800000u ? 0x7FC00000u : u);
+    for (float x : v)
+        put(w, dump_bits(x));
+}
+
+// A 64-bit FNV-1a digest of a run of 32-bit words, so that the large cases
+// take a few bytes of the file each.
+struct digest {
+    std::uint64_t h = 0xcbf29ce484222325u;
+    void add(std::uint32_t u)
+    {
+        for (int b = 0; b < 4; b++) {
+            h ^= (u >> (8 * b)) & 0xFFu;
+            h *= 0x100000001b3u;
+        }
     }
+    void add(const float *x, std::size_t n)
+    {
+        for (std::size_t k = 0; k < n; k++)
+            add(dump_bits(x[k]));
+    }
+    void add(double d)
+    {
+        std::uint64_t u;
+        std::memcpy(&u, &d, sizeof u);
+        add(static_cast<std::uint32_t>(u));
+        add(static_cast<std::uint32_t>(u >> 32));
+    }
+};
+
+void put_digest(writer *w, const digest &d)
+{
+    put(w, static_cast<std::uint32_t>(d.h));
+    put(w, static_cast<std::uint32_t>(d.h >> 32));
 }
 
 std::vector<int> counts(int last_small, std::initializer_list<int> more)
@@ -123,49 +151,145 @@ void dump_routine(writer *w, std::uint32_t id, const std::vector<int> &ns, F run
 // double before it is added shows.
 void dump_dht_cancelling(writer *w)
 {
-    const float pi_f = static_cast<float>(4.0 * std::atan(1.0));
+    const float pi_f = library_pi_f();
     const double c = std::sin(static_cast<double>(pi_f)) + std::cos(static_cast<double>(pi_f));
     std::uint32_t s = 2024;
     for (int k = 0; k < 1000; k++) {
-        const float x1 = static_cast<float>(next(&s) >> 8) / 16777216.0f + 0.5f;
+        const float x1 = static_cast<float>(next_random(&s) >> 8) / 16777216.0f + 0.5f;
         float x[2] = {-static_cast<float>(c * x1), x1};
         put(w, static_cast<std::uint32_t>(dht(x, 2)));
         put_array(w, std::vector<float>(x, x + 2));
     }
 }
 
+// One transform of each case with the given kind's kernels: its status and
+// the digest of the result.
+template <typename F>
+void dump_cases(writer *w, std::uint32_t id, simd_kind kind, const std::vector<exact_case> &cases, F run)
+{
+    for (const exact_case &c : cases) {
+        std::vector<float> x = case_input(c);
+        const int status = run(x.data(), c.n, kind);
+        digest d;
+        d.add(x.data(), x.size());
+        put(w, id);
+        put(w, static_cast<std::uint32_t>(kind));
+        put(w, static_cast<std::uint32_t>(status));
+        put_digest(w, d);
+    }
+}
+
+// Both tables of every power of two from 4 to 2^22 by the given builder.
+template <typename F>
+void dump_tables(writer *w, std::uint32_t id, F build)
+{
+    for (int n = 4; n <= 1 << 22; n *= 2) {
+        std::vector<float> c(n / 4), s(n / 4);
+        build(c.data(), s.data(), n);
+        digest d;
+        d.add(c.data(), c.size());
+        d.add(s.data(), s.size());
+        put(w, id);
+        put_digest(w, d);
+    }
+}
+
+void dump_fht_kernels(writer *w)
+{
+    for (simd_kind kind : kinds_here())
+        dump_cases(w, 20, kind, fht_exact_cases(), fht_pow2_kind);
+}
+
+void dump_dht_kernels(writer *w)
+{
+    for (simd_kind kind : kinds_here())
+        dump_cases(w, 21, kind, dht_exact_cases(), dht_kind);
+}
+
+void dump_table_builders(writer *w)
+{
+    const float pi_f = library_pi_f();
+    for (simd_kind kind : kinds_here())
+        dump_tables(w, 22, [&](float *c, float *s, int n) { fht_fill_tables(c, s, n, pi_f, kind); });
+    dump_tables(w, 23, [&](float *c, float *s, int n) { fht_fill_tables_exact(c, s, n, pi_f); });
+}
+
+void dump_sincos(writer *w)
+{
+#if VELKOR_HAVE_DHT_AVX2
+    if (simd_level() < SIMD_AVX2)
+        return;
+    for (const std::vector<float> &a : sincos_angle_sets()) {
+        digest d;
+        for (std::size_t k = 0; k + 4 <= a.size(); k += 4) {
+            const double t[4] = {a[k], a[k + 1], a[k + 2], a[k + 3]};
+            double sv[4], cv[4];
+            dht_sincos_avx2(t, sv, cv);
+            for (int l = 0; l < 4; l++) {
+                d.add(sv[l]);
+                d.add(cv[l]);
+            }
+        }
+        put(w, 24);
+        put_digest(w, d);
+    }
+#else
+    (void)w;
+#endif
+}
+
+void dump_routines(writer *w)
+{
+    const std::vector<int> fht_counts =
+        counts(70, {74, 100, 128, 159, 256, 512, 1000, 1024, 2048, 4095, 4096, 16384, 65537, 100003});
+    const std::vector<int> dht_counts = counts(70, {100, 127, 128, 255, 256});
+    const std::vector<int> pass_counts = counts(70, {1000, 1024});
+
+    dump_routine(w, 1, fht_counts, [](float *a, float *, float *, int n) { return fht(a, n); });
+    dump_routine(w, 2, dht_counts, [](float *a, float *, float *, int n) { return dht(a, n); });
+    dump_routine(w, 3, pass_counts, [](float *a, float *, float *, int n) { norm_data(a, n); return 0; });
+    dump_routine(w, 4, pass_counts, [](float *a, float *b, float *, int n) { spectr(a, b, n); return 0; });
+    dump_routine(w, 5, pass_counts, [](float *a, float *b, float *, int n) { argument(a, b, n); return 0; });
+    dump_routine(w, 6, fht_counts, [](float *a, float *b, float *, int n) { return spectr_har(a, b, n); });
+    dump_routine(w, 7, fht_counts, [](float *a, float *b, float *, int n) { return argument_har(a, b, n); });
+    dump_routine(w, 8, pass_counts, [](float *a, float *b, float *c, int n) { furie(a, b, c, n); return 0; });
+    dump_routine(w, 9, fht_counts, [](float *a, float *b, float *c, int n) { return furie_har(a, b, c, n); });
+    dump_routine(w, 10, pass_counts, [](float *a, float *b, float *c, int n) { har(a, b, c, n); return 0; });
+    dump_routine(w, 11, fht_counts, [](float *a, float *b, float *c, int n) { return furie_inv(a, b, c, n); });
+    dump_dht_cancelling(w);
+}
+
+// The parts of the dump, each its own test so that they run side by side.
+struct dump_part {
+    const char *name;
+    void (*write)(writer *w);
+};
+
+const dump_part PARTS[] = {
+    {"routines", dump_routines},     {"fht_kernels", dump_fht_kernels}, {"dht_kernels", dump_dht_kernels},
+    {"tables", dump_table_builders}, {"sincos", dump_sincos},
+};
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s output-file\n", argv[0]);
+    const dump_part *part = nullptr;
+    for (const dump_part &p : PARTS)
+        if (argc == 3 && std::strcmp(argv[1], p.name) == 0)
+            part = &p;
+    if (!part) {
+        std::fprintf(stderr, "usage: %s routines|fht_kernels|dht_kernels|tables|sincos output-file\n", argv[0]);
         return 2;
     }
-    writer w{std::fopen(argv[1], "wb")};
+    writer w{std::fopen(argv[2], "wb")};
     if (!w.f) {
-        std::perror(argv[1]);
+        std::perror(argv[2]);
         return 1;
     }
-    const std::vector<int> fht_counts = counts(70, {100, 128, 256, 512, 1000, 1024, 2048, 4096, 16384});
-    const std::vector<int> dht_counts = counts(70, {100, 127, 128, 255, 256});
-    const std::vector<int> pass_counts = counts(70, {1000, 1024});
-
-    dump_routine(&w, 1, fht_counts, [](float *a, float *, float *, int n) { return fht(a, n); });
-    dump_routine(&w, 2, dht_counts, [](float *a, float *, float *, int n) { return dht(a, n); });
-    dump_routine(&w, 3, pass_counts, [](float *a, float *, float *, int n) { norm_data(a, n); return 0; });
-    dump_routine(&w, 4, pass_counts, [](float *a, float *b, float *, int n) { spectr(a, b, n); return 0; });
-    dump_routine(&w, 5, pass_counts, [](float *a, float *b, float *, int n) { argument(a, b, n); return 0; });
-    dump_routine(&w, 6, fht_counts, [](float *a, float *b, float *, int n) { return spectr_har(a, b, n); });
-    dump_routine(&w, 7, fht_counts, [](float *a, float *b, float *, int n) { return argument_har(a, b, n); });
-    dump_routine(&w, 8, pass_counts, [](float *a, float *b, float *c, int n) { furie(a, b, c, n); return 0; });
-    dump_routine(&w, 9, fht_counts, [](float *a, float *b, float *c, int n) { return furie_har(a, b, c, n); });
-    dump_routine(&w, 10, pass_counts, [](float *a, float *b, float *c, int n) { har(a, b, c, n); return 0; });
-    dump_routine(&w, 11, fht_counts, [](float *a, float *b, float *c, int n) { return furie_inv(a, b, c, n); });
-    dump_dht_cancelling(&w);
-
+    part->write(&w);
     if (std::fclose(w.f) != 0) {
-        std::perror(argv[1]);
+        std::perror(argv[2]);
         return 1;
     }
     return 0;

@@ -48,15 +48,16 @@ TEST(FhtAny, ImpulsesGiveTheirCasRows)
     // A unit impulse at position p has the spectrum cas(2 pi k p / N), so a
     // wrong twiddle or a mixed-up output index shows as a large error in
     // one element rather than a small one spread over all.
-    for (int n : {6, 15, 37, 74})
+    for (int n : {6, 15, 37, 45, 74, 83})
     for (int at = 0; at < n; at++)
         ASSERT_TRUE(impulse_gives_cas_row(fht, n, at, 3e-7));
 }
 
 #ifdef VELKOR_HAVE_FFTW
-// 3^10 (odd, smooth), primes (chirp, odd and paired), 10^5 and 10^6
-// (paired, smooth) and the prime 999983 (chirp over 2 * 10^6 points); one
-// test per count, so they can run side by side.
+// 3^10, 7 11 13 17 and 5^8 (odd splits, the last with levels split for the
+// cache), the primes 65537 (cyclic at n - 1), 100003 and 999983 (zero-padded
+// convolutions), 2 * 65537 (paired chirp), 10^5 and 10^6 (paired, smooth);
+// one test per count, so they can run side by side.
 class FhtAnyLarge : public ::testing::TestWithParam<int> {};
 
 TEST_P(FhtAnyLarge, AgainstFftw)
@@ -69,7 +70,8 @@ TEST_P(FhtAnyLarge, AgainstFftw)
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, FhtAnyLarge,
-                         ::testing::Values(59049, 65537, 131074, 100000, 1000000, 999983));
+                         ::testing::Values(59049, 17017, 390625, 65537, 100003, 131074, 100000, 1000000,
+                                           999983));
 #endif
 
 // Largest |y[k] - n x[k]| over n, for samples in [-1, 1).

@@ -1,9 +1,8 @@
 // fht_exact_test.cpp - the optimised radix-2 transform against the plain
 // transcription kept in reference.cpp, to the bit: its tables against libm
 // for every entry of every power of two up to 2^22 (the fast builder of each
-// kind and the exact path alone), and whole transforms of random and special
-// inputs for every power of two up to 2^20 and once at 2^22, with every
-// kernel kind this CPU has.
+// kind and the exact path alone), and whole transforms of the cases of
+// fht_exact_cases with every kernel kind this CPU has.
 #include "exact_util.h"
 #include "reference.h"
 
@@ -76,68 +75,12 @@ TEST(FhtTables, LastEntriesAreTheFloatsNearestToCosAndSinOfHalfPiF)
     }
 }
 
-// The optimised transform of x with the given kernels, against the
-// reference; the index of the first element that differs, or -1.
-long check_transform(const std::vector<float> &x, simd_kind kind)
-{
-    std::vector<float> want = x;
-    std::vector<float> got = x;
-    const int n = static_cast<int>(x.size());
-    if (reference_fht(want.data(), n) != 0 || fht_pow2_kind(got.data(), n, kind) != 0)
-        return -2;
-    return first_difference(got, want);
-}
-
-TEST(FhtExact, RandomSamplesEveryPowerOfTwoUpTo2To20)
-{
-    for (simd_kind kind : kinds_here()) {
-        for (int n : powers_of_two(20)) {
-            for (std::uint32_t seed : {1u, 2u}) {
-                ASSERT_EQ(check_transform(random_samples(n, seed), kind), -1)
-                    << "n = " << n << ", seed " << seed << ", " << kind_name(kind);
-            }
-        }
-    }
-}
-
-TEST(FhtExact, RandomBitPatternsEveryPowerOfTwoUpTo2To20)
-{
-    for (simd_kind kind : kinds_here()) {
-        for (int n : powers_of_two(20)) {
-            ASSERT_EQ(check_transform(random_bit_patterns(n, 7u), kind), -1)
-                << "n = " << n << ", " << kind_name(kind);
-        }
-    }
-}
-
-TEST(FhtExact, SpecialValuesEveryPowerOfTwoUpTo2To20)
-{
-    for (simd_kind kind : kinds_here()) {
-        for (int n : powers_of_two(20)) {
-            for (std::uint32_t seed : {3u, 4u}) {
-                ASSERT_EQ(check_transform(special_samples(n, seed), kind), -1)
-                    << "n = " << n << ", seed " << seed << ", " << kind_name(kind);
-            }
-        }
-    }
-}
-
-TEST(FhtExact, UniformSpecialArrays)
-{
-    for (simd_kind kind : kinds_here()) {
-        for (float v : special_values()) {
-            for (int n : {1, 2, 4, 8, 16, 64, 1024}) {
-                ASSERT_EQ(check_transform(std::vector<float>(n, v), kind), -1)
-                    << "value bits " << std::hex << bits(v) << std::dec << ", n = " << n;
-            }
-        }
-    }
-}
-
-TEST(FhtExact, RandomSamplesAt2To22)
+TEST(FhtExact, EveryCaseWithEveryKernelKind)
 {
     for (simd_kind kind : kinds_here())
-        EXPECT_EQ(check_transform(random_samples(1 << 22, 5u), kind), -1) << kind_name(kind);
+        for (const exact_case &c : fht_exact_cases())
+            ASSERT_EQ(check_against_reference(reference_fht, fht_pow2_kind, case_input(c), kind), -1)
+                << case_name(c) << ", " << kind_name(kind);
 }
 
 } // namespace

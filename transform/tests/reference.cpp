@@ -1,175 +1,142 @@
-// reference.cpp - the plain transcriptions of the fast and the direct
-// Hartley transforms that the optimised library is held to, bit for bit:
-// the tables from one libm cosine and sine per entry, the walk reordering,
-// and the stages one after the other; the direct sum term by term.
+// reference.cpp - the fast and the direct Hartley transforms written plainly
+// from their definitions, as the standard the optimised library is held to
+// bit for bit.
+//
+// Keep this file independent of the library: it must share no code, no
+// header and no helper with transform/src, and must not be "simplified" by
+// copying a loop from there.  Where it and the library agree, they agree
+// because both follow the same definition, not because one is the other;
+// that is the only way the exact tests can catch a fault in the library.
+// Speed does not matter here; plainness does.
 #include "reference.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-
-// Entry k - 1 gets the cosine and the sine of 2 pi k / n for k = 1 .. n/4,
-// with the angle formed as (2 pi) * k / n in double.
-void reference_fht_tables(float *cos_table, float *sin_table, int n, float pi_f)
-{
-    for (int k = 1; k <= n / 4; k++) {
-        const double theta = 2.0 * pi_f * k / n;
-        cos_table[k - 1] = static_cast<float>(std::cos(theta));
-        sin_table[k - 1] = static_cast<float>(std::sin(theta));
-    }
-}
+#include <vector>
 
 namespace {
 
-// Exchanges two elements as 32-bit patterns, so a NaN moves unchanged.
-void swap_elements(float *x, int a, int b)
+float library_pi()
 {
-    std::uint32_t ta, tb;
-    std::memcpy(&ta, x + a, sizeof ta);
-    std::memcpy(&tb, x + b, sizeof tb);
-    std::memcpy(x + a, &tb, sizeof tb);
-    std::memcpy(x + b, &ta, sizeof ta);
+    return static_cast<float>(4.0 * std::atan(1.0));
 }
 
-// Puts the array into bit-reversed order in one walk over the even indices
-// below n/2; j runs as the bit reverse of i, and each step swaps the pairs
-// (i + 1, j + half), then (i, j) and (i + half + 1, j + half + 1) when j > i.
-void bit_reverse(float *x, int n)
+// The lowest `bits` bits of v read backwards.
+int reversed(int v, int bits)
 {
-    const int half = n / 2;
-    int i = 0;
-    int j = 0;
-    while (i < half - 1) {
-        swap_elements(x, i + 1, j + half);
-        i += 2;
-        int k = half / 2;
-        while (j >= k) {
-            j -= k;
-            k /= 2;
-        }
-        j += k;
-        if (j > i) {
-            swap_elements(x, i, j);
-            swap_elements(x, i + half + 1, j + half + 1);
-        }
-    }
+    int r = 0;
+    for (int b = 0; b < bits; b++)
+        if (v & (1 << b))
+            r |= 1 << (bits - 1 - b);
+    return r;
 }
 
-void pass_length2(float *x, int n)
+// Element k moves to the index whose binary form is that of k read
+// backwards; every element is copied as its 32-bit pattern, so NaNs keep
+// their payloads.
+void reorder(float *x, int n)
 {
-    for (int j = 0; j + 1 < n; j += 2) {
-        const float a = x[j];
-        const float b = x[j + 1];
-        x[j] = a + b;
-        x[j + 1] = a - b;
-    }
-}
-
-void pass_length4(float *x, int n)
-{
-    for (int j = 0; j + 3 < n; j += 4) {
-        const float a0 = x[j], a1 = x[j + 1], a2 = x[j + 2], a3 = x[j + 3];
-        x[j] = a0 + a2;
-        x[j + 1] = a1 + a3;
-        x[j + 2] = a0 - a2;
-        x[j + 3] = a1 - a3;
-    }
-}
-
-// One block of half-length h starting at b.  Step k updates the element k
-// and its mirror h - k in both halves of the block with one twiddle pair.
-// At k = h/2 the two index pairs coincide (a == d, B == E) and the later
-// stores win.
-void butterfly_block(float *x, int b, int h, int stride,
-                     const float *cos_table, const float *sin_table)
-{
-    const float y0 = x[b];
-    const float y1 = x[b + h];
-    x[b] = y0 + y1;
-    x[b + h] = y0 - y1;
-    for (int k = 1; k <= h / 2; k++) {
-        const int ia = b + k;
-        const int ib = b + h + k;
-        const int id = b + h - k;
-        const int ie = b + 2 * h - k;
-        const double ck = cos_table[k * stride - 1];
-        const double sk = sin_table[k * stride - 1];
-        const double xb = x[ib];
-        const double xe = x[ie];
-        const float u = static_cast<float>(xb * ck + xe * sk);
-        const float v = static_cast<float>(xb * sk - xe * ck);
-        const float a = x[ia];
-        const float d = x[id];
-        const float p0 = a + u;
-        const float p1 = a - u;
-        const float p2 = d + v;
-        const float p3 = d - v;
-        x[ia] = p0;
-        x[ib] = p1;
-        x[id] = p2;
-        x[ie] = p3;
-    }
-}
-
-void general_stages(float *x, int n, const float *cos_table, const float *sin_table)
-{
-    for (int h = 4; h <= n / 2; h *= 2) {
-        const int stride = n / (2 * h);
-        for (int b = 0; b < n; b += 2 * h)
-            butterfly_block(x, b, h, stride, cos_table, sin_table);
-    }
+    int bits = 0;
+    while ((1 << bits) < n)
+        bits++;
+    std::vector<std::uint32_t> moved(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; k++)
+        std::memcpy(&moved[static_cast<std::size_t>(reversed(k, bits))], &x[k], sizeof(float));
+    for (int k = 0; k < n; k++)
+        std::memcpy(&x[k], &moved[static_cast<std::size_t>(k)], sizeof(float));
 }
 
 } // namespace
 
+void reference_fht_tables(float *cos_table, float *sin_table, int n, float pi_f)
+{
+    for (int k = 1; k <= n / 4; k++) {
+        double angle = 2.0 * static_cast<double>(pi_f);
+        angle = angle * k;
+        angle = angle / n;
+        cos_table[k - 1] = static_cast<float>(std::cos(angle));
+        sin_table[k - 1] = static_cast<float>(std::sin(angle));
+    }
+}
+
 int reference_fht(float *data, int n)
 {
-    const float pi_f = static_cast<float>(4.0 * std::atan(1.0));
-    const int quarter = n / 4;
     float *cos_table = nullptr;
     float *sin_table = nullptr;
-    if (quarter > 0) {
-        cos_table = static_cast<float *>(std::malloc(sizeof(float) * quarter));
-        if (!cos_table)
-            return -1;
-        sin_table = static_cast<float *>(std::malloc(sizeof(float) * quarter));
-        if (!sin_table) {
+    if (n >= 4) {
+        cos_table = static_cast<float *>(std::malloc(sizeof(float) * static_cast<std::size_t>(n / 4)));
+        sin_table = static_cast<float *>(std::malloc(sizeof(float) * static_cast<std::size_t>(n / 4)));
+        if (!cos_table || !sin_table) {
             std::free(cos_table);
+            std::free(sin_table);
             return -1;
         }
+        reference_fht_tables(cos_table, sin_table, n, library_pi());
     }
 
-    reference_fht_tables(cos_table, sin_table, n, pi_f);
-    bit_reverse(data, n);
-    pass_length2(data, n);
-    if (n > 2)
-        pass_length4(data, n);
-    if (n > 4)
-        general_stages(data, n, cos_table, sin_table);
+    reorder(data, n);
+
+    // Pass of length 2.
+    for (int j = 0; j + 2 <= n; j += 2) {
+        const float a = data[j];
+        const float b = data[j + 1];
+        data[j] = a + b;
+        data[j + 1] = a - b;
+    }
+    // Pass of length 4.
+    if (n >= 4) {
+        for (int j = 0; j + 4 <= n; j += 4) {
+            const float a0 = data[j];
+            const float a1 = data[j + 1];
+            const float a2 = data[j + 2];
+            const float a3 = data[j + 3];
+            data[j] = a0 + a2;
+            data[j + 1] = a1 + a3;
+            data[j + 2] = a0 - a2;
+            data[j + 3] = a1 - a3;
+        }
+    }
+    // General stages, half-length h, table stride n / (2 h).
+    for (int h = 4; h <= n / 2; h *= 2) {
+        const int s = n / (2 * h);
+        for (int b = 0; b < n; b += 2 * h) {
+            const float y0 = data[b];
+            const float y1 = data[b + h];
+            data[b] = y0 + y1;
+            data[b + h] = y0 - y1;
+            for (int k = 1; k <= h / 2; k++) {
+                const int A = b + k;
+                const int B = b + h + k;
+                const int D = b + h - k;
+                const int E = b + 2 * h - k;
+                const double ck = cos_table[k * s - 1];
+                const double sk = sin_table[k * s - 1];
+                const double xB = data[B];
+                const double xE = data[E];
+                const float u = static_cast<float>(xB * ck + xE * sk);
+                const float v = static_cast<float>(xB * sk - xE * ck);
+                const float a = data[A];
+                const float d = data[D];
+                const float p0 = a + u;
+                const float p1 = a - u;
+                const float p2 = d + v;
+                const float p3 = d - v;
+                // In this order: at k = h/2, A = D and B = E, and the later
+                // stores win.
+                data[A] = p0;
+                data[B] = p1;
+                data[D] = p2;
+                data[E] = p3;
+            }
+        }
+    }
 
     std::free(cos_table);
     std::free(sin_table);
     return 0;
 }
-
-namespace {
-
-// Output element i: the sum over j of x[j] * (sin + cos) of the angle
-// (i * w) * j, rounded to float; each term stays a double until it is added.
-float dht_element(const float *x, int n, int i, float w)
-{
-    float acc = 0.0f;
-    for (int j = 0; j < n; j++) {
-        const float theta = static_cast<float>(static_cast<double>(i) * w * j);
-        const double t = (std::sin(static_cast<double>(theta)) + std::cos(static_cast<double>(theta)))
-                         * static_cast<double>(x[j]);
-        acc = static_cast<float>(t + acc);
-    }
-    return acc;
-}
-
-} // namespace
 
 int reference_dht(float *data, int n)
 {
@@ -177,16 +144,21 @@ int reference_dht(float *data, int n)
         return -1;
     if (n == 0)
         return 0;
-    float *result = static_cast<float *>(std::malloc(sizeof(float) * n));
-    if (!result)
-        return -1;
-
-    const float pi_f = static_cast<float>(4.0 * std::atan(1.0));
-    const float w = static_cast<float>(2.0 * pi_f / n);
-    for (int i = 0; i < n; i++)
-        result[i] = dht_element(data, n, i, w);
-
-    std::memcpy(data, result, static_cast<std::size_t>(n) * sizeof(float));
-    std::free(result);
+    std::vector<float> out(static_cast<std::size_t>(n));
+    const float w = static_cast<float>(2.0 * static_cast<double>(library_pi()) / n);
+    for (int i = 0; i < n; i++) {
+        float acc = 0.0f;
+        for (int j = 0; j < n; j++) {
+            // The angle (i w) j in double, then rounded to float.
+            double angle = static_cast<double>(i);
+            angle = angle * static_cast<double>(w);
+            angle = angle * static_cast<double>(j);
+            const double theta = static_cast<float>(angle);
+            const double term = (std::sin(theta) + std::cos(theta)) * static_cast<double>(data[j]);
+            acc = static_cast<float>(term + static_cast<double>(acc));
+        }
+        out[static_cast<std::size_t>(i)] = acc;
+    }
+    std::memcpy(data, out.data(), sizeof(float) * static_cast<std::size_t>(n));
     return 0;
 }

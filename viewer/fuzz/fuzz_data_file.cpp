@@ -1,24 +1,27 @@
 // fuzz_data_file.cpp - libFuzzer target for the data file reader.
 //
 // The input is the content of the file that the open dialog chooses, read by
-// open_data_file over samples already loaded.  Any bytes give one of three
+// open_data_file over samples already loaded.  Any bytes give one of four
 // outcomes, each held against a second reading (reference_reader.h):
 //   - loaded: exactly the declared count of samples, each the value the
 //     reference reads, in a new array; the old one released;
-//   - refused with the message box: count, array and samples as they were;
+//   - refused with the format box: count, array and samples as they were;
 //     a plainly written, complete file is never refused;
-//   - the fatal box for memory: only for a negative count or one whose array
-//     the heap refuses (blocks above ALLOC_WATCH_LIMIT here).
+//   - refused with the box for memory, the old samples kept: only where the
+//     heap refused a block (above ALLOC_WATCH_LIMIT here);
+//   - the fatal box for memory: only for a negative count.
 // The array holds exactly its elements, so AddressSanitizer sees any access
-// beyond them; nothing stays allocated afterwards.
+// beyond them; nothing stays allocated afterwards.  The same bytes are then
+// read with a block of a few bytes (check_small_block).
 //
 // Built with DATA_FILE_BLOCKS (viewer_fuzz_data_blocks), the input's first
 // byte says how many bytes past the end of the first sample the reader's
-// first block of READER_BLOCK bytes ends, and the rest is the file, given
-// that many blanks after its first sample: numbers and blanks meet the end of
-// a block, which small files never reach.
+// first block of READER_BLOCK bytes (from the file's start) ends, and the
+// rest is the file, given that many blanks after its first sample: numbers
+// and blanks meet the end of a block, which small files never reach.
 #include <cmath>
 #include <csetjmp>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -72,8 +75,12 @@ void check_loaded(const reference_file &ref)
 
 void check_refused(const reference_file &ref)
 {
-    FUZZ_CHECK(one_box(TEXT_BAD_DATA_FILE), "a box other than the refusal");
-    FUZZ_CHECK(!ref.plain, "refused a plainly written file of %d samples", ref.count);
+    if (one_box(TEXT_CANNOT_ALLOCATE))
+        FUZZ_CHECK(alloc_watch_state().failures > 0, "refused for memory with no refused allocation");
+    else
+        FUZZ_CHECK(one_box(TEXT_BAD_DATA_FILE), "a box other than a refusal");
+    FUZZ_CHECK(!one_box(TEXT_BAD_DATA_FILE) || !ref.plain, "refused a plainly written file of %d samples",
+               ref.count);
     FUZZ_CHECK(samples == old_samples && sample_count == OLD_COUNT &&
                    std::memcmp(samples, OLD_SAMPLES, sizeof OLD_SAMPLES) == 0,
                "a refused file changed the loaded samples");
@@ -83,14 +90,43 @@ void check_fatal(const reference_file &ref)
 {
     FUZZ_CHECK(fake.exit_status == FATAL_EXIT_STATUS, "exit status %d", fake.exit_status);
     FUZZ_CHECK(one_box(TEXT_CANNOT_ALLOCATE), "a fatal box other than the one for memory");
-    FUZZ_CHECK(ref.has_count && (ref.count < 0 || alloc_watch_state().failures > 0),
-               "the fatal path for memory with count %d and no refused allocation", ref.count);
+    FUZZ_CHECK(ref.has_count && ref.count < 0, "the fatal path for memory with count %d", ref.count);
+}
+
+// The reader again on the same bytes with a block of 1 to 16 bytes, chosen by
+// the input's length, so that most numbers are longer than the block and go
+// through its character-at-a-time scan: the same outcome and the same bits.
+void check_small_block(const std::uint8_t *data, std::size_t size, const reference_file &ref)
+{
+    const std::size_t block = 1 + size % 16;
+    std::FILE *file = fmemopen(const_cast<std::uint8_t *>(data), size, "r");
+    if (!file)
+        return;  // fmemopen refuses an empty buffer
+    int count = -1;
+    float *read = nullptr;
+    const read_result result = read_data_file(file, block, &count, &read);
+    std::fclose(file);
+    if (ref.has_count && ref.count < 0) {
+        FUZZ_CHECK(result == READ_NEGATIVE_COUNT, "block %zu: a negative count read as %d", block, result);
+    } else if (!ref.complete) {
+        FUZZ_CHECK(result == READ_BAD_FORMAT || result == READ_NO_ARRAY,
+                   "block %zu: an incomplete file read as %d", block, result);
+    } else {
+        FUZZ_CHECK(result == READ_OK || result == READ_NO_ARRAY, "block %zu: a complete file read as %d",
+                   block, result);
+        if (result == READ_OK) {
+            FUZZ_CHECK(count == ref.count, "block %zu: %d samples, the file declares %d", block, count, ref.count);
+            for (int i = 0; i < count; i++)
+                FUZZ_CHECK(std::memcmp(&read[i], &ref.samples[static_cast<std::size_t>(i)], sizeof(float)) == 0,
+                           "block %zu: sample %d reads %a, not %a", block, i, read[i], ref.samples[i]);
+        }
+    }
+    free_sample_array(read);
 }
 
 #ifdef DATA_FILE_BLOCKS
-// The reader takes the file in blocks of this many bytes from its first
-// sample on (sample_text.cpp).
-constexpr std::size_t READER_BLOCK = std::size_t(1) << 20;
+// The reader takes the file in blocks of this many bytes.
+constexpr std::size_t READER_BLOCK = DATA_FILE_BLOCK;
 
 // The file of a block-boundary input (see the top).
 std::string file_text;
@@ -102,9 +138,8 @@ void pad_to_block_end(const std::uint8_t *data, std::size_t size)
     reference_file plain = reference_read(data + 1, size - 1);
     if (plain.samples.empty())
         return;
-    std::size_t first = plain.first_end - plain.first_start;
-    if (first + past_first < READER_BLOCK)
-        file_text.insert(plain.first_end, READER_BLOCK - first - past_first, ' ');
+    if (plain.first_end + past_first < READER_BLOCK)
+        file_text.insert(plain.first_end, READER_BLOCK - plain.first_end - past_first, ' ');
 }
 #endif
 
@@ -150,5 +185,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     int held = alloc_watch_state().held;
     alloc_watch_stop();
     FUZZ_CHECK(held == 0, "%d blocks left allocated", held);
+    check_small_block(data, size, ref);
     return 0;
 }

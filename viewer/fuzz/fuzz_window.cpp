@@ -7,8 +7,8 @@
 // (0 and 65535 included), scroll requests with codes 0 to 15 and any thumb,
 // pointer movements and button presses and releases at any row, paints,
 // other messages, messages delivered from the dialog's and the boxes' modal
-// loops (the window's close and destruction among them), a current
-// directory too long for its buffer, and allocations made to fail.  The
+// loops (the window's close and destruction among them), and allocations
+// made to fail.  The
 // sequence ends with the window's destruction, by the message, by "E&xit",
 // from inside a modal loop, or when the input runs out.
 //
@@ -64,14 +64,13 @@ enum op {
     OP_OPEN, OP_OPEN_GENERATED, OP_CANCEL, OP_OPEN_MISSING, OP_COMMAND, OP_ANY_COMMAND,
     OP_SIZE, OP_SCROLL, OP_MOUSE_MOVE, OP_BUTTON_DOWN, OP_BUTTON_UP, OP_PAINT,
     OP_FAIL_ALLOCATION, OP_OTHER_MESSAGE, OP_MODAL_MESSAGES, OP_DESTROY, OP_EXIT,
-    OP_LONG_DIRECTORY, OP_LAST = OP_LONG_DIRECTORY
+    OP_LAST = OP_EXIT
 };
 
 const char *const OP_NAMES[] = {
     "open", "open generated", "cancel", "open vanished", "command", "any command",
     "size", "scroll", "mouse move", "button down", "button up", "paint",
-    "fail allocation", "other message", "modal messages", "destroy", "exit",
-    "long directory"};
+    "fail allocation", "other message", "modal messages", "destroy", "exit"};
 static_assert(sizeof OP_NAMES / sizeof OP_NAMES[0] == OP_LAST + 1, "a name per operation");
 
 // FUZZ_TRACE=1 in the environment prints each operation and the state after
@@ -177,7 +176,8 @@ unsigned extent(FuzzedDataProvider &in)
 }
 
 // A well-formed file (or one short of samples, or with a count beyond the
-// heap), so that loads of many samples are common.
+// heap, which its bytes cannot hold either), so that loads of many samples
+// are common.
 void generated_file(FuzzedDataProvider &in, std::string *text)
 {
     int count;
@@ -216,8 +216,10 @@ void open_file(dialog_choice answer)
     fake.dialog_answers.push_back({answer != CANCEL, path, run.dialog_loop});
     run.dialog_loop.clear();
     std::size_t boxes = fake.boxes.size();
+    int failures = alloc_watch_state().failures;
     deliver_to_window(MSG_COMMAND, CMD_OPEN, 0);
     bool refused = fake.boxes.size() > boxes;
+    bool memory_refused = alloc_watch_state().failures > failures;
 
     if (fake.destroyed) {
         // Destroyed inside the dialog or a box: the command neither keeps
@@ -234,7 +236,10 @@ void open_file(dialog_choice answer)
                "the display is not a copy of the samples after an open");
     FUZZ_CHECK(state.scroll_pos == 0, "scroll_pos %d after an open", state.scroll_pos);
     if (answer == CANCEL || refused) {
-        FUZZ_CHECK(!refused || fake.boxes.back().caption == TEXT_BAD_DATA_FILE, "a box on open");
+        // Refused as malformed, or for memory where the heap refused a block.
+        FUZZ_CHECK(!refused || fake.boxes.back().caption == TEXT_BAD_DATA_FILE ||
+                       (memory_refused && fake.boxes.back().caption == TEXT_CANNOT_ALLOCATE),
+                   "a box on open");
         FUZZ_CHECK(state.samples == run.samples_before && state.sample_count == run.count_before,
                    "a cancelled or refused open changed the samples");
     } else {
@@ -430,9 +435,6 @@ void one_message(FuzzedDataProvider &in)
     case OP_EXIT:
         deliver_to_window(MSG_COMMAND, CMD_EXIT, 0);
         FUZZ_CHECK(fake.destroyed, "\"E&xit\" did not destroy the window");
-        break;
-    case OP_LONG_DIRECTORY:
-        fake.long_directory = !fake.long_directory;
         break;
     }
     if (TRACE)

@@ -41,7 +41,7 @@ DATA_FILES = {
 # Operation numbers of fuzz_window.cpp.
 (OPEN, OPEN_GENERATED, CANCEL, OPEN_MISSING, COMMAND, ANY_COMMAND, SIZE, SCROLL,
  MOUSE_MOVE, BUTTON_DOWN, BUTTON_UP, PAINT, FAIL_ALLOCATION, OTHER_MESSAGE,
- MODAL_MESSAGES, DESTROY, EXIT, LONG_DIRECTORY) = range(18)
+ MODAL_MESSAGES, DESTROY, EXIT) = range(17)
 HARTLEY, POWER, PHASE = 2, 3, 4
 HUGE = "huge"
 
@@ -51,7 +51,7 @@ class Sequence:
         self.i = Input()
 
     def op(self, n):
-        self.i.int_range(0, LONG_DIRECTORY, n)
+        self.i.int_range(0, EXIT, n)
         return self
 
     def open_text(self, text):
@@ -203,9 +203,6 @@ def window_seeds():
     q = Sequence().open_values(ramp(6)).other(0x0100, 0x41).other(0x0020, 1, 1 << 40)
     q.any_command(5).any_command(1 << 32).any_command(0xFFFFFFFFFFFFFFFF).op(PAINT)
     s["other-messages"] = q
-
-    q = Sequence().op(LONG_DIRECTORY).op(CANCEL).open_values(ramp(3)).op(LONG_DIRECTORY).op(CANCEL)
-    s["long-current-directory"] = q
 
     q = Sequence().open_text(b"3\n1e30\n1.0000001e30\n1e30\n").size(100, 65535).op(PAINT)
     q.open_text(b"4\n5\n5\n5\n5\n").op(PAINT).command(POWER).op(PAINT).command(PHASE).op(PAINT)

@@ -56,33 +56,16 @@ TEST_F(data_file_test, samples_round_to_the_nearest_float)
     EXPECT_EQ(state.samples[1], odd);
 }
 
+// The dialog's record itself is filled on the platform's side (its fields
+// are checked by the Win32 layer's tests).
 TEST_F(data_file_test, dialog_request)
 {
-    fake.current_dir = "C:\\work\\here";
     cancel_open();
     ASSERT_EQ(fake.requests.size(), 1u);
-    EXPECT_EQ(log_lines("current_directory"), std::vector<std::string>{"current_directory 260"});
     const seen_request &r = fake.requests[0];
-    EXPECT_EQ(r.fields.struct_size, PLAT_OPEN_REQUEST_SIZE);
-    EXPECT_EQ(r.fields.owner, MAIN_WINDOW);
-    EXPECT_EQ(r.fields.instance, nullptr);
-    EXPECT_EQ(r.filter, std::string("Data file (*.dat)\0*.dat\0\0\0", 26));
-    EXPECT_EQ(r.fields.custom_filter, nullptr);
-    EXPECT_EQ(r.fields.max_custom_filter, 0u);
-    EXPECT_EQ(r.fields.filter_index, 1u);
-    EXPECT_EQ(r.fields.file, state.file_name);
-    EXPECT_EQ(r.fields.max_file, 260u);
-    EXPECT_EQ(r.fields.file_title, nullptr);
-    EXPECT_EQ(r.fields.max_file_title, 0u);
-    EXPECT_EQ(r.initial_dir, "C:\\work\\here");
-    EXPECT_EQ(r.title, "Select file to open");
-    EXPECT_EQ(r.fields.flags, 0x81800u);
-    EXPECT_EQ(r.fields.file_offset, 0);
-    EXPECT_EQ(r.fields.file_extension, 0);
-    EXPECT_EQ(r.fields.default_ext, nullptr);
-    EXPECT_EQ(r.fields.cust_data, 0);
-    EXPECT_EQ(r.fields.hook, nullptr);
-    EXPECT_EQ(r.fields.template_name, nullptr);
+    EXPECT_EQ(r.owner, MAIN_WINDOW);
+    EXPECT_EQ(r.buffer, state.file_name);
+    EXPECT_EQ(r.size, 260);
     EXPECT_EQ(r.file, "");
 }
 
@@ -126,6 +109,8 @@ const bad_case BAD_FILES[] = {
     {"count 2^31", "2147483648\n1\n"},
     {"count below -2^31", "-2147483649\n1\n"},
     {"count of twenty digits", "12345678901234567890\n1\n"},
+    {"count of 8 GB in 17 bytes", "2147483647\n1\n2\n3\n"},
+    {"count one more than the bytes can hold", "4\n1-1-1"},
 };
 
 TEST_F(data_file_test, refuses_bad_files_and_keeps_the_old_data)
@@ -178,7 +163,7 @@ TEST_F(data_file_test, paints_inside_the_dialog_and_the_box_draw_nothing)
     open(write_file("bad.dat", "5\n1\n"), {{MSG_PAINT, 0, 0}});
     EXPECT_EQ(fake.boxes.size(), 1u);
     EXPECT_EQ(fake.log, (std::vector<std::string>{
-                            "current_directory 260", "dialog",
+                            "dialog",
                             "begin_paint", "end_paint", "default 0xf 0x0 0x0",
                             "message_box",
                             "begin_paint", "end_paint", "default 0xf 0x0 0x0",

@@ -1,10 +1,13 @@
 // leak_test.cpp - opening data files, every transform, painting, scrolling
-// and closing the window, round after round, leaves nothing allocated: the
-// heap in use after each round is what it was after the first, and the
-// window's arrays are gone after each destruction.  Runs against the real
-// viewer logic and library through the stand-in of the seam; the
-// sanitizer build adds LeakSanitizer's check at exit, the native build a run
-// under valgrind.
+// and closing the window, round after round, leaves nothing allocated: every
+// block the viewer and the library obtain in a round is released by its end
+// (the allocation watcher counts them), and the window's arrays are gone
+// after each destruction.  Runs against the real viewer logic and library,
+// linked in statically, through the stand-in of the seam; the sanitizer
+// build also compares the sanitizer's own count of bytes in use between
+// rounds and adds LeakSanitizer's check at exit, the native build a run
+// under valgrind.  (The C library's own figure of bytes in use is not used:
+// it counts freed blocks kept in its per-thread cache.)
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -22,10 +25,9 @@
 
 #ifdef LEAK_TEST_ASAN
 #include <sanitizer/allocator_interface.h>
-#else
-#include <malloc.h>
 #endif
 
+#include "alloc_watch.h"
 #include "stand_in.h"
 #include "commands.h"
 #include "state.h"
@@ -35,14 +37,12 @@ namespace {
 
 constexpr int ROUNDS = 12;
 
+#ifdef LEAK_TEST_ASAN
 std::size_t heap_in_use()
 {
-#ifdef LEAK_TEST_ASAN
     return __sanitizer_get_current_allocated_bytes();
-#else
-    return mallinfo2().uordblks;
-#endif
 }
+#endif
 
 // Loaded files of 0 to 1000 samples, and refused ones.
 std::string data_file(int count)
@@ -112,20 +112,29 @@ void session()
 
 TEST(leak_check, opening_transforming_and_closing_again_and_again_leaves_nothing_allocated)
 {
+#ifdef LEAK_TEST_ASAN
     std::size_t after_first = 0;
+#endif
     for (int round = 0; round < ROUNDS; round++) {
+        alloc_watch_start();
         session();
+        alloc_watch_report watched = alloc_watch_state();
+        alloc_watch_stop();
+        EXPECT_GT(watched.calls, 0) << "round " << round << ": the watcher saw no allocation";
+        EXPECT_EQ(watched.held, 0) << "round " << round << ": blocks still held";
         ASSERT_TRUE(fake.destroyed);
         EXPECT_EQ(state.samples, nullptr);
         EXPECT_EQ(state.display, nullptr);
         EXPECT_TRUE(fake.quit_posted);
         EXPECT_EQ(fake.boxes.size(), 3u) << "the three refused files";
         EXPECT_GT(fake.drawing_paints, 0);
+#ifdef LEAK_TEST_ASAN
         // The first round may leave the C library's own buffers behind.
         if (round == 0)
             after_first = heap_in_use();
         else
             EXPECT_EQ(heap_in_use(), after_first) << "round " << round;
+#endif
     }
 }
 

@@ -1,9 +1,9 @@
 // load_alloc_test.cpp - loading a data file with each of its heap
 // allocations failing in turn.  Whichever fails, the file is loaded with its
-// true samples, or refused with the old samples kept, or the process ends
-// with the box for memory; it is never loaded with other values, and
-// nothing stays allocated.  The viewer's objects are linked into this test
-// with their malloc family wrapped (alloc_watch.h).
+// true samples, or refused with the box for memory and the old samples
+// kept; it is never loaded with other values, and nothing stays allocated.
+// The viewer's objects are linked into this test with their malloc family
+// wrapped (alloc_watch.h).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,6 +30,7 @@ enum outcome { LOADED, REFUSED, FATAL };
 
 struct load_result {
     outcome what;
+    std::string caption;  // of the box that refused the file
     std::vector<float> samples;
     int calls;
     int held;
@@ -39,7 +40,9 @@ struct load_result {
 int count;
 float *samples;
 
-load_result load(const std::string &text, int fail_at)
+// Opens `text` with the fail_at-th allocation failing (0: none), over the
+// old samples or as the first file.
+load_result load(const std::string &text, int fail_at, bool over_old = true)
 {
     reset_fake(main_window_proc);
     const char *path =
@@ -47,21 +50,25 @@ load_result load(const std::string &text, int fail_at)
     fake.dialog_answers.push_back({true, path, {}});
     char file_name[FILE_NAME_SIZE] = "";
     alloc_watch_start();
-    samples = new_sample_array(OLD_COUNT);
-    std::memcpy(samples, OLD_SAMPLES, sizeof OLD_SAMPLES);
-    count = OLD_COUNT;
+    samples = nullptr;
+    count = 0;
+    if (over_old) {
+        samples = new_sample_array(OLD_COUNT);
+        std::memcpy(samples, OLD_SAMPLES, sizeof OLD_SAMPLES);
+        count = OLD_COUNT;
+    }
     alloc_watch_fail_at(fail_at);
 
-    load_result r = {LOADED, {}, 0, 0};
+    load_result r = {LOADED, "", {}, 0, 0};
     std::jmp_buf exit_point;
     fake.exit_point = &exit_point;
     if (setjmp(exit_point) == 0) {
         open_data_file(file_name, count, MAIN_WINDOW, samples);
         r.what = fake.boxes.empty() ? LOADED : REFUSED;
-        if (r.what == REFUSED) {
-            EXPECT_EQ(fake.boxes.back().caption, TEXT_BAD_DATA_FILE);
-        }
-        r.samples.assign(samples, samples + count);
+        if (r.what == REFUSED)
+            r.caption = fake.boxes.back().caption;
+        if (samples)
+            r.samples.assign(samples, samples + count);
     } else {
         r.what = FATAL;
         EXPECT_EQ(fake.exit_status, FATAL_EXIT_STATUS);
@@ -107,7 +114,7 @@ std::vector<file_case> files()
     };
 }
 
-TEST(load_with_failing_allocations, loads_true_values_or_refuses_or_ends_never_loads_others)
+TEST(load_with_failing_allocations, loads_true_values_or_refuses_for_memory_never_others)
 {
     for (file_case &c : files()) {
         SCOPED_TRACE(c.name);
@@ -123,13 +130,51 @@ TEST(load_with_failing_allocations, loads_true_values_or_refuses_or_ends_never_l
             SCOPED_TRACE("allocation " + std::to_string(k) + " fails");
             load_result r = load(c.text, k);
             EXPECT_EQ(r.held, 0);
+            // Every allocation a good file needs is one the old samples
+            // may be standing in the way of: refused for memory, never
+            // ended, never taken for a format error.
+            ASSERT_NE(r.what, FATAL);
             if (r.what == LOADED) {
                 EXPECT_TRUE(same_samples(r.samples, c.samples)) << "loaded other values";
-            } else if (r.what == REFUSED) {
+            } else {
+                EXPECT_EQ(r.caption, TEXT_CANNOT_ALLOCATE);
                 EXPECT_TRUE(same_samples(r.samples, std::vector<float>(OLD_SAMPLES, OLD_SAMPLES + OLD_COUNT)))
                     << "a refused file changed the samples";
             }
         }
+    }
+}
+
+// A file of a count whose array the heap refuses (above ALLOC_WATCH_LIMIT
+// here): with old samples held it may fit once they are released, so it is
+// refused for memory and they stay; as the first file it ends the process
+// with the same box.  The reader's own block refused is never fatal.
+TEST(load_with_failing_allocations, array_refused_over_old_samples_is_no_exit)
+{
+    const int too_many = static_cast<int>(ALLOC_WATCH_LIMIT / sizeof(float)) + 1;
+    std::string text = std::to_string(too_many) + "\n";
+    text.reserve(text.size() + 2 * static_cast<std::size_t>(too_many));
+    for (int i = 0; i < too_many; i++)
+        text += "1\n";
+    const std::vector<float> old(OLD_SAMPLES, OLD_SAMPLES + OLD_COUNT);
+
+    load_result r = load(text, 0, true);
+    EXPECT_EQ(r.what, REFUSED);
+    EXPECT_EQ(r.caption, TEXT_CANNOT_ALLOCATE);
+    EXPECT_TRUE(same_samples(r.samples, old));
+    EXPECT_EQ(r.held, 0);
+
+    r = load(text, 0, false);
+    EXPECT_EQ(r.what, FATAL);
+    EXPECT_EQ(r.held, 0);
+
+    // The reader's block is its first allocation.
+    for (bool over_old : {true, false}) {
+        SCOPED_TRACE(over_old ? "over old samples" : "as the first file");
+        r = load("2\n1\n2\n", 1, over_old);
+        EXPECT_EQ(r.what, REFUSED);
+        EXPECT_EQ(r.caption, TEXT_CANNOT_ALLOCATE);
+        EXPECT_TRUE(same_samples(r.samples, over_old ? old : std::vector<float>()));
     }
 }
 

@@ -1,5 +1,5 @@
 // win32_platform.cpp - the viewer's platform operations over the Win32 user
-// interface, GDI and the common open-file dialog.
+// interface and GDI (the open dialog is in win32_dialog.cpp).
 //
 // Texts arrive as byte strings in Windows-1251 (ASCII for the English ones)
 // and are widened from that code page for the menus and the message boxes,
@@ -12,7 +12,6 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-#include <commdlg.h>
 #include <shellapi.h>
 
 #include <new>
@@ -23,22 +22,6 @@
 
 #include "platform.h"
 #include "win32_text.h"
-
-// The platform's open request up to its last field before the extension
-// fields: the size its headers call OPENFILENAME_SIZE_VERSION_400A, which
-// they spell in a form no constant expression accepts.
-constexpr size_t OPEN_REQUEST_400_SIZE =
-    offsetof(OPENFILENAMEA, lpTemplateName) + sizeof(OPENFILENAMEA::lpTemplateName);
-
-// The viewer's request mirrors that record field for field.
-static_assert(PLAT_OPEN_REQUEST_SIZE == OPEN_REQUEST_400_SIZE,
-              "open request size differs from the platform's");
-static_assert(sizeof(plat_open_request) == OPEN_REQUEST_400_SIZE,
-              "open request layout differs from the platform's");
-static_assert(offsetof(plat_open_request, flags) == offsetof(OPENFILENAMEA, Flags),
-              "open request layout differs from the platform's");
-static_assert(offsetof(plat_open_request, cust_data) == offsetof(OPENFILENAMEA, lCustData),
-              "open request layout differs from the platform's");
 
 // Each paint cycle keeps the platform's record inside the viewer's one.
 static_assert(sizeof(PAINTSTRUCT) <= sizeof(((plat_paint *)0)->store),
@@ -182,56 +165,6 @@ void plat_close_window(plat_window window)
 void plat_post_quit(int code)
 {
     PostQuitMessage(code);
-}
-
-void plat_current_directory(char *buf, int size)
-{
-    if (size < 1)
-        return;
-    // A directory that does not fit leaves the buffer undefined; an empty
-    // one lets the dialog choose its own starting folder.
-    DWORD n = GetCurrentDirectoryA(static_cast<DWORD>(size), buf);
-    if (n == 0 || n >= static_cast<DWORD>(size))
-        buf[0] = '\0';
-}
-
-int plat_open_file_dialog(plat_open_request *request)
-{
-    OPENFILENAMEA ofn;
-    memset(&ofn, 0, sizeof ofn);
-    // The record as the platform knew it before its extension fields, at
-    // the size that record has on this target.
-    ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
-    ofn.hwndOwner = hwnd(request->owner);
-    ofn.hInstance = static_cast<HINSTANCE>(request->instance);
-    ofn.lpstrFilter = request->filter;
-    ofn.lpstrCustomFilter = request->custom_filter;
-    ofn.nMaxCustFilter = request->max_custom_filter;
-    ofn.nFilterIndex = request->filter_index;
-    ofn.lpstrFile = request->file;
-    ofn.nMaxFile = request->max_file;
-    ofn.lpstrFileTitle = request->file_title;
-    ofn.nMaxFileTitle = request->max_file_title;
-    ofn.lpstrInitialDir = request->initial_dir;
-    ofn.lpstrTitle = request->title;
-    ofn.Flags = request->flags;
-    ofn.nFileOffset = request->file_offset;
-    ofn.nFileExtension = request->file_extension;
-    ofn.lpstrDefExt = request->default_ext;
-    ofn.lCustData = request->cust_data;
-    ofn.lpfnHook = reinterpret_cast<LPOFNHOOKPROC>(request->hook);
-    ofn.lpTemplateName = request->template_name;
-
-    // An owner destroyed while the dialog ran (closed from outside) takes
-    // the dialog with it; whatever it answered is then no choice.
-    int chosen = GetOpenFileNameA(&ofn) && IsWindow(ofn.hwndOwner) ? 1 : 0;
-
-    // What the dialog reports back besides the file name buffer.
-    request->filter_index = ofn.nFilterIndex;
-    request->flags = ofn.Flags;
-    request->file_offset = ofn.nFileOffset;
-    request->file_extension = ofn.nFileExtension;
-    return chosen;
 }
 
 void plat_exit(int status)

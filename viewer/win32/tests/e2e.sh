@@ -15,7 +15,7 @@ ALL_TESTS=(start_and_menus known_picture transforms_and_cancel scroll_bar_visibi
   thumb_beyond_16_bits splitter_drag splitter_cursor exit_command close_box close_during_dialog unopenable_file
   negative_count imports_and_missing_dll
   command_line_file command_line_names command_line_missing wheel_and_keys
-  drop_file drop_during_dialog)
+  drop_file drop_during_dialog hostile_files)
 TEST_TIMEOUT=${TEST_TIMEOUT:-120}
 
 if [ "${1:-}" != --one ]; then
@@ -516,6 +516,8 @@ test_imports_and_missing_dll() {
 # Files given on the command line and dropped, the wheel and the keys.
 # shellcheck source=e2e-given.sh
 source "$here/e2e-given.sh"
+# shellcheck source=e2e-reader.sh
+source "$here/e2e-reader.sh"
 
 declare -F "test_$TEST" >/dev/null || fail "no test named $TEST"
 "test_$TEST"

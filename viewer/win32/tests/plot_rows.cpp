@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "plot.h"
+#include "reference_reader.h"
 
 namespace {
 
@@ -45,19 +46,27 @@ int main(int argc, char **argv)
               stderr);
         return 2;
     }
-    FILE *f = fopen(argv[1], "r");
-    int n = 0;
-    if (!f || fscanf(f, "%d\n", &n) != 1 || n < 1) {
+    // The samples as the one reference reading of a data file gives them.
+    FILE *f = fopen(argv[1], "rb");
+    std::vector<unsigned char> bytes;
+    if (f) {
+        unsigned char buf[65536];
+        size_t got;
+        while ((got = fread(buf, 1, sizeof buf, f)) > 0)
+            bytes.insert(bytes.end(), buf, buf + got);
+        fclose(f);
+    }
+    const reference_file file = reference_read(bytes.data(), bytes.size());
+    if (!f || !file.has_count || file.count < 1) {
         fprintf(stderr, "plot_rows: cannot read %s\n", argv[1]);
         return 1;
     }
-    std::vector<float> samples(static_cast<size_t>(n));
-    for (float &s : samples)
-        if (fscanf(f, "%g\n", &s) != 1) {
-            fprintf(stderr, "plot_rows: %s ends early\n", argv[1]);
-            return 1;
-        }
-    fclose(f);
+    if (!file.complete) {
+        fprintf(stderr, "plot_rows: %s ends early\n", argv[1]);
+        return 1;
+    }
+    const std::vector<float> &samples = file.samples;
+    const int n = file.count;
 
     raster r;
     r.width = atoi(argv[2]);

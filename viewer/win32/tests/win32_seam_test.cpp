@@ -1,8 +1,8 @@
 // win32_seam_test.cpp - the platform operations over the real Win32 user
 // interface (under wine in the cross build): texts widened from
 // Windows-1251, menus, the window procedure thunk, the scroll bar's
-// visibility and position, the class cursor, the current directory, and
-// the opening of a dropped file.
+// visibility and position, the class cursor, the current directory, the
+// open dialog's request and the opening of a dropped file.
 #undef UNICODE
 #undef _UNICODE
 #include <windows.h>
@@ -19,6 +19,7 @@
 
 #include "platform.h"
 #include "texts.h"
+#include "win32_dialog.h"
 #include "win32_text.h"
 
 namespace {
@@ -224,12 +225,47 @@ TEST(Win32Directory, CurrentDirectoryOrEmptyWhenItDoesNotFit)
     ASSERT_GT(GetCurrentDirectoryA(MAX_PATH, want), 0u);
     char buf[MAX_PATH];
     memset(buf, 'x', sizeof buf);
-    plat_current_directory(buf, MAX_PATH);
+    current_directory(buf, MAX_PATH);
     EXPECT_STREQ(buf, want);
     char small[3];
     memset(small, 'x', sizeof small);
-    plat_current_directory(small, sizeof small);
+    current_directory(small, sizeof small);
     EXPECT_STREQ(small, "");
+}
+
+TEST(Win32Dialog, RequestForADataFile)
+{
+    char dir[MAX_PATH] = "";
+    ASSERT_GT(GetCurrentDirectoryA(MAX_PATH, dir), 0u);
+    HWND owner = reinterpret_cast<HWND>(0x1234);
+    char file[260] = "C:\\last\\chosen.dat";
+    OPENFILENAMEA r;
+    open_storage storage;
+    memset(&r, 0x55, sizeof r);
+    fill_open_request(&r, &storage, owner, file, sizeof file);
+    // The record without the extension fields: 136 bytes on 64-bit
+    // Windows, 76 on 32-bit.
+    EXPECT_EQ(r.lStructSize, sizeof(void *) == 8 ? 136u : 76u);
+    EXPECT_EQ(r.hwndOwner, owner);
+    EXPECT_EQ(r.hInstance, nullptr);
+    EXPECT_EQ(std::string(r.lpstrFilter, 26), std::string("Data file (*.dat)\0*.dat\0\0\0", 26));
+    EXPECT_EQ(r.lpstrCustomFilter, nullptr);
+    EXPECT_EQ(r.nMaxCustFilter, 0u);
+    EXPECT_EQ(r.nFilterIndex, 1u);
+    EXPECT_EQ(r.lpstrFile, file);
+    EXPECT_EQ(r.nMaxFile, 260u);
+    EXPECT_STREQ(r.lpstrFile, "C:\\last\\chosen.dat");
+    EXPECT_EQ(r.lpstrFileTitle, nullptr);
+    EXPECT_EQ(r.nMaxFileTitle, 0u);
+    EXPECT_STREQ(r.lpstrInitialDir, dir);
+    EXPECT_STREQ(r.lpstrTitle, "Select file to open");
+    EXPECT_EQ(r.Flags, 0x81800u);
+    EXPECT_EQ(r.nFileOffset, 0);
+    EXPECT_EQ(r.nFileExtension, 0);
+    EXPECT_EQ(r.lpstrDefExt, nullptr);
+    EXPECT_EQ(r.lCustData, 0);
+    EXPECT_EQ(r.lpfnHook, nullptr);
+    EXPECT_EQ(r.lpTemplateName, nullptr);
 }
 
 // A drop as the platform hands it over: the record, then the UTF-16 names,

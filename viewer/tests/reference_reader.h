@@ -1,9 +1,10 @@
-// reference_reader.h - a second reading of a data file's bytes for the fuzz
-// targets to hold the viewer's reader against: the count by hand, each
-// sample as the C library's "%g" reads it, from a string of the bytes
-// rather than from a file.
-#ifndef VIEWER_FUZZ_REFERENCE_READER_H
-#define VIEWER_FUZZ_REFERENCE_READER_H
+// reference_reader.h - the one reference reading of a data file, which the
+// reader's tests, the fuzz targets and the end-to-end tests' picture helper
+// hold the viewer's reader against: the count by hand, each sample as the C
+// library's "%g" reads it, from a string of the bytes rather than from a
+// file.  It shares no code with the viewer's reader and must stay so.
+#ifndef VIEWER_TESTS_REFERENCE_READER_H
+#define VIEWER_TESTS_REFERENCE_READER_H
 
 #include <cstddef>
 #include <cstdint>
