@@ -16,6 +16,7 @@
 #include <fftw3.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -25,7 +26,18 @@
 namespace {
 
 const int FHT_COUNTS[] = {1 << 10, 1 << 12, 1 << 16, 1 << 20, 1 << 22};
-const int DHT_COUNTS[] = {1024, 4096};
+const int DHT_COUNTS[] = {256, 1024, 4096};
+
+// dht alone at larger counts, one call per repetition, to see it stay
+// quadratic: 65536 (about half a minute a call) only with
+// VELKOR_BENCH_DHT_LARGE set in the environment.
+const int DHT_SCALE_FROM = 4096;
+const int DHT_SCALE_COUNTS[] = {16384, 65536};
+
+bool dht_scale_count_wanted(int n)
+{
+    return n < 65536 || std::getenv("VELKOR_BENCH_DHT_LARGE") != nullptr;
+}
 
 void bm_copy(benchmark::State &state)
 {
@@ -99,6 +111,9 @@ void register_all()
         benchmark::RegisterBenchmark("dht", bm_in_place<dht>)->Arg(n)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("plain_dht", bm_in_place<reference_dht>)->Arg(n)->Unit(benchmark::kMillisecond);
     }
+    for (int n : DHT_SCALE_COUNTS)
+        if (dht_scale_count_wanted(n))
+            benchmark::RegisterBenchmark("dht", bm_in_place<dht>)->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 
 std::string name(const char *what, int n)
@@ -145,6 +160,18 @@ void print_tables(const median_reporter &r)
         if (f <= 0 || p <= 0)
             continue;
         std::printf("| %d | %s | %s | %.2f |\n", n, readable_time(f).c_str(), readable_time(p).c_str(), p / f);
+    }
+    std::printf("\ndht at larger counts against N^2 from %d, medians of one run\n\n", DHT_SCALE_FROM);
+    std::printf("| N | dht | N^2 from %d | dht / N^2 from %d (target <= 1) |\n", DHT_SCALE_FROM, DHT_SCALE_FROM);
+    std::printf("| --- | ---: | ---: | ---: |\n");
+    const double base = r.median(name("dht", DHT_SCALE_FROM));
+    for (int n : DHT_SCALE_COUNTS) {
+        const double f = r.median(name("dht", n) + "/iterations:1");
+        if (f <= 0 || base <= 0)
+            continue;
+        const double q = static_cast<double>(n) / DHT_SCALE_FROM;
+        std::printf("| %d | %s | %s | %.2f |\n", n, readable_time(f).c_str(), readable_time(base * q * q).c_str(),
+                    f / (base * q * q));
     }
 }
 

@@ -46,7 +46,9 @@ extern "C" {
  * Unnormalised: data becomes H, and a second call gives N times the input
  * (norm_data divides it back).
  * N = 0 or a power of two up to 2^30: the radix-2 transform in single
- * precision, its results fixed to the bit.  Any other N >= 1: through
+ * precision, its results fixed to the bit, with two scratch tables of N/4
+ * floats per call (2 N bytes: 2 KB for 2^10, 2 MB for 2^20; none below 4)
+ * and nothing else from the heap.  Any other N >= 1: through
  * Fourier transforms in double precision, each result rounded once to float
  * (within 3e-7 of the largest |H[k]|), with one scratch block per call:
  * without prime factors above 31, at most 16 N bytes (about 8 N for large
@@ -59,8 +61,10 @@ VELKOR_API int fht(float *data, int n);
 
 /* Direct (quadratic-time) Hartley transform, in place, any N >= 0; single
  * precision angles, so less accurate than fht for large N.  Unnormalised,
- * as fht.  Status -1 when its scratch array cannot be had, the array
- * untouched.  N < 0: nothing touched, status -1. */
+ * as fht.  Scratch per call: the N results (4 N bytes), and from N = 32 on
+ * one more block of 4 N bytes + about 104 KB (4096 samples: 136 KB in all,
+ * 65536: 616 KB).  Status -1 when its scratch array cannot be had, the
+ * array untouched.  N < 0: nothing touched, status -1. */
 VELKOR_API int dht(float *data, int n);
 
 /* Divides each of the N elements by N, in place (after a second fht, it

@@ -9,9 +9,15 @@
 int dht_kind(float *data, int n, simd_kind kind);
 
 // The direct transform of x[0 .. n) (0 < n < 2^29) into out[0 .. n), each
-// distinct term value computed once (dht_sweep.cpp); false, with nothing
+// distinct term value computed once (dht_sweep.cpp), the rows from
+// bucket_from on waiting in buckets (any bucket_from >= 0 gives the same
+// bits; dht passes DHT_BUCKET_FROM, the tests others); false, with nothing
 // written and nothing held, when its scratch memory cannot be had.
-bool dht_sweep(const float *x, int n, float w, float *out, simd_kind kind);
+bool dht_sweep(const float *x, int n, float w, float *out, simd_kind kind, int bucket_from);
+
+// From this row on the sweep's rows have a term in at most one block of
+// products in four, and wait in buckets.
+const int DHT_BUCKET_FROM = 4 * 8192;
 
 // The sines and cosines of four angles as the vector rows take them (the C
 // library's where the fast evaluation cannot decide); for the tests.

@@ -159,6 +159,61 @@ VELKOR_AVX2_INLINE void twiddle8_scalar(__m256 b, __m256 e, __m256d c, __m256d s
     *v = _mm256_set_m128(vhi, vlo);
 }
 
+// The passes of length 2 and 4 and the stage h = 4 on eight groups of eight,
+// r[i] holding element i of the group in each lane.
+VELKOR_AVX2_INLINE void first_stages8(__m256 r[8], __m256d c1d, __m256d s1d, __m256d c2d, __m256d s2d)
+{
+    // Length 2.
+    const __m256 a0 = _mm256_add_ps(r[0], r[1]), a1 = _mm256_sub_ps(r[0], r[1]);
+    const __m256 a2 = _mm256_add_ps(r[2], r[3]), a3 = _mm256_sub_ps(r[2], r[3]);
+    const __m256 a4 = _mm256_add_ps(r[4], r[5]), a5 = _mm256_sub_ps(r[4], r[5]);
+    const __m256 a6 = _mm256_add_ps(r[6], r[7]), a7 = _mm256_sub_ps(r[6], r[7]);
+    // Length 4.
+    const __m256 b0 = _mm256_add_ps(a0, a2), b1 = _mm256_add_ps(a1, a3);
+    const __m256 b2 = _mm256_sub_ps(a0, a2), b3 = _mm256_sub_ps(a1, a3);
+    const __m256 b4 = _mm256_add_ps(a4, a6), b5 = _mm256_add_ps(a5, a7);
+    const __m256 b6 = _mm256_sub_ps(a4, a6), b7 = _mm256_sub_ps(a5, a7);
+    // Stage h = 4: k = 0; k = 1 (A 1, B 5, D 3, E 7); k = 2, where A = D
+    // = 2 and B = E = 6 and the stores of d + v and d - v win.
+    __m256 u1, v1, u2, v2;
+    twiddle8_scalar(b5, b7, c1d, s1d, &u1, &v1);
+    twiddle8_scalar(b6, b6, c2d, s2d, &u2, &v2);
+    (void)u2;
+    r[0] = _mm256_add_ps(b0, b4);
+    r[4] = _mm256_sub_ps(b0, b4);
+    r[1] = _mm256_add_ps(b1, u1);
+    r[5] = _mm256_sub_ps(b1, u1);
+    r[3] = _mm256_add_ps(b3, v1);
+    r[7] = _mm256_sub_ps(b3, v1);
+    r[2] = _mm256_add_ps(b2, v2);
+    r[6] = _mm256_sub_ps(b2, v2);
+}
+
+// The eight rows of the tile of middle bits mid: rows a at stride n/8.
+VELKOR_AVX2_INLINE void load_tile(const float *x, int n, int mid, __m256 t[8])
+{
+    for (int r = 0; r < 8; r++)
+        t[r] = _mm256_loadu_ps(x + r * (n / 8) + 8 * mid);
+}
+
+// From the tile t of middle bits rev(mid), the groups of middle mid through
+// the first stages, stored over their tile: element c of group a is t's
+// element (rev c, rev a), so register c is row rev c with its lanes
+// reversed in three bits.
+VELKOR_AVX2_INLINE void tile_first_stages(float *x, int n, int mid, const __m256 t[8], __m256d c1d,
+                                          __m256d s1d, __m256d c2d, __m256d s2d)
+{
+    const __m256i rev_lanes = _mm256_setr_epi32(0, 4, 2, 6, 1, 5, 3, 7);
+    static const int rev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    __m256 r[8];
+    for (int c = 0; c < 8; c++)
+        r[c] = _mm256_permutevar8x32_ps(t[rev3[c]], rev_lanes);
+    first_stages8(r, c1d, s1d, c2d, s2d);
+    transpose8(r);
+    for (int a = 0; a < 8; a++)
+        _mm256_storeu_ps(x + a * (n / 8) + 8 * mid, r[a]);
+}
+
 } // namespace
 
 // Groups of 64 in lanes; a shorter block takes the portable passes.
@@ -176,33 +231,33 @@ VELKOR_AVX2 void fht_first_stages_avx2(float *x, int len, float c1, float s1, fl
         for (int i = 0; i < 8; i++)
             r[i] = _mm256_loadu_ps(x + g + 8 * i);
         transpose8(r);
-        // Length 2.
-        const __m256 a0 = _mm256_add_ps(r[0], r[1]), a1 = _mm256_sub_ps(r[0], r[1]);
-        const __m256 a2 = _mm256_add_ps(r[2], r[3]), a3 = _mm256_sub_ps(r[2], r[3]);
-        const __m256 a4 = _mm256_add_ps(r[4], r[5]), a5 = _mm256_sub_ps(r[4], r[5]);
-        const __m256 a6 = _mm256_add_ps(r[6], r[7]), a7 = _mm256_sub_ps(r[6], r[7]);
-        // Length 4.
-        const __m256 b0 = _mm256_add_ps(a0, a2), b1 = _mm256_add_ps(a1, a3);
-        const __m256 b2 = _mm256_sub_ps(a0, a2), b3 = _mm256_sub_ps(a1, a3);
-        const __m256 b4 = _mm256_add_ps(a4, a6), b5 = _mm256_add_ps(a5, a7);
-        const __m256 b6 = _mm256_sub_ps(a4, a6), b7 = _mm256_sub_ps(a5, a7);
-        // Stage h = 4: k = 0; k = 1 (A 1, B 5, D 3, E 7); k = 2, where A = D
-        // = 2 and B = E = 6 and the stores of d + v and d - v win.
-        __m256 u1, v1, u2, v2;
-        twiddle8_scalar(b5, b7, c1d, s1d, &u1, &v1);
-        twiddle8_scalar(b6, b6, c2d, s2d, &u2, &v2);
-        (void)u2;
-        r[0] = _mm256_add_ps(b0, b4);
-        r[4] = _mm256_sub_ps(b0, b4);
-        r[1] = _mm256_add_ps(b1, u1);
-        r[5] = _mm256_sub_ps(b1, u1);
-        r[3] = _mm256_add_ps(b3, v1);
-        r[7] = _mm256_sub_ps(b3, v1);
-        r[2] = _mm256_add_ps(b2, v2);
-        r[6] = _mm256_sub_ps(b2, v2);
+        first_stages8(r, c1d, s1d, c2d, s2d);
         transpose8(r);
         for (int i = 0; i < 8; i++)
             _mm256_storeu_ps(x + g + 8 * i, r[i]);
+    }
+}
+
+VELKOR_AVX2 void fht_reverse_first_stages_avx2(float *x, int n, float c1, float s1, float c2, float s2)
+{
+    const __m256d c1d = _mm256_set1_pd(c1), s1d = _mm256_set1_pd(s1);
+    const __m256d c2d = _mm256_set1_pd(c2), s2d = _mm256_set1_pd(s2);
+    int m = 0;
+    while ((1 << m) < n)
+        m++;
+    const int mid_bits = m - 6;
+    for (int mid = 0; mid < (1 << mid_bits); mid++) {
+        int rmid = 0;
+        for (int b = 0; b < mid_bits; b++)
+            rmid |= ((mid >> b) & 1) << (mid_bits - 1 - b);
+        if (rmid < mid)
+            continue;
+        __m256 one[8], two[8];
+        load_tile(x, n, mid, one);
+        load_tile(x, n, rmid, two);
+        tile_first_stages(x, n, mid, two, c1d, s1d, c2d, s2d);
+        if (rmid != mid)
+            tile_first_stages(x, n, rmid, one, c1d, s1d, c2d, s2d);
     }
 }
 
@@ -211,8 +266,10 @@ VELKOR_AVX2_FMA void fht_table_run_avx2(const fht_table_run &run)
     const __m256d unit = _mm256_set1_pd(2.0 * static_cast<double>(run.pi_f) / run.n);
     const double step = run.step;
     const __m256d lane = _mm256_set_pd(3.0 * step, 2.0 * step, step, 0.0);
-    int i = 0;
-    for (; i + 4 <= run.count; i += 4) {
+    // A last group of fewer than four computes all four lanes and keeps its
+    // own: the lanes past the run take finite angles and are dropped.
+    for (int i = 0; i < run.count; i += 4) {
+        const int lanes = run.count - i < 4 ? run.count - i : 4;
         const int base = run.first + i * run.step;
         const __m256d t = _mm256_mul_pd(_mm256_add_pd(_mm256_set1_pd(base), lane), unit);
         __m256d c, s;
@@ -227,12 +284,22 @@ VELKOR_AVX2_FMA void fht_table_run_avx2(const fht_table_run &run)
             c = poly_cos(z);
             s = poly_sin(t, z);
         }
-        _mm_storeu_ps(run.cos_out + i, _mm256_cvtpd_ps(c));
-        _mm_storeu_ps(run.sin_out + i, _mm256_cvtpd_ps(s));
-        const int doubt = _mm256_movemask_pd(
-            _mm256_castsi256_pd(_mm256_or_si256(undecided(c), undecided(s))));
+        if (lanes == 4) {
+            _mm_storeu_ps(run.cos_out + i, _mm256_cvtpd_ps(c));
+            _mm_storeu_ps(run.sin_out + i, _mm256_cvtpd_ps(s));
+        } else {
+            float cv[4], sv[4];
+            _mm_storeu_ps(cv, _mm256_cvtpd_ps(c));
+            _mm_storeu_ps(sv, _mm256_cvtpd_ps(s));
+            for (int j = 0; j < lanes; j++) {
+                run.cos_out[i + j] = cv[j];
+                run.sin_out[i + j] = sv[j];
+            }
+        }
+        const int doubt = _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_or_si256(undecided(c), undecided(s)))) &
+                          ((1 << lanes) - 1);
         if (doubt) {
-            for (int j = 0; j < 4; j++) {
+            for (int j = 0; j < lanes; j++) {
                 if (doubt & (1 << j)) {
                     fht_table_run one = run;
                     one.cos_out += i + j;
@@ -244,12 +311,6 @@ VELKOR_AVX2_FMA void fht_table_run_avx2(const fht_table_run &run)
             }
         }
     }
-    fht_table_run rest = run;
-    rest.cos_out += i;
-    rest.sin_out += i;
-    rest.first += i * run.step;
-    rest.count -= i;
-    fht_table_run_portable(rest);
 }
 
 namespace {

@@ -7,12 +7,15 @@
 // rounding: sums of two floats in single precision, each twiddle product pair
 // formed in double and rounded to float once.  Only the order differs, and
 // no butterfly reads a value before the one that feeds it is written:
-// - the reordering swaps 16 x 16 tiles so each tile pair stays in cache;
+// - the reordering swaps 16 x 16 tiles so each tile pair stays in cache
+//   (the portable kernel; the AVX2 one swaps 8 x 8 tiles in registers);
 // - the stages run depth first: a block of up to LEAF_LENGTH elements goes
 //   through all its stages while in cache, larger blocks transform their two
 //   halves and then run their own stage;
 // - the passes of length 2 and 4 and the first general stage (h = 4) run
-//   together on each group of eight;
+//   together on each group of eight, from 64 elements on in one kernel with
+//   the reordering, which with AVX2 forms each group in registers from the
+//   tile it is gathered from, in the same sweep;
 // - the general butterflies of a stage run several at a time in vector
 //   lanes where the CPU has AVX2 (fht_avx2.cpp);
 // - the tables hold the same entries, built without a libm call per entry,
@@ -37,6 +40,10 @@ const int LEAF_LENGTH = 8192;
 // Tile side of the blocked reordering, in index bits (16 elements, one
 // cache line of floats).
 const int TILE_BITS = 4;
+
+// From this count on the reordering and the first passes are one kernel
+// (the vector one does both in one sweep of 8 x 8 tiles).
+const int FUSED_FROM = 64;
 
 // Below this count the array stays in the first-level cache and the plain
 // walk reorders it faster than the tiles.
@@ -200,6 +207,12 @@ void fht_first_stages_portable(float *x, int len, float c1, float s1, float c2, 
     }
 }
 
+void fht_reverse_first_stages_portable(float *x, int n, float c1, float s1, float c2, float s2)
+{
+    bit_reverse(x, n);
+    fht_first_stages_portable(x, n, c1, s1, c2, s2);
+}
+
 void fht_stage_portable(float *x, int len, int h, const float *cos_table, const float *sin_table)
 {
     for (int b = 0; b < len; b += 2 * h) {
@@ -221,10 +234,12 @@ struct plan {
     const float *cos_table;
     const float *sin_table;
     const kernel_set *kernels;
+    bool first_done; // the passes up to h = 4 ran with the reordering
 };
 
 // All stages of the block x[0 .. len), len >= 8, already in bit-reversed
-// order: depth first above LEAF_LENGTH, stage after stage below.
+// order (the first ones too, unless first_done): depth first above
+// LEAF_LENGTH, stage after stage below.
 void transform_block(const plan &p, float *x, int len)
 {
     if (len > LEAF_LENGTH) {
@@ -233,9 +248,11 @@ void transform_block(const plan &p, float *x, int len)
         p.kernels->stage(x, len, len / 2, p.cos_table, p.sin_table);
         return;
     }
-    const float c1 = p.cos_table[fht_table_pos(1, 4)], s1 = p.sin_table[fht_table_pos(1, 4)];
-    const float c2 = p.cos_table[fht_table_pos(2, 4)], s2 = p.sin_table[fht_table_pos(2, 4)];
-    p.kernels->first_stages(x, len, c1, s1, c2, s2);
+    if (!p.first_done) {
+        const float c1 = p.cos_table[fht_table_pos(1, 4)], s1 = p.sin_table[fht_table_pos(1, 4)];
+        const float c2 = p.cos_table[fht_table_pos(2, 4)], s2 = p.sin_table[fht_table_pos(2, 4)];
+        p.kernels->first_stages(x, len, c1, s1, c2, s2);
+    }
     for (int h = 8; h <= len / 2; h *= 2)
         p.kernels->stage(x, len, h, p.cos_table, p.sin_table);
 }
@@ -260,12 +277,18 @@ int fht_pow2_kind(float *data, int n, simd_kind kind)
         fht_fill_tables(cos_table, sin_table, n, pi_f, kind);
     }
 
-    bit_reverse(data, n);
-    if (n >= 8) {
-        const plan p = {cos_table, sin_table, &kernels_of(kind)};
+    if (n >= FUSED_FROM) {
+        const plan p = {cos_table, sin_table, &kernels_of(kind), true};
+        p.kernels->reverse_first_stages(data, n, cos_table[fht_table_pos(1, 4)], sin_table[fht_table_pos(1, 4)],
+                                        cos_table[fht_table_pos(2, 4)], sin_table[fht_table_pos(2, 4)]);
+        transform_block(p, data, n);
+    } else if (n >= 8) {
+        bit_reverse(data, n);
+        const plan p = {cos_table, sin_table, &kernels_of(kind), false};
         transform_block(p, data, n);
     } else if (n >= 2) {
         // The passes of length 2 and, for n = 4, of length 4.
+        bit_reverse(data, n);
         for (int j = 0; j < n; j += 2) {
             const float a = data[j];
             const float b = data[j + 1];

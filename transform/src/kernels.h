@@ -20,6 +20,11 @@ struct kernel_set {
     // eight of x[0 .. len), len a multiple of 8; c1, s1 the twiddles of
     // pi_f/4, c2, s2 those of pi_f/2.
     void (*first_stages)(float *x, int len, float c1, float s1, float c2, float s2);
+    // The bit-reversed reordering of x[0 .. n) (n >= 64, a power of two)
+    // and then the same passes on the whole array; the vector kernel forms
+    // each group of eight in registers straight from the tile it is
+    // gathered from, in one sweep.
+    void (*reverse_first_stages)(float *x, int n, float c1, float s1, float c2, float s2);
     // One general stage of half-length h (h >= 8) over the blocks of
     // x[0 .. len), the twiddles of butterfly k at fht_table_pos(k, h).
     void (*stage)(float *x, int len, int h, const float *cos_table, const float *sin_table);
@@ -47,6 +52,7 @@ const kernel_set &kernels_of(simd_kind kind);
 // The kernels themselves, for the table in simd_level.cpp.
 void fht_table_run_portable(const fht_table_run &run);
 void fht_first_stages_portable(float *x, int len, float c1, float s1, float c2, float s2);
+void fht_reverse_first_stages_portable(float *x, int n, float c1, float s1, float c2, float s2);
 void fht_stage_portable(float *x, int len, int h, const float *cos_table, const float *sin_table);
 void dht_rows4_portable(const float *x, int n, float w, int i0, float *out);
 void dht_rows8_portable(const float *x, int n, float w, int i0, float *out);
@@ -57,6 +63,7 @@ void cfft_pass_portable(const cpx *x, cpx *y, const cpx *roots, std::size_t n, s
 #if VELKOR_HAVE_AVX2
 void fht_table_run_avx2(const fht_table_run &run);
 void fht_first_stages_avx2(float *x, int len, float c1, float s1, float c2, float s2);
+void fht_reverse_first_stages_avx2(float *x, int n, float c1, float s1, float c2, float s2);
 void fht_stage_avx2(float *x, int len, int h, const float *cos_table, const float *sin_table);
 void cfft_pass_avx2(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s, std::size_t m,
                     std::size_t p);

@@ -20,6 +20,33 @@ TEST(DhtExact, EveryCaseWithEveryKernelKind)
                 << case_name(c) << ", " << kind_name(kind);
 }
 
+// The sweep with its rows bucketed from any row on: from row 0 (every row
+// bucketed, row 0 included), from a middle row, from the last, and past the
+// block length, where bucketed rows skip blocks and the ring of buckets wraps
+// many times.  The sweep runs before the reference (check_against_reference
+// says why).
+TEST(DhtExact, SweepBucketedFromAnyRow)
+{
+    const struct {
+        int n;
+        int bucket_from;
+    } cases[] = {{300, 0}, {300, 1}, {300, 150}, {300, 299}, {2000, 7}, {8200, 8192}};
+    for (const auto &c : cases) {
+        const std::vector<float> x = random_samples(c.n, 31u);
+        const float w = static_cast<float>(2.0 * library_pi_f() / c.n);
+        std::vector<std::vector<float>> got;
+        for (simd_kind kind : kinds_here()) {
+            got.emplace_back(c.n);
+            ASSERT_TRUE(dht_sweep(x.data(), c.n, w, got.back().data(), kind, c.bucket_from));
+        }
+        std::vector<float> want = x;
+        ASSERT_EQ(reference_dht(want.data(), c.n), 0);
+        for (std::size_t k = 0; k < got.size(); k++)
+            EXPECT_EQ(first_difference(got[k], want), -1)
+                << "n = " << c.n << ", bucketed from " << c.bucket_from << ", " << kind_name(kinds_here()[k]);
+    }
+}
+
 #if VELKOR_HAVE_DHT_AVX2
 // The vector sine and cosine of each float angle t against the C library,
 // four at a time; the index of the first differing angle, or -1.
