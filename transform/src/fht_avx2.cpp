@@ -364,25 +364,27 @@ VELKOR_AVX2 void fht_stage_avx2(float *x, int len, int h, const float *cos_table
 
 namespace {
 
-// The twiddles of butterflies k0 + 7, k0 + 6, .. k0 (descending, k0 = 8 m,
-// m >= 1) of stage h: those of k0 + 1 .. k0 + 8 moved down a lane and
-// reversed, with k0's own entry in the last lane.
-VELKOR_AVX2_INLINE __m256 twiddles8_down(const float *table, int h, int k0)
+// The twiddles of butterflies k0 .. k0 + 7 (k0 = 8 m, m >= 1) of stage h:
+// those of k0 + 1 .. k0 + 8 moved up a lane, with k0's own entry in the
+// first.
+VELKOR_AVX2_INLINE __m256 twiddles8_even(const float *table, int h, int k0)
 {
     const __m256 up = twiddles8(table, h, k0 + 1);
-    const __m256 down = _mm256_permutevar8x32_ps(up, _mm256_setr_epi32(6, 5, 4, 3, 2, 1, 0, 7));
-    return _mm256_blend_ps(down, _mm256_set1_ps(table[fht_table_pos(k0, h)]), 0x80);
+    const __m256 moved = _mm256_permutevar8x32_ps(up, _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6));
+    return _mm256_blend_ps(moved, _mm256_set1_ps(table[fht_table_pos(k0, h)]), 0x01);
 }
 
-// b + u and b - u, d + v and d - v for the butterflies whose elements are
-// a, b, d, e (lanes aligned), twiddles w.
+// Butterflies on a, b (lanes in one order) and d, e (lanes in the reverse
+// order), twiddles w in a's order: e is turned to meet b, and v to meet d,
+// so only two of the four are reversed.
 VELKOR_AVX2_INLINE void butterfly_lanes(__m256 *a, __m256 *b, __m256 *d, __m256 *e, const twiddles8d &w)
 {
+    const __m256 er = reverse8(*e);
     __m128 ulo, vlo, uhi, vhi;
-    twiddle4d(_mm256_castps256_ps128(*b), _mm256_castps256_ps128(*e), w.c_lo, w.s_lo, &ulo, &vlo);
-    twiddle4d(_mm256_extractf128_ps(*b, 1), _mm256_extractf128_ps(*e, 1), w.c_hi, w.s_hi, &uhi, &vhi);
+    twiddle4d(_mm256_castps256_ps128(*b), _mm256_castps256_ps128(er), w.c_lo, w.s_lo, &ulo, &vlo);
+    twiddle4d(_mm256_extractf128_ps(*b, 1), _mm256_extractf128_ps(er, 1), w.c_hi, w.s_hi, &uhi, &vhi);
     const __m256 u = _mm256_set_m128(uhi, ulo);
-    const __m256 v = _mm256_set_m128(vhi, vlo);
+    const __m256 v = reverse8(_mm256_set_m128(vhi, vlo));
     const __m256 a0 = *a, d0 = *d;
     *a = _mm256_add_ps(a0, u);
     *b = _mm256_sub_ps(a0, u);
@@ -391,7 +393,8 @@ VELKOR_AVX2_INLINE void butterfly_lanes(__m256 *a, __m256 *b, __m256 *d, __m256 
 }
 
 // The twiddles of one chunk j = j0 .. j0 + 7 of a stage pair: stage h's
-// butterfly j, stage 2h's j and (lanes descending) stage 2h's h - j.
+// butterfly j and stage 2h's j (lanes in ascending j), stage 2h's h - j
+// (lanes in ascending h - j).
 struct pair_twiddles {
     twiddles8d first, low, high;
 };
@@ -400,41 +403,40 @@ VELKOR_AVX2_INLINE pair_twiddles pair_twiddles_of(const float *cos_table, const 
 {
     return {widen(twiddles8(cos_table, h, j0), twiddles8(sin_table, h, j0)),
             widen(twiddles8(cos_table, 2 * h, j0), twiddles8(sin_table, 2 * h, j0)),
-            widen(twiddles8_down(cos_table, 2 * h, h - j0 - 7), twiddles8_down(sin_table, 2 * h, h - j0 - 7))};
+            widen(twiddles8_even(cos_table, 2 * h, h - j0 - 7), twiddles8_even(sin_table, 2 * h, h - j0 - 7))};
 }
 
-// The group of chunk j0 of the block x of 4h: lane i holds the elements of
-// j = j0 + i, those below a position in reverse.  Stage h on both halves,
-// then stage 2h: butterfly j on (j, 2h + j, 2h - j, 4h - j) and butterfly
-// h - j on (h - j, 3h - j, h + j, 3h + j).  When the chunk ends at j = h/2,
-// stage h's butterfly there has A = D and B = E and leaves its d +- v at
-// both places; the blend gives the a-side lanes those values before stage
-// 2h, whose two butterflies there are one, computed twice alike.
-VELKOR_AVX2_INLINE void pair8(float *x, int h, int j0, bool ends_at_half, const pair_twiddles &w)
+// The group of chunk j0 of the block x of 4h, each register as it lies in
+// memory: the ones at j and h + j in ascending j, those at h - j and 2h - j
+// in descending j.  Stage h on both halves, then stage 2h: butterfly j on
+// (j, 2h + j, 2h - j, 4h - j) and butterfly h - j on (h - j, 3h - j, h + j,
+// 3h + j).  When the chunk ends at j = h/2, stage h's butterfly there has
+// A = D and B = E and leaves its d +- v at both places; the blends give the
+// registers of j and h + j those values before stage 2h, whose two
+// butterflies there are one, computed twice alike.
+template <bool ends_at_half>
+VELKOR_AVX2_INLINE void pair8(float *x, int h, int j0, const pair_twiddles &w)
 {
     float *p0 = x + j0, *p1 = x + h + j0, *p2 = x + h - j0 - 7, *p3 = x + 2 * h - j0 - 7;
     float *q0 = p0 + 2 * h, *q1 = p1 + 2 * h, *q2 = p2 + 2 * h, *q3 = p3 + 2 * h;
-    __m256 a0 = _mm256_loadu_ps(p0), b0 = _mm256_loadu_ps(p1);
-    __m256 d0 = reverse8(_mm256_loadu_ps(p2)), e0 = reverse8(_mm256_loadu_ps(p3));
-    __m256 a1 = _mm256_loadu_ps(q0), b1 = _mm256_loadu_ps(q1);
-    __m256 d1 = reverse8(_mm256_loadu_ps(q2)), e1 = reverse8(_mm256_loadu_ps(q3));
+    __m256 a0 = _mm256_loadu_ps(p0), b0 = _mm256_loadu_ps(p1), d0 = _mm256_loadu_ps(p2), e0 = _mm256_loadu_ps(p3);
+    __m256 a1 = _mm256_loadu_ps(q0), b1 = _mm256_loadu_ps(q1), d1 = _mm256_loadu_ps(q2), e1 = _mm256_loadu_ps(q3);
     butterfly_lanes(&a0, &b0, &d0, &e0, w.first);
     butterfly_lanes(&a1, &b1, &d1, &e1, w.first);
     if (ends_at_half) {
-        a0 = _mm256_blend_ps(a0, d0, 0x80);
-        b0 = _mm256_blend_ps(b0, e0, 0x80);
-        a1 = _mm256_blend_ps(a1, d1, 0x80);
-        b1 = _mm256_blend_ps(b1, e1, 0x80);
+        a0 = _mm256_blend_ps(a0, reverse8(d0), 0x80);
+        b0 = _mm256_blend_ps(b0, reverse8(e0), 0x80);
+        a1 = _mm256_blend_ps(a1, reverse8(d1), 0x80);
+        b1 = _mm256_blend_ps(b1, reverse8(e1), 0x80);
     }
-    // Now a0 is at j, b0 at h + j, d0 at h - j, e0 at 2h - j; a1 .. e1 2h on.
     butterfly_lanes(&a0, &a1, &e0, &e1, w.low);
     butterfly_lanes(&d0, &d1, &b0, &b1, w.high);
     _mm256_storeu_ps(p0, a0);
     _mm256_storeu_ps(q0, a1);
-    _mm256_storeu_ps(p3, reverse8(e0));
-    _mm256_storeu_ps(q3, reverse8(e1));
-    _mm256_storeu_ps(p2, reverse8(d0));
-    _mm256_storeu_ps(q2, reverse8(d1));
+    _mm256_storeu_ps(p3, e0);
+    _mm256_storeu_ps(q3, e1);
+    _mm256_storeu_ps(p2, d0);
+    _mm256_storeu_ps(q2, d1);
     _mm256_storeu_ps(p1, b0);
     _mm256_storeu_ps(q1, b1);
 }
@@ -457,12 +459,15 @@ VELKOR_AVX2 void fht_stage_pair_avx2(float *x, int len, int h, const float *cos_
         y[h] = z1 + v;
         y[3 * h] = z1 - v;
     }
-    for (int j0 = 1; j0 <= h / 2; j0 += 8) {
+    const int last = h / 2 - 7;
+    for (int j0 = 1; j0 < last; j0 += 8) {
         const pair_twiddles w = pair_twiddles_of(cos_table, sin_table, h, j0);
-        const bool ends_at_half = j0 + 7 == h / 2;
         for (int b = 0; b < len; b += 4 * h)
-            pair8(x + b, h, j0, ends_at_half, w);
+            pair8<false>(x + b, h, j0, w);
     }
+    const pair_twiddles w = pair_twiddles_of(cos_table, sin_table, h, last);
+    for (int b = 0; b < len; b += 4 * h)
+        pair8<true>(x + b, h, last, w);
 }
 
 #endif
