@@ -1,10 +1,8 @@
 // fht_bench.cpp - the radix-2 fht against FFTW's single-precision transforms
 // (the DHT as r2r and the real FFT as r2c, both planned beforehand with
 // FFTW_MEASURE and timed for execute alone), and fht and dht against the
-// plain transcriptions kept in the tests; the library's driver with its
-// general stages one at a time against the same driver with them two at a
-// time; after the run, a table of the ratios from the medians of that same
-// run.
+// plain transcriptions kept in the tests; after the run, a table of the
+// ratios from the medians of that same run.
 //
 // Each fht and dht call starts from the same samples, so the copy of the N
 // samples into the transformed array is part of their times (the "copy" rows
@@ -13,7 +11,6 @@
 #include "median_table.h"
 #include "velkor.h"
 
-#include "../transform/src/fht_kernels.h"
 #include "../transform/tests/reference.h"
 
 #include <fftw3.h>
@@ -101,17 +98,6 @@ void bm_fftw_r2c(benchmark::State &state)
     bm_fftw(state, false);
 }
 
-// The driver with the CPU's kernels, stages one at a time or in pairs.
-int one_stage_at_a_time(float *data, int n)
-{
-    return fht_pow2_staged(data, n, simd_level(), false);
-}
-
-int stages_in_pairs(float *data, int n)
-{
-    return fht_pow2_staged(data, n, simd_level(), true);
-}
-
 void register_all()
 {
     for (int n : FHT_COUNTS) {
@@ -120,12 +106,6 @@ void register_all()
         benchmark::RegisterBenchmark("fftw_r2c", bm_fftw_r2c)->Arg(n)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("plain_fht", bm_in_place<reference_fht>)->Arg(n)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("copy", bm_copy)->Arg(n)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("fht_single", bm_in_place<one_stage_at_a_time>)
-            ->Arg(n)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("fht_pairs", bm_in_place<stages_in_pairs>)
-            ->Arg(n)
-            ->Unit(benchmark::kMicrosecond);
     }
     for (int n : DHT_COUNTS) {
         benchmark::RegisterBenchmark("dht", bm_in_place<dht>)->Arg(n)->Unit(benchmark::kMillisecond);
@@ -170,18 +150,6 @@ void print_tables(const median_reporter &r)
         std::printf("| %s | %s | %s | %s | %s | %.2f | %.2f | %.2f |\n", count_name(n), readable_time(f).c_str(),
                     readable_time(d).c_str(), readable_time(c).c_str(), readable_time(m).c_str(), f / d, f / c,
                     p / f);
-    }
-    std::printf("\nthe general stages one at a time against two at a time, medians of one run\n\n");
-    std::printf("| N | one at a time | in pairs | one / pairs | one / FFTW r2c | pairs / FFTW r2c |\n");
-    std::printf("| --- | ---: | ---: | ---: | ---: | ---: |\n");
-    for (int n : FHT_COUNTS) {
-        const double one = r.median(name("fht_single", n));
-        const double two = r.median(name("fht_pairs", n));
-        const double c = r.median(name("fftw_r2c", n));
-        if (one <= 0 || two <= 0 || c <= 0)
-            continue;
-        std::printf("| %s | %s | %s | %.2f | %.2f | %.2f |\n", count_name(n), readable_time(one).c_str(),
-                    readable_time(two).c_str(), one / two, one / c, two / c);
     }
     std::printf("\ndht against the plain transcription, medians of one run\n\n");
     std::printf("| N | dht | plain | plain / dht (target >= 4) |\n");

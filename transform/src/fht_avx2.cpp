@@ -1,6 +1,5 @@
 // fht_avx2.cpp - the AVX2 kernels of the radix-2 transform: the table
-// builder, the first three stages, the general butterfly stage and two
-// general stages in one sweep.  Each
+// builder, the first three stages and the general butterfly stage.  Each
 // butterfly lane does exactly the operations of the portable code, in the
 // same order and precision (the twiddle products in double, rounded once to
 // float; no fused multiply-add), so both give the same bits; the table
@@ -83,8 +82,10 @@ VELKOR_AVX2_INLINE void twiddle4d(__m128 b, __m128 e, __m256d cd, __m256d sd, __
 }
 
 // Eight butterflies k = k0 .. k0 + 7 of the block at x (half-length h),
-// twiddles w.  Stores in the order A, B, D, E, so that where the last lane
-// has k = h/2 (A = D, B = E) the later stores win.
+// twiddles w.  The elements at h - k and 2h - k run down as k runs up: e is
+// reversed to meet b, and v to meet d in its memory order, so d and the
+// stores at D and E need no reversal.  Stores in the order A, B, D, E, so
+// that where the last lane has k = h/2 (A = D, B = E) the later stores win.
 VELKOR_AVX2_INLINE void butterflies8(float *x, int h, int k0, const twiddles8d &w)
 {
     float *pa = x + k0;
@@ -92,18 +93,18 @@ VELKOR_AVX2_INLINE void butterflies8(float *x, int h, int k0, const twiddles8d &
     float *pd = x + h - k0 - 7;
     float *pe = x + 2 * h - k0 - 7;
     const __m256 a = _mm256_loadu_ps(pa);
-    const __m256 d = reverse8(_mm256_loadu_ps(pd));
+    const __m256 d = _mm256_loadu_ps(pd);
     const __m256 b = _mm256_loadu_ps(pb);
     const __m256 e = reverse8(_mm256_loadu_ps(pe));
     __m128 ulo, vlo, uhi, vhi;
     twiddle4d(_mm256_castps256_ps128(b), _mm256_castps256_ps128(e), w.c_lo, w.s_lo, &ulo, &vlo);
     twiddle4d(_mm256_extractf128_ps(b, 1), _mm256_extractf128_ps(e, 1), w.c_hi, w.s_hi, &uhi, &vhi);
     const __m256 u = _mm256_set_m128(uhi, ulo);
-    const __m256 v = _mm256_set_m128(vhi, vlo);
+    const __m256 v = reverse8(_mm256_set_m128(vhi, vlo));
     _mm256_storeu_ps(pa, _mm256_add_ps(a, u));
     _mm256_storeu_ps(pb, _mm256_sub_ps(a, u));
-    _mm256_storeu_ps(pd, reverse8(_mm256_add_ps(d, v)));
-    _mm256_storeu_ps(pe, reverse8(_mm256_sub_ps(d, v)));
+    _mm256_storeu_ps(pd, _mm256_add_ps(d, v));
+    _mm256_storeu_ps(pe, _mm256_sub_ps(d, v));
 }
 
 VELKOR_AVX2_INLINE void butterflies4(float *x, int h, int k0, __m128 c, __m128 s)
@@ -360,114 +361,6 @@ VELKOR_AVX2 void fht_stage_avx2(float *x, int len, int h, const float *cos_table
         for (int b = 0; b < len; b += 2 * h)
             butterflies8(x + b, h, k0, w);
     }
-}
-
-namespace {
-
-// The twiddles of butterflies k0 .. k0 + 7 (k0 = 8 m, m >= 1) of stage h:
-// those of k0 + 1 .. k0 + 8 moved up a lane, with k0's own entry in the
-// first.
-VELKOR_AVX2_INLINE __m256 twiddles8_even(const float *table, int h, int k0)
-{
-    const __m256 up = twiddles8(table, h, k0 + 1);
-    const __m256 moved = _mm256_permutevar8x32_ps(up, _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6));
-    return _mm256_blend_ps(moved, _mm256_set1_ps(table[fht_table_pos(k0, h)]), 0x01);
-}
-
-// Butterflies on a, b (lanes in one order) and d, e (lanes in the reverse
-// order), twiddles w in a's order: e is turned to meet b, and v to meet d,
-// so only two of the four are reversed.
-VELKOR_AVX2_INLINE void butterfly_lanes(__m256 *a, __m256 *b, __m256 *d, __m256 *e, const twiddles8d &w)
-{
-    const __m256 er = reverse8(*e);
-    __m128 ulo, vlo, uhi, vhi;
-    twiddle4d(_mm256_castps256_ps128(*b), _mm256_castps256_ps128(er), w.c_lo, w.s_lo, &ulo, &vlo);
-    twiddle4d(_mm256_extractf128_ps(*b, 1), _mm256_extractf128_ps(er, 1), w.c_hi, w.s_hi, &uhi, &vhi);
-    const __m256 u = _mm256_set_m128(uhi, ulo);
-    const __m256 v = reverse8(_mm256_set_m128(vhi, vlo));
-    const __m256 a0 = *a, d0 = *d;
-    *a = _mm256_add_ps(a0, u);
-    *b = _mm256_sub_ps(a0, u);
-    *d = _mm256_add_ps(d0, v);
-    *e = _mm256_sub_ps(d0, v);
-}
-
-// The twiddles of one chunk j = j0 .. j0 + 7 of a stage pair: stage h's
-// butterfly j and stage 2h's j (lanes in ascending j), stage 2h's h - j
-// (lanes in ascending h - j).
-struct pair_twiddles {
-    twiddles8d first, low, high;
-};
-
-VELKOR_AVX2_INLINE pair_twiddles pair_twiddles_of(const float *cos_table, const float *sin_table, int h, int j0)
-{
-    return {widen(twiddles8(cos_table, h, j0), twiddles8(sin_table, h, j0)),
-            widen(twiddles8(cos_table, 2 * h, j0), twiddles8(sin_table, 2 * h, j0)),
-            widen(twiddles8_even(cos_table, 2 * h, h - j0 - 7), twiddles8_even(sin_table, 2 * h, h - j0 - 7))};
-}
-
-// The group of chunk j0 of the block x of 4h, each register as it lies in
-// memory: the ones at j and h + j in ascending j, those at h - j and 2h - j
-// in descending j.  Stage h on both halves, then stage 2h: butterfly j on
-// (j, 2h + j, 2h - j, 4h - j) and butterfly h - j on (h - j, 3h - j, h + j,
-// 3h + j).  When the chunk ends at j = h/2, stage h's butterfly there has
-// A = D and B = E and leaves its d +- v at both places; the blends give the
-// registers of j and h + j those values before stage 2h, whose two
-// butterflies there are one, computed twice alike.
-template <bool ends_at_half>
-VELKOR_AVX2_INLINE void pair8(float *x, int h, int j0, const pair_twiddles &w)
-{
-    float *p0 = x + j0, *p1 = x + h + j0, *p2 = x + h - j0 - 7, *p3 = x + 2 * h - j0 - 7;
-    float *q0 = p0 + 2 * h, *q1 = p1 + 2 * h, *q2 = p2 + 2 * h, *q3 = p3 + 2 * h;
-    __m256 a0 = _mm256_loadu_ps(p0), b0 = _mm256_loadu_ps(p1), d0 = _mm256_loadu_ps(p2), e0 = _mm256_loadu_ps(p3);
-    __m256 a1 = _mm256_loadu_ps(q0), b1 = _mm256_loadu_ps(q1), d1 = _mm256_loadu_ps(q2), e1 = _mm256_loadu_ps(q3);
-    butterfly_lanes(&a0, &b0, &d0, &e0, w.first);
-    butterfly_lanes(&a1, &b1, &d1, &e1, w.first);
-    if (ends_at_half) {
-        a0 = _mm256_blend_ps(a0, reverse8(d0), 0x80);
-        b0 = _mm256_blend_ps(b0, reverse8(e0), 0x80);
-        a1 = _mm256_blend_ps(a1, reverse8(d1), 0x80);
-        b1 = _mm256_blend_ps(b1, reverse8(e1), 0x80);
-    }
-    butterfly_lanes(&a0, &a1, &e0, &e1, w.low);
-    butterfly_lanes(&d0, &d1, &b0, &b1, w.high);
-    _mm256_storeu_ps(p0, a0);
-    _mm256_storeu_ps(q0, a1);
-    _mm256_storeu_ps(p3, e0);
-    _mm256_storeu_ps(q3, e1);
-    _mm256_storeu_ps(p2, d0);
-    _mm256_storeu_ps(q2, d1);
-    _mm256_storeu_ps(p1, b0);
-    _mm256_storeu_ps(q1, b1);
-}
-
-} // namespace
-
-VELKOR_AVX2 void fht_stage_pair_avx2(float *x, int len, int h, const float *cos_table, const float *sin_table)
-{
-    // The group j = 0 of every block: stage h's k = 0 in both halves, stage
-    // 2h's k = 0 and k = h (whose two pairs coincide: the later stores win).
-    const float c = cos_table[fht_table_pos(h, 2 * h)], s = sin_table[fht_table_pos(h, 2 * h)];
-    for (int b = 0; b < len; b += 4 * h) {
-        float *y = x + b;
-        const float y0 = y[0], y1 = y[h], y2 = y[2 * h], y3 = y[3 * h];
-        const float z0 = y0 + y1, z1 = y0 - y1, z2 = y2 + y3, z3 = y2 - y3;
-        y[0] = z0 + z2;
-        y[2 * h] = z0 - z2;
-        const double bd = z3, cd = c, sd = s;
-        const float v = static_cast<float>(bd * sd - bd * cd);
-        y[h] = z1 + v;
-        y[3 * h] = z1 - v;
-    }
-    const int last = h / 2 - 7;
-    for (int j0 = 1; j0 < last; j0 += 8) {
-        const pair_twiddles w = pair_twiddles_of(cos_table, sin_table, h, j0);
-        for (int b = 0; b < len; b += 4 * h)
-            pair8<false>(x + b, h, j0, w);
-    }
-    const pair_twiddles w = pair_twiddles_of(cos_table, sin_table, h, last);
-    for (int b = 0; b < len; b += 4 * h)
-        pair8<true>(x + b, h, last, w);
 }
 
 #endif

@@ -9,8 +9,4 @@
 // of two); fht_pow2 passes the CPU's best kind, the tests each kind.
 int fht_pow2_kind(float *data, int n, simd_kind kind);
 
-// The same with the general stages one at a time (pairs false) or two at a
-// time where they fit (pairs true, as fht_pow2_kind): the same bits.
-int fht_pow2_staged(float *data, int n, simd_kind kind, bool pairs);
-
 #endif

@@ -45,10 +45,6 @@ const int TILE_BITS = 4;
 // (the vector one does both in one sweep of 8 x 8 tiles).
 const int FUSED_FROM = 64;
 
-// The first stage that the two-stage kernels take (their vector form needs
-// h/2 >= 8).
-const int PAIR_FROM = 16;
-
 // Below this count the array stays in the first-level cache and the plain
 // walk reorders it faster than the tiles.
 const int WALK_LIMIT = 1 << 14;
@@ -232,42 +228,6 @@ void fht_stage_portable(float *x, int len, int h, const float *cos_table, const 
     }
 }
 
-// Each group of eight elements j, h - j, h + j, 2h - j and the same 2h on
-// (0 <= j <= h/2) of a block of 4h is closed under both stages: stage h's
-// butterfly j in both halves feeds exactly stage 2h's butterflies j and
-// h - j.  So each group goes through its four butterflies at once, each the
-// same butterfly as in the stage-by-stage order; j = 0 adds stage 2h's k = 0
-// and k = h, and at j = h/2 the two of stage 2h are one.
-void fht_stage_pair_portable(float *x, int len, int h, const float *cos_table, const float *sin_table)
-{
-    const int h2 = 2 * h;
-    const int top = fht_table_pos(h, h2);
-    for (int b = 0; b < len; b += 2 * h2) {
-        float *blk = x + b;
-        float *upper = blk + h2;
-        const float y0 = blk[0], y1 = blk[h], y2 = upper[0], y3 = upper[h];
-        blk[0] = y0 + y1;
-        blk[h] = y0 - y1;
-        upper[0] = y2 + y3;
-        upper[h] = y2 - y3;
-        const float z0 = blk[0], z2 = upper[0];
-        blk[0] = z0 + z2;
-        upper[0] = z0 - z2;
-        butterfly(blk, h2, h, cos_table[top], sin_table[top]);
-        for (int j = 1; j <= h / 2; j++) {
-            const int at = fht_table_pos(j, h);
-            butterfly(blk, h, j, cos_table[at], sin_table[at]);
-            butterfly(upper, h, j, cos_table[at], sin_table[at]);
-            const int lo = fht_table_pos(j, h2);
-            butterfly(blk, h2, j, cos_table[lo], sin_table[lo]);
-            if (j != h - j) {
-                const int hi = fht_table_pos(h - j, h2);
-                butterfly(blk, h2, h - j, cos_table[hi], sin_table[hi]);
-            }
-        }
-    }
-}
-
 namespace {
 
 struct plan {
@@ -275,24 +235,7 @@ struct plan {
     const float *sin_table;
     const kernel_set *kernels;
     bool first_done; // the passes up to h = 4 ran with the reordering
-    bool pairs;      // two stages at a time where the kernel can
 };
-
-// The stages h = from, 2 from, .. len/2 of the block x[0 .. len): two at a
-// time from PAIR_FROM on where two fit, else one.
-void run_stages(const plan &p, float *x, int len, int from)
-{
-    int h = from;
-    while (h <= len / 2) {
-        if (p.pairs && h >= PAIR_FROM && 4 * h <= len) {
-            p.kernels->stage_pair(x, len, h, p.cos_table, p.sin_table);
-            h *= 4;
-        } else {
-            p.kernels->stage(x, len, h, p.cos_table, p.sin_table);
-            h *= 2;
-        }
-    }
-}
 
 // All stages of the block x[0 .. len), len >= 8, already in bit-reversed
 // order (the first ones too, unless first_done): depth first above
@@ -300,13 +243,6 @@ void run_stages(const plan &p, float *x, int len, int from)
 void transform_block(const plan &p, float *x, int len)
 {
     if (len > LEAF_LENGTH) {
-        if (p.pairs && len / 4 >= LEAF_LENGTH) {
-            // The last two stages in one sweep over the four quarters.
-            for (int q = 0; q < 4; q++)
-                transform_block(p, x + q * (len / 4), len / 4);
-            p.kernels->stage_pair(x, len, len / 4, p.cos_table, p.sin_table);
-            return;
-        }
         transform_block(p, x, len / 2);
         transform_block(p, x + len / 2, len / 2);
         p.kernels->stage(x, len, len / 2, p.cos_table, p.sin_table);
@@ -317,12 +253,13 @@ void transform_block(const plan &p, float *x, int len)
         const float c2 = p.cos_table[fht_table_pos(2, 4)], s2 = p.sin_table[fht_table_pos(2, 4)];
         p.kernels->first_stages(x, len, c1, s1, c2, s2);
     }
-    run_stages(p, x, len, 8);
+    for (int h = 8; h <= len / 2; h *= 2)
+        p.kernels->stage(x, len, h, p.cos_table, p.sin_table);
 }
 
 } // namespace
 
-int fht_pow2_staged(float *data, int n, simd_kind kind, bool pairs)
+int fht_pow2_kind(float *data, int n, simd_kind kind)
 {
     const float pi_f = library_pi_f();
     const int quarter = n / 4;
@@ -341,13 +278,13 @@ int fht_pow2_staged(float *data, int n, simd_kind kind, bool pairs)
     }
 
     if (n >= FUSED_FROM) {
-        const plan p = {cos_table, sin_table, &kernels_of(kind), true, pairs};
+        const plan p = {cos_table, sin_table, &kernels_of(kind), true};
         p.kernels->reverse_first_stages(data, n, cos_table[fht_table_pos(1, 4)], sin_table[fht_table_pos(1, 4)],
                                         cos_table[fht_table_pos(2, 4)], sin_table[fht_table_pos(2, 4)]);
         transform_block(p, data, n);
     } else if (n >= 8) {
         bit_reverse(data, n);
-        const plan p = {cos_table, sin_table, &kernels_of(kind), false, pairs};
+        const plan p = {cos_table, sin_table, &kernels_of(kind), false};
         transform_block(p, data, n);
     } else if (n >= 2) {
         // The passes of length 2 and, for n = 4, of length 4.
@@ -370,11 +307,6 @@ int fht_pow2_staged(float *data, int n, simd_kind kind, bool pairs)
     std::free(cos_table);
     std::free(sin_table);
     return 0;
-}
-
-int fht_pow2_kind(float *data, int n, simd_kind kind)
-{
-    return fht_pow2_staged(data, n, kind, true);
 }
 
 int fht_pow2(float *data, int n)

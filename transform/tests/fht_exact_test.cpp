@@ -75,24 +75,12 @@ TEST(FhtTables, LastEntriesAreTheFloatsNearestToCosAndSinOfHalfPiF)
     }
 }
 
-int one_stage_at_a_time(float *data, int n, simd_kind kind)
-{
-    return fht_pow2_staged(data, n, kind, false);
-}
-
-// The transform as it runs (the general stages two at a time where they
-// fit) and with every stage on its own.
 TEST(FhtExact, EveryCaseWithEveryKernelKind)
 {
-    const struct {
-        const char *name;
-        int (*routine)(float *, int, simd_kind);
-    } drivers[] = {{"stages in pairs", fht_pow2_kind}, {"one stage at a time", one_stage_at_a_time}};
-    for (const auto &d : drivers)
-        for (simd_kind kind : kinds_here())
-            for (const exact_case &c : fht_exact_cases())
-                ASSERT_EQ(check_against_reference(reference_fht, d.routine, case_input(c), kind), -1)
-                    << case_name(c) << ", " << kind_name(kind) << ", " << d.name;
+    for (simd_kind kind : kinds_here())
+        for (const exact_case &c : fht_exact_cases())
+            ASSERT_EQ(check_against_reference(reference_fht, fht_pow2_kind, case_input(c), kind), -1)
+                << case_name(c) << ", " << kind_name(kind);
 }
 
 } // namespace
