@@ -92,6 +92,7 @@ constexpr long long RUN = 1LL << 24;
 #else
 constexpr long long RUN = 1LL << 29;
 #endif
+#ifndef UNDER_ASAN
 // Address space allowed beyond what the test program has mapped already:
 // the reader's block and the C library's stream buffers fit many times over.
 constexpr rlim_t ADDRESS_ROOM = 64u << 20;
@@ -107,6 +108,7 @@ void limit_address_space()
     if (setrlimit(RLIMIT_AS, &limit) != 0)
         std::abort();
 }
+#endif
 
 struct long_case {
     const char *name;
