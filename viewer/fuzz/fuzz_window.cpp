@@ -6,9 +6,12 @@
 // five commands and other command ids, size changes of any width and height
 // (0 and 65535 included), scroll requests with codes 0 to 15 and any thumb,
 // pointer movements and button presses and releases at any row, paints,
-// other messages, messages delivered from the dialog's and the boxes' modal
-// loops (the window's close and destruction among them), and allocations
-// made to fail.  The
+// wheel turns of any 16-bit rotation (vertical or horizontal, any key state,
+// Shift among it), key presses of the handled keys and of any other code,
+// files of any content (or missing) dropped on the window or, as the first
+// operation, named on the command line, other messages, messages delivered
+// from the dialog's and the boxes' modal loops (the window's close and
+// destruction and drops among them), and allocations made to fail.  The
 // sequence ends with the window's destruction, by the message, by "E&xit",
 // from inside a modal loop, or when the input runs out.
 //
@@ -20,7 +23,12 @@
 // transform leaves the samples and the view alone and puts the library's
 // result in the lower pane (with the library's memory refused: the plain
 // copy for CMD_HARTLEY, the earlier content for the spectra); other messages
-// change nothing.  A
+// change nothing.  A given file loads as from the dialog or is refused with
+// a box that leaves the samples, the lower pane and the view alone.  A wheel
+// turn or a key moves the view only, by its direction and at most a page a
+// notch, and with no file shown changes nothing; after every operation the
+// scroll box sits at the view's position.  Every drop is opened or released
+// exactly once, and none that arrived inside a modal loop is opened.  A
 // fatal end comes only from a refused allocation or a vanished file, with
 // its box.  After the destruction nothing stays allocated.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -356,8 +364,8 @@ void other_message(FuzzedDataProvider &in)
 }
 
 // What a modal loop delivers: repaints, size changes, pointer movements,
-// scroll requests, and the window's end, by a close from outside or by the
-// destruction itself.
+// scroll requests, the window's end, by a close from outside or by the
+// destruction itself, and files dropped meanwhile.
 window_message modal_message(FuzzedDataProvider &in)
 {
     switch (in.ConsumeIntegralInRange(0, 6)) {
@@ -633,9 +641,8 @@ void one_message(FuzzedDataProvider &in, bool first)
         break;
     case OP_COMMAND_LINE:
         // The entry function asks for it once, before the first message the
-        // loop fetches: only the first operation is taken so.
-        if (first)
-            given_file(in, false);
+        // loop fetches; later in the sequence the same file comes as a drop.
+        given_file(in, !first);
         break;
     }
     if (TRACE)
