@@ -480,10 +480,12 @@ void given_file(FuzzedDataProvider &in, bool dropped)
 }
 
 // A wheel turn or a key moves the view and nothing else; with no file shown
-// it changes nothing at all.  Returns the state from before.
+// it changes nothing at all, not even by a repaint or the scroll box.
+// Returns the state from before.
 viewer_state view_step(plat_msg_id msg, plat_wparam wparam, bool *moved_only)
 {
     viewer_state before = state;
+    int invalidates = fake.invalidates, bar_pos = fake.bar_pos;
     run.snapshot.assign(state.display, state.display ? state.display + state.sample_count : nullptr);
     deliver_to_window(msg, wparam, 0);
     viewer_state moved = before;
@@ -496,6 +498,8 @@ viewer_state view_step(plat_msg_id msg, plat_wparam wparam, bool *moved_only)
     FUZZ_CHECK(same_view(moved, state), "message 0x%x (0x%llx) changed %s", msg,
                static_cast<unsigned long long>(wparam),
                *moved_only ? "more than the view" : "the state with no file shown");
+    FUZZ_CHECK(*moved_only || (fake.invalidates == invalidates && fake.bar_pos == bar_pos),
+               "message 0x%x with no file shown repainted or set the scroll box", msg);
     FUZZ_CHECK(!state.display || same_floats(state.display, run.snapshot.data(), state.sample_count),
                "message 0x%x changed the lower pane", msg);
     return before;
