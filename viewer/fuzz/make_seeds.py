@@ -276,6 +276,9 @@ def window_seeds():
     s["drops-inside-the-dialog-and-boxes"] = q
     q = Sequence().open_values(ramp(3)).modal(False, ["drop", "destroy", "drop"])
     s["destroyed-inside-a-dropped-file-box"] = q.given(DROP, MISSING)
+    # A drop arriving in the fatal box of a dropped file's display array.
+    q = Sequence().open_values(ramp(3)).modal(False, ["drop"]).fail(3)
+    s["drop-inside-a-fatal-box"] = q.given(DROP, GENERATED, values=ramp(8))
 
     return s
 
