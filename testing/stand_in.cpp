@@ -89,6 +89,28 @@ void run_modal(const std::vector<window_message> &messages)
     fake.modal_depth--;
 }
 
+// The drop `drop` still held: the latest delivery of it, not yet opened or
+// released.
+seen_drop *held_drop(plat_wparam drop)
+{
+    for (auto d = fake.drops.rbegin(); d != fake.drops.rend(); ++d)
+        if (d->drop == drop)
+            return d->released == 0 ? &*d : nullptr;
+    return nullptr;
+}
+
+// A drop is given up once, by opening it or by releasing it.
+seen_drop *give_up_drop(plat_wparam drop, const char *how)
+{
+    seen_drop *d = held_drop(drop);
+    if (!d) {
+        failure("drop 0x%llx %s while not held", static_cast<unsigned long long>(drop), how);
+        return nullptr;
+    }
+    d->released++;
+    return d;
+}
+
 void count_step(plat_dc dc)
 {
     if (dc != &dc_token || !current_cycle)
@@ -118,6 +140,11 @@ void resize_fake(int width, int height)
 
 plat_result deliver_to_window(plat_msg_id msg, plat_wparam wparam, plat_lparam lparam)
 {
+    if (msg == MSG_DROPFILES) {
+        if (held_drop(wparam))
+            failure("drop 0x%llx delivered again while held", static_cast<unsigned long long>(wparam));
+        fake.drops.push_back({wparam, fake.modal_depth > 0, 0, 0});
+    }
     plat_result result = fake.proc(MAIN_WINDOW, msg, wparam, lparam);
     if (msg == MSG_DESTROY)
         fake.destroyed = true;
@@ -194,6 +221,7 @@ void plat_invalidate(plat_window)
 
 void plat_set_scroll_pos(plat_window, int pos)
 {
+    fake.bar_pos = pos;
     note("scroll_pos " + num(pos));
 }
 
@@ -484,10 +512,13 @@ FILE *plat_open_argument_file(int *named)
 FILE *plat_open_dropped_file(plat_wparam drop)
 {
     note("open_drop " + hex(drop));
+    if (seen_drop *d = give_up_drop(drop, "opened"))
+        d->opened++;
     return fake.drop_path.empty() ? nullptr : std::fopen(fake.drop_path.c_str(), "r");
 }
 
 void plat_release_drop(plat_wparam drop)
 {
     note("release_drop " + hex(drop));
+    give_up_drop(drop, "released");
 }

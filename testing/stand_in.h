@@ -6,6 +6,7 @@
 // "move_to 0 100", ...); the fuzz targets turn it off.  The client area,
 // the open dialog's answers, what the modal loops (the dialog, the boxes)
 // deliver meanwhile, and the message loop's queue are set up by the caller.
+// A drop is held from its delivery until it is opened or released, once.
 // As on the platform, setting a scroll range that shows or hides the bar
 // changes the client height and delivers the size change before it
 // returns, the close message's default processing destroys the window, and
@@ -66,6 +67,15 @@ struct seen_box {
     std::string text, caption;
 };
 
+// A drop handed to the window, and what became of it: opened (which releases
+// it) or released untaken.  Recorded whether or not `record` is set.
+struct seen_drop {
+    plat_wparam drop;
+    bool in_modal;  // delivered while a dialog or a box was up
+    int opened;
+    int released;
+};
+
 struct fake_platform {
     bool record = true;
     std::vector<std::string> log;
@@ -119,6 +129,11 @@ struct fake_platform {
     std::string argument;     // the path the argument names
     int argument_queries = 0;
     std::string drop_path;    // the first file of every drop; "" opens nothing
+    // Every drop delivered, in order.  Delivering a drop that is still held,
+    // or opening or releasing one that is not, is a broken rule of the seam.
+    std::vector<seen_drop> drops;
+    // Where the viewer last put the scroll box, whether or not recording.
+    int bar_pos = 0;
 };
 
 extern fake_platform fake;

@@ -12,12 +12,12 @@
 
 static void load_given_file(plat_window window, FILE *file)
 {
-    // The boxes of a refused file run modal loops, which may deliver a drop.
+    // The boxes of a refused file, and the fatal box of a display array that
+    // cannot be had, run modal loops, which may deliver a drop.
     state.busy++;
-    bool loaded = load_opened_file(file, state.sample_count, window, state.samples);
-    state.busy--;
-    if (loaded)
+    if (load_opened_file(file, state.sample_count, window, state.samples))
         show_plain_copy(window);
+    state.busy--;
 }
 
 void open_command_line_file(plat_window window)

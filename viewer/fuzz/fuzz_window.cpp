@@ -6,9 +6,12 @@
 // five commands and other command ids, size changes of any width and height
 // (0 and 65535 included), scroll requests with codes 0 to 15 and any thumb,
 // pointer movements and button presses and releases at any row, paints,
-// other messages, messages delivered from the dialog's and the boxes' modal
-// loops (the window's close and destruction among them), and allocations
-// made to fail.  The
+// wheel turns of any 16-bit rotation (vertical or horizontal, any key state,
+// Shift among it), key presses of the handled keys and of any other code,
+// files of any content (or missing) dropped on the window or, as the first
+// operation, named on the command line, other messages, messages delivered
+// from the dialog's and the boxes' modal loops (the window's close and
+// destruction and drops among them), and allocations made to fail.  The
 // sequence ends with the window's destruction, by the message, by "E&xit",
 // from inside a modal loop, or when the input runs out.
 //
@@ -20,7 +23,12 @@
 // transform leaves the samples and the view alone and puts the library's
 // result in the lower pane (with the library's memory refused: the plain
 // copy for CMD_HARTLEY, the earlier content for the spectra); other messages
-// change nothing.  A
+// change nothing.  A given file loads as from the dialog or is refused with
+// a box that leaves the samples, the lower pane and the view alone.  A wheel
+// turn or a key moves the view only, by its direction and at most a page a
+// notch, and with no file shown changes nothing; after every operation the
+// scroll box sits at the view's position.  Every drop is opened or released
+// exactly once, and none that arrived inside a modal loop is opened.  A
 // fatal end comes only from a refused allocation or a vanished file, with
 // its box.  After the destruction nothing stays allocated.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -37,10 +45,12 @@
 #include <vector>
 
 #include "fatal.h"
+#include "given_file.h"
 #include "alloc_watch.h"
 #include "fuzz_check.h"
 #include "reference_reader.h"
 #include "sample_array.h"
+#include "scroll.h"
 #include "stand_in.h"
 #include "commands.h"
 #include "state.h"
@@ -60,17 +70,28 @@ constexpr int MAX_MODAL = 4;
 
 enum dialog_choice { CANCEL, CHOOSE_FILE, CHOOSE_MISSING };
 
+// Where a given file's bytes come from.
+enum given_source { GIVEN_RAW, GIVEN_GENERATED, GIVEN_MISSING, GIVEN_LAST = GIVEN_MISSING };
+
+// Drops delivered from a modal loop carry this bit, the others not, so that
+// what became of each can be told apart.
+constexpr plat_wparam MODAL_DROP = 0x10000;
+
+const int HANDLED_KEYS[] = {KEY_LEFT, KEY_RIGHT, KEY_PAGE_UP, KEY_PAGE_DOWN, KEY_HOME, KEY_END};
+
 enum op {
     OP_OPEN, OP_OPEN_GENERATED, OP_CANCEL, OP_OPEN_MISSING, OP_COMMAND, OP_ANY_COMMAND,
     OP_SIZE, OP_SCROLL, OP_MOUSE_MOVE, OP_BUTTON_DOWN, OP_BUTTON_UP, OP_PAINT,
     OP_FAIL_ALLOCATION, OP_OTHER_MESSAGE, OP_MODAL_MESSAGES, OP_DESTROY, OP_EXIT,
-    OP_LAST = OP_EXIT
+    OP_WHEEL, OP_KEY, OP_DROP, OP_COMMAND_LINE,
+    OP_LAST = OP_COMMAND_LINE
 };
 
 const char *const OP_NAMES[] = {
     "open", "open generated", "cancel", "open vanished", "command", "any command",
     "size", "scroll", "mouse move", "button down", "button up", "paint",
-    "fail allocation", "other message", "modal messages", "destroy", "exit"};
+    "fail allocation", "other message", "modal messages", "destroy", "exit",
+    "wheel", "key", "drop", "command line"};
 static_assert(sizeof OP_NAMES / sizeof OP_NAMES[0] == OP_LAST + 1, "a name per operation");
 
 // FUZZ_TRACE=1 in the environment prints each operation and the state after
@@ -88,6 +109,7 @@ struct run_record {
     std::vector<float> snapshot;  // the samples before a transform
     std::vector<float> display_before;
     std::vector<window_message> dialog_loop;  // what the next dialog's loop delivers
+    plat_wparam next_drop;     // the token of the next drop
 };
 
 run_record run;
@@ -311,7 +333,8 @@ bool same_view(const viewer_state &a, const viewer_state &b)
            std::memcmp(&a.split_ratio, &b.split_ratio, sizeof a.split_ratio) == 0 &&
            a.client_height == b.client_height && a.hover_split == b.hover_split &&
            a.dragging == b.dragging && a.drag_start_y == b.drag_start_y &&
-           a.drag_y == b.drag_y && std::strcmp(a.file_name, b.file_name) == 0;
+           a.drag_y == b.drag_y && a.wheel_rest == b.wheel_rest &&
+           std::strcmp(a.file_name, b.file_name) == 0;
 }
 
 void changes_nothing(plat_msg_id msg, plat_wparam wparam, plat_lparam lparam)
@@ -341,17 +364,18 @@ void other_message(FuzzedDataProvider &in)
 }
 
 // What a modal loop delivers: repaints, size changes, pointer movements,
-// scroll requests, and the window's end, by a close from outside or by the
-// destruction itself.
+// scroll requests, the window's end, by a close from outside or by the
+// destruction itself, and files dropped meanwhile.
 window_message modal_message(FuzzedDataProvider &in)
 {
-    switch (in.ConsumeIntegralInRange(0, 5)) {
+    switch (in.ConsumeIntegralInRange(0, 6)) {
     case 0: return {MSG_PAINT, 0, 0};
     case 1: return {MSG_SIZE, 0, words(fake.client_width, fake.client_height)};
     case 2: return {MSG_MOUSEMOVE, 0, words(0, in.ConsumeIntegral<std::uint16_t>())};
     case 3: return {MSG_HSCROLL, in.ConsumeIntegralInRange(0u, 15u), 0};
     case 4: return {MSG_CLOSE, 0, 0};
-    default: return {MSG_DESTROY, 0, 0};
+    case 5: return {MSG_DESTROY, 0, 0};
+    default: return {MSG_DROPFILES, MODAL_DROP | run.next_drop++, 0};
     }
 }
 
@@ -362,7 +386,182 @@ void set_modal(FuzzedDataProvider &in, std::vector<window_message> *modal)
         m = modal_message(in);
 }
 
-void one_message(FuzzedDataProvider &in)
+// Every drop delivered so far was given up exactly once, and none that
+// arrived while a dialog or a box was up was opened.
+void check_drops(void)
+{
+    for (const seen_drop &d : fake.drops) {
+        FUZZ_CHECK(d.released == 1, "drop 0x%llx released %d times",
+                   static_cast<unsigned long long>(d.drop), d.released);
+        FUZZ_CHECK(!(d.in_modal && d.opened), "drop 0x%llx taken while a dialog or box was up",
+                   static_cast<unsigned long long>(d.drop));
+    }
+}
+
+bool file_shown(const viewer_state &s)
+{
+    return s.samples && s.display;
+}
+
+// The bytes of a given file (run.text, run.file), or none for a missing one;
+// the path that names it.
+const char *given_path(FuzzedDataProvider &in, int source)
+{
+    run.file = reference_file();
+    if (source == GIVEN_MISSING)
+        return MISSING_PATH;
+    if (source == GIVEN_RAW)
+        run.text = in.ConsumeRandomLengthString(MAX_RAW_FILE);
+    else
+        generated_file(in, &run.text);
+    const std::uint8_t *bytes = reinterpret_cast<const std::uint8_t *>(run.text.data());
+    run.file = reference_read(bytes, run.text.size());
+    return fake_memory_file(bytes, run.text.size());
+}
+
+// A file given on the command line or dropped: loaded as from the dialog,
+// or refused with a box that leaves the samples, the lower pane and the view
+// as they were (a missing file included: that is no fatal end here).
+void given_file(FuzzedDataProvider &in, bool dropped)
+{
+    int source = in.ConsumeIntegralInRange(0, static_cast<int>(GIVEN_LAST));
+    const char *path = given_path(in, source);
+    viewer_state before = state;
+    run.display_before.assign(state.display, state.display ? state.display + state.sample_count
+                                                           : nullptr);
+    std::size_t boxes = fake.boxes.size(), drops = fake.drops.size();
+    int failures = alloc_watch_state().failures;
+    if (dropped) {
+        fake.drop_path = path;
+        deliver_to_window(MSG_DROPFILES, run.next_drop++, 0);
+        FUZZ_CHECK(fake.drops.size() > drops && fake.drops[drops].opened == 1,
+                   "a drop with nothing up was not taken");
+    } else {
+        fake.has_argument = true;
+        fake.argument = path;
+        open_command_line_file(MAIN_WINDOW);
+        check_state(false);
+        FUZZ_CHECK(fake.argument_queries == 1, "the command line asked %d times",
+                   fake.argument_queries);
+    }
+    if (fake.destroyed) {
+        FUZZ_CHECK(!state.samples && !state.display && state.sample_count == 0,
+                   "arrays after a destruction inside a given file's box");
+        return;
+    }
+    bool refused = fake.boxes.size() > boxes;
+    if (refused) {
+        const std::string &caption = fake.boxes[boxes].caption;
+        bool memory_refused = alloc_watch_state().failures > failures;
+        FUZZ_CHECK(source == GIVEN_MISSING ? caption == TEXT_CANNOT_OPEN_FILE
+                                           : caption == TEXT_BAD_DATA_FILE ||
+                                                 (memory_refused && caption == TEXT_CANNOT_ALLOCATE),
+                   "the box of a refused given file");
+        // What the box's own loop delivers may move the view or the splitter.
+        FUZZ_CHECK(state.samples == before.samples && state.sample_count == before.sample_count &&
+                       state.display == before.display &&
+                       (!fake.during_box.empty() || same_view(before, state)),
+                   "a refused given file changed the state");
+        FUZZ_CHECK(!state.display || same_floats(state.display, run.display_before.data(),
+                                                 state.sample_count),
+                   "a refused given file changed the lower pane");
+        return;
+    }
+    FUZZ_CHECK(source != GIVEN_MISSING, "a missing given file loaded");
+    FUZZ_CHECK(run.file.complete && state.sample_count == run.file.count,
+               "loaded %d samples from a given file declaring %d", state.sample_count,
+               run.file.count);
+    for (int i = 0; i < state.sample_count; i++)
+        FUZZ_CHECK(same_value(state.samples[i], run.file.samples[i]), "given sample %d reads %a, not %a",
+                   i, state.samples[i], run.file.samples[i]);
+    FUZZ_CHECK(state.display && same_floats(state.display, state.samples, state.sample_count),
+               "the lower pane is not a copy of a given file's samples");
+    FUZZ_CHECK(state.scroll_pos == 0, "scroll_pos %d after a given file", state.scroll_pos);
+}
+
+// A wheel turn or a key moves the view and nothing else; with no file shown
+// it changes nothing at all, not even by a repaint or the scroll box.
+// Returns the state from before.
+viewer_state view_step(plat_msg_id msg, plat_wparam wparam, bool *moved_only)
+{
+    viewer_state before = state;
+    int invalidates = fake.invalidates, bar_pos = fake.bar_pos;
+    run.snapshot.assign(state.display, state.display ? state.display + state.sample_count : nullptr);
+    deliver_to_window(msg, wparam, 0);
+    viewer_state moved = before;
+    *moved_only = file_shown(before);
+    if (*moved_only) {
+        moved.scroll_pos = state.scroll_pos;
+        if (msg != MSG_KEYDOWN)
+            moved.wheel_rest = state.wheel_rest;
+    }
+    FUZZ_CHECK(same_view(moved, state), "message 0x%x (0x%llx) changed %s", msg,
+               static_cast<unsigned long long>(wparam),
+               *moved_only ? "more than the view" : "the state with no file shown");
+    FUZZ_CHECK(*moved_only || (fake.invalidates == invalidates && fake.bar_pos == bar_pos),
+               "message 0x%x with no file shown repainted or set the scroll box", msg);
+    FUZZ_CHECK(!state.display || same_floats(state.display, run.snapshot.data(), state.sample_count),
+               "message 0x%x changed the lower pane", msg);
+    return before;
+}
+
+// One notch a page request, in the wheel's direction; what is left of a
+// notch carries over, so a turn of d moves at most ceil(|d| / notch) pages.
+// The direction is checked from a position the bar's range still covers (a
+// range as old as the last paint may not).
+void wheel(FuzzedDataProvider &in)
+{
+    bool horizontal = in.ConsumeBool();
+    unsigned keys = in.ConsumeIntegral<std::uint16_t>();
+    int delta = in.ConsumeIntegral<std::int16_t>();
+    plat_wparam wparam = static_cast<plat_wparam>(
+        words(keys, static_cast<unsigned>(delta), in.ConsumeIntegral<std::uint32_t>()));
+    bool shown;
+    viewer_state before = view_step(horizontal ? MSG_MOUSEHWHEEL : MSG_MOUSEWHEEL, wparam, &shown);
+    if (!shown || before.scroll_pos > before.scroll_max)
+        return;
+    int towards_end = horizontal ? delta : -delta, moved = state.scroll_pos - before.scroll_pos;
+    long long notches = (std::abs(towards_end) + PLAT_WHEEL_DELTA - 1) / PLAT_WHEEL_DELTA;
+    FUZZ_CHECK(towards_end > 0 ? moved >= 0 : towards_end < 0 ? moved <= 0 : moved == 0,
+               "a wheel turn of %d moved the view by %d", towards_end, moved);
+    FUZZ_CHECK(std::abs(moved) <= notches * SCROLL_PAGE, "a wheel turn of %d moved the view by %d",
+               towards_end, moved);
+}
+
+// Left and Page Up step back by a line and a page, Home goes to the start;
+// Right, Page Down and End never go back from a position in the bar's
+// range, and End goes to its last position.  Other keys change nothing.
+void key(FuzzedDataProvider &in)
+{
+    int code = in.ConsumeBool()
+                   ? HANDLED_KEYS[in.ConsumeIntegralInRange<std::size_t>(
+                         0, sizeof HANDLED_KEYS / sizeof HANDLED_KEYS[0] - 1)]
+                   : static_cast<int>(in.ConsumeIntegral<std::uint32_t>());
+    bool handled = std::find(std::begin(HANDLED_KEYS), std::end(HANDLED_KEYS), code) !=
+                   std::end(HANDLED_KEYS);
+    bool shown;
+    viewer_state before = view_step(MSG_KEYDOWN, static_cast<plat_wparam>(code), &shown);
+    int p = before.scroll_pos, now = state.scroll_pos;
+    if (!shown || !handled) {
+        FUZZ_CHECK(now == p, "key 0x%x moved the view from %d to %d", code, p, now);
+        return;
+    }
+    int last = std::max(0, std::min(before.scroll_max, before.sample_count - 1));
+    switch (code) {
+    case KEY_LEFT: FUZZ_CHECK(now == std::max(p - 1, 0), "Left from %d to %d", p, now); break;
+    case KEY_PAGE_UP:
+        FUZZ_CHECK(now == std::max(p - SCROLL_PAGE, 0), "Page Up from %d to %d", p, now);
+        break;
+    case KEY_HOME: FUZZ_CHECK(now == 0, "Home to %d", now); break;
+    case KEY_END: FUZZ_CHECK(now == last, "End to %d, not %d", now, last); break;
+    default:
+        FUZZ_CHECK(p > before.scroll_max || (now >= p && now - p <= SCROLL_PAGE),
+                   "key 0x%x from %d to %d", code, p, now);
+        break;
+    }
+}
+
+void one_message(FuzzedDataProvider &in, bool first)
 {
     run.op = in.ConsumeIntegralInRange(0, static_cast<int>(OP_LAST));
     switch (run.op) {
@@ -435,6 +634,19 @@ void one_message(FuzzedDataProvider &in)
     case OP_EXIT:
         deliver_to_window(MSG_COMMAND, CMD_EXIT, 0);
         FUZZ_CHECK(fake.destroyed, "\"E&xit\" did not destroy the window");
+        break;    case OP_WHEEL:
+        wheel(in);
+        break;
+    case OP_KEY:
+        key(in);
+        break;
+    case OP_DROP:
+        given_file(in, true);
+        break;
+    case OP_COMMAND_LINE:
+        // The entry function asks for it once, before the first message the
+        // loop fetches; later in the sequence the same file comes as a drop.
+        given_file(in, !first);
         break;
     }
     if (TRACE)
@@ -463,7 +675,8 @@ void check_fatal(void)
     } else {
         FUZZ_CHECK(box.caption == TEXT_CANNOT_ALLOCATE, "a fatal box in %s",
                    OP_NAMES[run.op]);
-        bool opening = run.op == OP_OPEN || run.op == OP_OPEN_GENERATED;
+        bool opening = run.op == OP_OPEN || run.op == OP_OPEN_GENERATED || run.op == OP_DROP ||
+                       run.op == OP_COMMAND_LINE;
         bool negative = opening && run.file.has_count && run.file.count < 0;
         FUZZ_CHECK(alloc_watch_state().failures > 0 || negative,
                    "the fatal path for memory in %s with no allocation refused", OP_NAMES[run.op]);
@@ -488,20 +701,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     run.op = -1;
     run.opening_missing = false;
     run.file = reference_file();
+    run.next_drop = 1;
 
     alloc_watch_start();
     std::jmp_buf exit_point;
     fake.exit_point = &exit_point;
     if (setjmp(exit_point) == 0) {
         deliver_to_window(MSG_CREATE, 0, 0);
-        for (int i = 0; i < MAX_MESSAGES && in.remaining_bytes() > 0 && !fake.destroyed; i++)
-            one_message(in);
+        for (int i = 0; i < MAX_MESSAGES && in.remaining_bytes() > 0 && !fake.destroyed; i++) {
+            one_message(in, i == 0);
+            check_drops();
+            FUZZ_CHECK(fake.destroyed || !file_shown(state) || fake.bar_pos == state.scroll_pos,
+                       "the scroll box at %d, the view at %d", fake.bar_pos, state.scroll_pos);
+        }
         if (!fake.destroyed)
             deliver_to_window(MSG_DESTROY, 0, 0);
         FUZZ_CHECK(!state.samples && !state.display, "arrays left after the destruction");
         FUZZ_CHECK(fake.quit_posted && fake.quit_code == 0, "no quit message with 0");
     } else {
         check_fatal();
+        check_drops();
         // The process would end here; its arrays go with it.
         free_sample_array(state.samples);
         free_sample_array(state.display);

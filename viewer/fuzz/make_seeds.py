@@ -43,9 +43,15 @@ DATA_FILES = {
 # Operation numbers of fuzz_window.cpp.
 (OPEN, OPEN_GENERATED, CANCEL, OPEN_MISSING, COMMAND, ANY_COMMAND, SIZE, SCROLL,
  MOUSE_MOVE, BUTTON_DOWN, BUTTON_UP, PAINT, FAIL_ALLOCATION, OTHER_MESSAGE,
- MODAL_MESSAGES, DESTROY, EXIT) = range(17)
+ MODAL_MESSAGES, DESTROY, EXIT, WHEEL, KEY, DROP, COMMAND_LINE) = range(21)
+LAST = COMMAND_LINE
 HARTLEY, POWER, PHASE = 2, 3, 4
 HUGE = "huge"
+# Sources of a given file, and the keys the harness picks from, in order.
+RAW, GENERATED, MISSING = range(3)
+LEFT, RIGHT, PAGE_UP, PAGE_DOWN, HOME, END = 0x25, 0x27, 0x21, 0x22, 0x24, 0x23
+HANDLED_KEYS = [LEFT, RIGHT, PAGE_UP, PAGE_DOWN, HOME, END]
+NOTCH, SHIFT = 120, 0x0004
 
 
 class Sequence:
@@ -53,7 +59,7 @@ class Sequence:
         self.i = Input()
 
     def op(self, n):
-        self.i.int_range(0, EXIT, n)
+        self.i.int_range(0, LAST, n)
         return self
 
     def open_text(self, text):
@@ -64,6 +70,9 @@ class Sequence:
     def open_values(self, values, count=None, short=False):
         """A generated file of these values (count: a small count, or HUGE)."""
         self.op(OPEN_GENERATED)
+        return self.generated(values, count, short)
+
+    def generated(self, values, count=None, short=False):
         if count == HUGE:
             self.i.int_range(0, 4, 3)
             return self
@@ -73,6 +82,29 @@ class Sequence:
             self.i.boolean(short)
         for v in values:
             self.i.integral(16, True, v).int_range(0, 3, 0)
+        return self
+
+    def given(self, op, source, text=None, values=None, count=None):
+        """A file dropped (op DROP) or on the command line (COMMAND_LINE):
+        raw text, generated values, or missing."""
+        self.op(op).i.int_range(0, 2, source)
+        if source == RAW:
+            self.i.string(text)
+        elif source == GENERATED:
+            self.generated(values, count)
+        return self
+
+    def wheel(self, delta, horizontal=False, keys=0):
+        self.op(WHEEL).i.boolean(horizontal).integral(16, False, keys)
+        self.i.integral(16, True, delta).integral(32, False, 0)
+        return self
+
+    def key(self, code):
+        self.op(KEY)
+        if code in HANDLED_KEYS:
+            self.i.boolean(True).int_range(0, len(HANDLED_KEYS) - 1, HANDLED_KEYS.index(code))
+        else:
+            self.i.boolean(False).integral(32, False, code)
         return self
 
     def command(self, c):
@@ -109,21 +141,16 @@ class Sequence:
 
     def modal(self, in_dialog, kinds):
         """kinds: 'paint', 'size', ('mouse', y), ('scroll', code), 'close',
-        'destroy'."""
+        'destroy', 'drop'."""
         self.op(MODAL_MESSAGES).i.boolean(in_dialog).int_range(0, 4, len(kinds))
+        plain = {"paint": 0, "size": 1, "close": 4, "destroy": 5, "drop": 6}
         for k in kinds:
-            if k == "paint":
-                self.i.int_range(0, 5, 0)
-            elif k == "size":
-                self.i.int_range(0, 5, 1)
-            elif k == "close":
-                self.i.int_range(0, 5, 4)
-            elif k == "destroy":
-                self.i.int_range(0, 5, 5)
+            if k in plain:
+                self.i.int_range(0, 6, plain[k])
             elif k[0] == "mouse":
-                self.i.int_range(0, 5, 2).integral(16, False, k[1])
+                self.i.int_range(0, 6, 2).integral(16, False, k[1])
             else:
-                self.i.int_range(0, 5, 3).int_range(0, 15, k[1])
+                self.i.int_range(0, 6, 3).int_range(0, 15, k[1])
         return self
 
     def data(self):
@@ -209,6 +236,49 @@ def window_seeds():
     q = Sequence().open_text(b"3\n1e30\n1.0000001e30\n1e30\n").size(100, 65535).op(PAINT)
     q.open_text(b"4\n5\n5\n5\n5\n").op(PAINT).command(POWER).op(PAINT).command(PHASE).op(PAINT)
     s["nearly-constant-and-constant"] = q
+
+    # The wheel at both ends in both directions, whole and part notches,
+    # Shift, the horizontal wheel and the extreme turns.
+    q = Sequence().open_values(ramp(500)).size(100, 200).op(PAINT)
+    q.wheel(NOTCH).wheel(-NOTCH).wheel(-NOTCH, keys=SHIFT).wheel(NOTCH // 2).wheel(NOTCH // 2)
+    q.wheel(3 * NOTCH, horizontal=True).wheel(-60, horizontal=True).wheel(-60, horizontal=True)
+    q.wheel(-32768).op(PAINT).wheel(-NOTCH).wheel(32767, horizontal=True).op(PAINT)
+    q.wheel(32767).wheel(-1).wheel(NOTCH).op(PAINT)
+    s["wheel-both-ways-at-both-ends"] = q
+
+    q = Sequence().open_values(ramp(300)).size(100, 200).op(PAINT)
+    for code in (LEFT, PAGE_UP, HOME, RIGHT, PAGE_DOWN, PAGE_DOWN, LEFT, END, RIGHT, PAGE_DOWN):
+        q.key(code)
+    q.op(PAINT).key(0x26).key(0x41).key(0).key(0xFFFFFFFF).key(0x100 | HOME).key(HOME).op(PAINT)
+    s["keys-at-both-ends"] = q
+
+    q = Sequence().wheel(-NOTCH).wheel(NOTCH, horizontal=True).key(END).key(RIGHT).op(CANCEL)
+    q.wheel(-5 * NOTCH).key(PAGE_DOWN).key(END).open_text(b"0\n").wheel(NOTCH).key(END)
+    s["wheel-and-keys-with-no-file"] = q
+
+    q = Sequence().given(DROP, GENERATED, values=ramp(30)).op(PAINT).scroll(3)
+    q.given(DROP, RAW, text=b"3\n1\nx\n").given(DROP, MISSING).op(PAINT)
+    q.given(DROP, GENERATED, count=HUGE).given(DROP, RAW, text=b"2\n7\n8\n").op(PAINT)
+    s["dropped-files"] = q
+    s["dropped-count-beyond-heap"] = Sequence().given(DROP, GENERATED, count=HUGE)
+    s["dropped-negative-count"] = Sequence().open_values(ramp(3)).given(DROP, RAW, text=b"-1\n")
+
+    s["command-line-file"] = Sequence().given(COMMAND_LINE, GENERATED, values=ramp(50)).op(
+        PAINT).key(END).wheel(NOTCH).op(PAINT)
+    s["command-line-malformed"] = Sequence().given(COMMAND_LINE, RAW, text=b"2\n1\n").op(PAINT)
+    q = Sequence().given(COMMAND_LINE, MISSING).op(PAINT).given(COMMAND_LINE, MISSING)
+    s["command-line-missing"] = q.given(DROP, GENERATED, values=ramp(5))
+
+    # Drops that arrive while the dialog or a box is up are released untaken.
+    q = Sequence().open_values(ramp(4)).modal(True, ["drop", "paint", "drop"]).open_values(ramp(9))
+    q.modal(False, ["drop"]).open_text(b"3\n1\nx\n").given(DROP, RAW, text=b"1\n")
+    q.modal(True, ["drop"]).op(CANCEL).given(DROP, GENERATED, values=ramp(6))
+    s["drops-inside-the-dialog-and-boxes"] = q
+    q = Sequence().open_values(ramp(3)).modal(False, ["drop", "destroy", "drop"])
+    s["destroyed-inside-a-dropped-file-box"] = q.given(DROP, MISSING)
+    # A drop arriving in the fatal box of a dropped file's display array.
+    q = Sequence().open_values(ramp(3)).modal(False, ["drop"]).fail(3)
+    s["drop-inside-a-fatal-box"] = q.given(DROP, GENERATED, values=ramp(8))
 
     return s
 

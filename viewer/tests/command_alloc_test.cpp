@@ -1,6 +1,7 @@
 // command_alloc_test.cpp - the menu commands with the heap refusing one
-// allocation.  When the open command cannot have its own display array, its
-// box ends the process; when a transform's library routine cannot have its
+// allocation.  When the open command or a dropped file cannot have its own
+// display array, its box ends the process, and a drop arriving while the box
+// is up is released untaken; when a transform's library routine cannot have its
 // scratch memory (and returns -1), the repaint is still requested and the
 // lower pane shows what the display then holds: the untransformed copy
 // after the Hartley command, the earlier content after a spectrum.  The
@@ -59,33 +60,62 @@ std::vector<float> elements(const float *array)
     return array ? std::vector<float>(array, array + state.sample_count) : std::vector<float>();
 }
 
-// Each allocation of an open in turn fails; the one that leaves the new
-// samples loaded and no display is the command's own, and it must end the
-// process with the box for memory, owned by the window.
+constexpr plat_wparam DROP = 0xD0, DROP_IN_BOX = 0xD1;
+
+// An open of TWELVE_TEXT, from the dialog or by a drop, with the k-th
+// allocation refused and a drop arriving in every box; true when that left
+// the new samples loaded and no display, the case checked here.
+bool refused_display_case(bool dropped, int k)
+{
+    fresh_window();
+    fake.during_box = {{MSG_DROPFILES, DROP_IN_BOX, 0}};
+    alloc_watch_start();
+    alloc_watch_fail_at(k);
+    bool display_refused = false;
+    std::jmp_buf exit_point;
+    fake.exit_point = &exit_point;
+    if (setjmp(exit_point) == 0) {
+        if (dropped) {
+            fake.drop_path = fake_memory_file(
+                reinterpret_cast<const std::uint8_t *>(TWELVE_TEXT.data()), TWELVE_TEXT.size());
+            deliver_to_window(MSG_DROPFILES, DROP, 0);
+        } else {
+            open_file(TWELVE_TEXT);
+        }
+    } else if (state.samples && !state.display && elements(state.samples) == TWELVE) {
+        display_refused = true;
+        EXPECT_EQ(fake.exit_status, FATAL_EXIT_STATUS);
+        EXPECT_EQ(fake.boxes.back().owner, MAIN_WINDOW);
+        EXPECT_EQ(fake.boxes.back().caption, TEXT_CANNOT_ALLOCATE);
+        EXPECT_EQ(fake.boxes.back().text, TEXT_ERROR_RU);
+        EXPECT_EQ(fake.drops.size(), dropped ? 2u : 1u);
+        const seen_drop &in_box = fake.drops.back();
+        EXPECT_EQ(in_box.drop, DROP_IN_BOX);
+        EXPECT_EQ(in_box.released, 1);
+        EXPECT_EQ(in_box.opened, 0) << "a drop taken while the fatal box was up";
+    }
+    fake.exit_point = nullptr;
+    release_arrays();
+    alloc_watch_stop();
+    return display_refused;
+}
+
+// Each allocation of an open, from the dialog or by a drop, in turn fails;
+// the one that leaves the new samples loaded and no display is the
+// command's own, and it must end the process with the box for memory, owned
+// by the window.  A file dropped while that box is up is released, not
+// loaded.
 TEST(open_command, refused_display_ends_with_its_box)
 {
-    int display_failures = 0;
-    for (int k = 1; k <= 8; k++) {
-        SCOPED_TRACE(k);
-        fresh_window();
-        alloc_watch_start();
-        alloc_watch_fail_at(k);
-        std::jmp_buf exit_point;
-        fake.exit_point = &exit_point;
-        if (setjmp(exit_point) == 0) {
-            open_file(TWELVE_TEXT);
-        } else if (state.samples && !state.display && elements(state.samples) == TWELVE) {
-            display_failures++;
-            EXPECT_EQ(fake.exit_status, FATAL_EXIT_STATUS);
-            EXPECT_EQ(fake.boxes.back().owner, MAIN_WINDOW);
-            EXPECT_EQ(fake.boxes.back().caption, TEXT_CANNOT_ALLOCATE);
-            EXPECT_EQ(fake.boxes.back().text, TEXT_ERROR_RU);
+    for (bool dropped : {false, true}) {
+        SCOPED_TRACE(dropped ? "dropped" : "dialog");
+        int display_failures = 0;
+        for (int k = 1; k <= 8; k++) {
+            SCOPED_TRACE(k);
+            display_failures += refused_display_case(dropped, k);
         }
-        fake.exit_point = nullptr;
-        release_arrays();
-        alloc_watch_stop();
+        EXPECT_EQ(display_failures, 1);
     }
-    EXPECT_EQ(display_failures, 1);
 }
 
 struct refused_transform {

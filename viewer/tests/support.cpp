@@ -73,7 +73,7 @@ std::string viewer_test::data_file(const std::string &name, const std::vector<fl
 
 plat_result viewer_test::send(plat_msg_id msg, plat_wparam wparam, plat_lparam lparam)
 {
-    return main_window_proc(MAIN_WINDOW, msg, wparam, lparam);
+    return deliver_to_window(msg, wparam, lparam);
 }
 
 void viewer_test::open(const std::string &path, std::vector<window_message> during)
