@@ -31,7 +31,7 @@ DATA_FILES = {
     "no-count": b"abc\n1\n",
     "exponent-without-digits": b"2\n1e\n5\n",
     "hex-without-digits": b"3\n0x.\n0x5\n-0x1p\n",
-    "special-values": b"5\nnan\ninf\n-INFINITY\n0x1.8p1\n1e-45\n",
+    "nan-inf-hex-values": b"5\nnan\ninf\n-INFINITY\n0x1.8p1\n1e-45\n",
     "nan-payload": b"2\nnan(12)\n3\n",
     "huge-values": b"3\n1e39\n-3.4e38\n1e-50\n",
     "nul-byte": b"3\n1\n\x002\n3\n",

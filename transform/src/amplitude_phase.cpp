@@ -1,4 +1,4 @@
-// spectra.cpp - division by the count, and the amplitude and phase spectra
+// amplitude_phase.cpp - division by the count, and the amplitude and phase spectra
 // of a Hartley spectrum or of raw samples.  Element k pairs with its mirror
 // N - k; element 0 has a rule of its own.
 #include "velkor.h"

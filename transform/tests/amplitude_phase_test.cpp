@@ -1,4 +1,4 @@
-// spectra_test.cpp - norm_data and the amplitude and phase spectra: known
+// amplitude_phase_test.cpp - norm_data and the amplitude and phase spectra: known
 // results, the element-0, mirror and zero-sum rules, and the _har routines'
 // treatment of their input.
 #include "test_util.h"
