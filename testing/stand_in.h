@@ -156,6 +156,10 @@ std::string utf8_from_1251(const std::string &text);
 // A file held in memory, whose bytes are `data`; its path reopens it from
 // the start.  The same file each time, rewritten.
 const char *fake_memory_file(const std::uint8_t *data, std::size_t size);
+inline const char *fake_memory_file(const std::string &text)
+{
+    return fake_memory_file(reinterpret_cast<const std::uint8_t *>(text.data()), text.size());
+}
 #endif
 
 #endif

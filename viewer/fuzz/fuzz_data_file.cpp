@@ -47,11 +47,6 @@ int sample_count;
 float *samples;
 float *old_samples;
 
-bool same_value(float a, float b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
-}
-
 // Exactly one box came up, owned by the window, with this caption and the
 // word for error as its text.
 bool one_box(const char *caption)
@@ -67,7 +62,7 @@ void check_loaded(const reference_file &ref)
     FUZZ_CHECK(sample_count == ref.count && samples, "loaded %d samples, the file declares %d",
                sample_count, ref.count);
     for (int i = 0; i < sample_count; i++)
-        FUZZ_CHECK(same_value(samples[i], ref.samples[i]), "sample %d reads %a, not %a", i,
+        FUZZ_CHECK(same_sample(samples[i], ref.samples[i]), "sample %d reads %a, not %a", i,
                    samples[i], ref.samples[i]);
     // The new array and nothing else is held: the old one was released.
     FUZZ_CHECK(alloc_watch_state().held == 1, "%d blocks held after a load", alloc_watch_state().held);

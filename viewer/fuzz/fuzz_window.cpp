@@ -114,11 +114,6 @@ struct run_record {
 
 run_record run;
 
-bool same_value(float a, float b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
-}
-
 bool same_floats(const float *a, const float *b, int n)
 {
     return n <= 0 || std::memcmp(a, b, static_cast<std::size_t>(n) * sizeof(float)) == 0;
@@ -268,7 +263,7 @@ void open_file(dialog_choice answer)
         FUZZ_CHECK(run.file.complete && state.sample_count == run.file.count,
                    "loaded %d samples from a file declaring %d", state.sample_count, run.file.count);
         for (int i = 0; i < state.sample_count; i++)
-            FUZZ_CHECK(same_value(state.samples[i], run.file.samples[i]), "sample %d reads %a, not %a",
+            FUZZ_CHECK(same_sample(state.samples[i], run.file.samples[i]), "sample %d reads %a, not %a",
                        i, state.samples[i], run.file.samples[i]);
     }
 }
@@ -472,7 +467,7 @@ void given_file(FuzzedDataProvider &in, bool dropped)
                "loaded %d samples from a given file declaring %d", state.sample_count,
                run.file.count);
     for (int i = 0; i < state.sample_count; i++)
-        FUZZ_CHECK(same_value(state.samples[i], run.file.samples[i]), "given sample %d reads %a, not %a",
+        FUZZ_CHECK(same_sample(state.samples[i], run.file.samples[i]), "given sample %d reads %a, not %a",
                    i, state.samples[i], run.file.samples[i]);
     FUZZ_CHECK(state.display && same_floats(state.display, state.samples, state.sample_count),
                "the lower pane is not a copy of a given file's samples");

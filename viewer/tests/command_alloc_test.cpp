@@ -50,7 +50,7 @@ void release_arrays()
 void open_file(const std::string &text)
 {
     const char *path =
-        fake_memory_file(reinterpret_cast<const std::uint8_t *>(text.data()), text.size());
+        fake_memory_file(text);
     fake.dialog_answers.push_back({true, path, {}});
     deliver_to_window(MSG_COMMAND, CMD_OPEN, 0);
 }
@@ -76,8 +76,7 @@ bool refused_display_case(bool dropped, int k)
     fake.exit_point = &exit_point;
     if (setjmp(exit_point) == 0) {
         if (dropped) {
-            fake.drop_path = fake_memory_file(
-                reinterpret_cast<const std::uint8_t *>(TWELVE_TEXT.data()), TWELVE_TEXT.size());
+            fake.drop_path = fake_memory_file(TWELVE_TEXT);
             deliver_to_window(MSG_DROPFILES, DROP, 0);
         } else {
             open_file(TWELVE_TEXT);

@@ -16,6 +16,7 @@
 #include "data_file.h"
 #include "fatal.h"
 #include "alloc_watch.h"
+#include "reference_reader.h"
 #include "sample_array.h"
 #include "stand_in.h"
 #include "texts.h"
@@ -46,7 +47,7 @@ load_result load(const std::string &text, int fail_at, bool over_old = true)
 {
     reset_fake(main_window_proc);
     const char *path =
-        fake_memory_file(reinterpret_cast<const std::uint8_t *>(text.data()), text.size());
+        fake_memory_file(text);
     fake.dialog_answers.push_back({true, path, {}});
     char file_name[FILE_NAME_SIZE] = "";
     alloc_watch_start();
@@ -81,16 +82,6 @@ load_result load(const std::string &text, int fail_at, bool over_old = true)
     r.held = alloc_watch_state().held;
     alloc_watch_stop();
     return r;
-}
-
-bool same_samples(const std::vector<float> &a, const std::vector<float> &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); i++)
-        if (std::memcmp(&a[i], &b[i], sizeof a[i]) != 0 && !(std::isnan(a[i]) && std::isnan(b[i])))
-            return false;
-    return true;
 }
 
 struct file_case {

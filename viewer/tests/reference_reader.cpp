@@ -4,9 +4,11 @@
 #include "reference_reader.h"
 
 #include <cctype>
+#include <cmath>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -112,4 +114,19 @@ reference_file reference_read(const std::uint8_t *data, std::size_t size)
     if (!ref.complete)
         ref.plain = false;
     return ref;
+}
+
+bool same_sample(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+}
+
+bool same_samples(const std::vector<float> &a, const std::vector<float> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); i++)
+        if (!same_sample(a[i], b[i]))
+            return false;
+    return true;
 }

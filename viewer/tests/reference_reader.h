@@ -25,4 +25,10 @@ struct reference_file {
 
 reference_file reference_read(const std::uint8_t *data, std::size_t size);
 
+// A sample read as the reference reads it: the same bits, or both NaN
+// (whose payload the reading does not fix).
+bool same_sample(float a, float b);
+// The same for two arrays of samples, element by element.
+bool same_samples(const std::vector<float> &a, const std::vector<float> &b);
+
 #endif
