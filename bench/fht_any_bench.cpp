@@ -93,12 +93,18 @@ void register_all()
 {
     std::map<int, bool> pow2_seen;
     for (const any_count &c : counts) {
-        benchmark::RegisterBenchmark("fht", bm_in_place<fht>)->Arg(c.n)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("fftw_dht", bm_fftw_dht)->Arg(c.n)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("fht", bm_in_place<fht>)
+            ->Arg(c.n)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("fftw_dht", bm_fftw_dht)
+            ->Arg(c.n)
+            ->Unit(benchmark::kMicrosecond);
         const int p = nearest_pow2(c.n);
         if (!pow2_seen[p]) {
             pow2_seen[p] = true;
-            benchmark::RegisterBenchmark("fht", bm_in_place<fht>)->Arg(p)->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark("fht", bm_in_place<fht>)
+                ->Arg(p)
+                ->Unit(benchmark::kMicrosecond);
         }
     }
 }
@@ -119,8 +125,8 @@ void print_table(const median_reporter &r)
             continue;
         const std::string before = c.before_us > 0 ? readable_time(c.before_us * 1e3) : "-";
         std::printf("| %s | %s | %s | %s | %.2f | %s (2^%d) | %.2f |\n", c.what, before.c_str(),
-                    readable_time(f).c_str(), readable_time(d).c_str(), f / d, readable_time(q).c_str(),
-                    __builtin_ctz(static_cast<unsigned>(p)), f / q);
+                    readable_time(f).c_str(), readable_time(d).c_str(), f / d,
+                    readable_time(q).c_str(), __builtin_ctz(static_cast<unsigned>(p)), f / q);
     }
 }
 

@@ -101,19 +101,34 @@ void bm_fftw_r2c(benchmark::State &state)
 void register_all()
 {
     for (int n : FHT_COUNTS) {
-        benchmark::RegisterBenchmark("fht", bm_in_place<fht>)->Arg(n)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("fftw_dht", bm_fftw_dht)->Arg(n)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("fftw_r2c", bm_fftw_r2c)->Arg(n)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("plain_fht", bm_in_place<reference_fht>)->Arg(n)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("fht", bm_in_place<fht>)
+            ->Arg(n)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("fftw_dht", bm_fftw_dht)
+            ->Arg(n)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("fftw_r2c", bm_fftw_r2c)
+            ->Arg(n)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("plain_fht", bm_in_place<reference_fht>)
+            ->Arg(n)
+            ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("copy", bm_copy)->Arg(n)->Unit(benchmark::kMicrosecond);
     }
     for (int n : DHT_COUNTS) {
-        benchmark::RegisterBenchmark("dht", bm_in_place<dht>)->Arg(n)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("plain_dht", bm_in_place<reference_dht>)->Arg(n)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("dht", bm_in_place<dht>)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("plain_dht", bm_in_place<reference_dht>)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond);
     }
     for (int n : DHT_SCALE_COUNTS)
         if (dht_scale_count_wanted(n))
-            benchmark::RegisterBenchmark("dht", bm_in_place<dht>)->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("dht", bm_in_place<dht>)
+                ->Arg(n)
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
 }
 
 std::string name(const char *what, int n)
@@ -147,9 +162,9 @@ void print_tables(const median_reporter &r)
         const double m = r.median(name("copy", n));
         if (f <= 0 || d <= 0 || c <= 0 || p <= 0)
             continue;
-        std::printf("| %s | %s | %s | %s | %s | %.2f | %.2f | %.2f |\n", count_name(n), readable_time(f).c_str(),
-                    readable_time(d).c_str(), readable_time(c).c_str(), readable_time(m).c_str(), f / d, f / c,
-                    p / f);
+        std::printf("| %s | %s | %s | %s | %s | %.2f | %.2f | %.2f |\n", count_name(n),
+                    readable_time(f).c_str(), readable_time(d).c_str(), readable_time(c).c_str(),
+                    readable_time(m).c_str(), f / d, f / c, p / f);
     }
     std::printf("\ndht against the plain transcription, medians of one run\n\n");
     std::printf("| N | dht | plain | plain / dht (target >= 4) |\n");
@@ -159,10 +174,13 @@ void print_tables(const median_reporter &r)
         const double p = r.median(name("plain_dht", n));
         if (f <= 0 || p <= 0)
             continue;
-        std::printf("| %d | %s | %s | %.2f |\n", n, readable_time(f).c_str(), readable_time(p).c_str(), p / f);
+        std::printf("| %d | %s | %s | %.2f |\n", n, readable_time(f).c_str(),
+                    readable_time(p).c_str(), p / f);
     }
-    std::printf("\ndht at larger counts against N^2 from %d, medians of one run\n\n", DHT_SCALE_FROM);
-    std::printf("| N | dht | N^2 from %d | dht / N^2 from %d (target <= 1) |\n", DHT_SCALE_FROM, DHT_SCALE_FROM);
+    std::printf("\ndht at larger counts against N^2 from %d, medians of one run\n\n",
+                DHT_SCALE_FROM);
+    std::printf("| N | dht | N^2 from %d | dht / N^2 from %d (target <= 1) |\n", DHT_SCALE_FROM,
+                DHT_SCALE_FROM);
     std::printf("| --- | ---: | ---: | ---: |\n");
     const double base = r.median(name("dht", DHT_SCALE_FROM));
     for (int n : DHT_SCALE_COUNTS) {
@@ -170,8 +188,8 @@ void print_tables(const median_reporter &r)
         if (f <= 0 || base <= 0)
             continue;
         const double q = static_cast<double>(n) / DHT_SCALE_FROM;
-        std::printf("| %d | %s | %s | %.2f |\n", n, readable_time(f).c_str(), readable_time(base * q * q).c_str(),
-                    f / (base * q * q));
+        std::printf("| %d | %s | %s | %.2f |\n", n, readable_time(f).c_str(),
+                    readable_time(base * q * q).c_str(), f / (base * q * q));
     }
 }
 

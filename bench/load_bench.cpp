@@ -23,9 +23,9 @@ const int SAMPLES = 10000000;
 
 std::string data_path()
 {
-    static const std::string path =
-        (std::filesystem::temp_directory_path() / ("velkor_load_bench_" + std::to_string(std::rand()) + ".dat"))
-            .string();
+    static const std::string path = (std::filesystem::temp_directory_path() /
+                                     ("velkor_load_bench_" + std::to_string(std::rand()) + ".dat"))
+                                        .string();
     return path;
 }
 
@@ -40,8 +40,9 @@ void write_data_file()
         s ^= s << 13;
         s ^= s >> 17;
         s ^= s << 5;
-        const double v = std::ldexp(static_cast<double>(static_cast<std::int32_t>(s)) / 2147483648.0,
-                                    static_cast<int>(s % 16) - 8);
+        const double v =
+            std::ldexp(static_cast<double>(static_cast<std::int32_t>(s)) / 2147483648.0,
+                       static_cast<int>(s % 16) - 8);
         std::fprintf(f, "%.9g\n", static_cast<double>(static_cast<float>(v)));
     }
     std::fclose(f);
@@ -83,7 +84,8 @@ void bm_viewer_reader(benchmark::State &state)
         std::FILE *f = std::fopen(data_path().c_str(), "r");
         int count = 0;
         float *samples = nullptr;
-        const bool ok = f && read_data_file(f, DATA_FILE_BLOCK, &count, &samples) == READ_OK && count == SAMPLES;
+        const bool ok = f && read_data_file(f, DATA_FILE_BLOCK, &count, &samples) == READ_OK &&
+                        count == SAMPLES;
         if (f)
             std::fclose(f);
         free_sample_array(samples);
@@ -109,7 +111,8 @@ bool read_fscanf_loop(std::FILE *f, float *out, int n)
 bool read_whole_from_chars(std::FILE *f, float *out, int n)
 {
     const long start = std::ftell(f);
-    std::vector<char> text(static_cast<std::size_t>(std::filesystem::file_size(data_path()) - start));
+    std::vector<char> text(
+        static_cast<std::size_t>(std::filesystem::file_size(data_path()) - start));
     text.resize(std::fread(text.data(), 1, text.size(), f));
     const char *p = text.data();
     const char *end = p + text.size();
@@ -129,9 +132,11 @@ bool read_whole_from_chars(std::FILE *f, float *out, int n)
 int main(int argc, char **argv)
 {
     write_data_file();
-    benchmark::RegisterBenchmark("fscanf_loop", bm_reader<read_fscanf_loop>)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("fscanf_loop", bm_reader<read_fscanf_loop>)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("block_reader", bm_viewer_reader)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("whole_from_chars", bm_reader<read_whole_from_chars>)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("whole_from_chars", bm_reader<read_whole_from_chars>)
+        ->Unit(benchmark::kMillisecond);
     median_reporter reporter;
     if (!run_benchmarks(argc, argv, reporter))
         return 1;
@@ -140,21 +145,24 @@ int main(int argc, char **argv)
     const double scanf_ns = reporter.median("fscanf_loop");
     const double ours = reporter.median("block_reader");
     const double floor = reporter.median("whole_from_chars");
-    std::printf("\n-- ratios\n\nloading 10^7 samples (\"%%.9g\", one per line), medians of one run\n\n");
+    std::printf(
+        "\n-- ratios\n\nloading 10^7 samples (\"%%.9g\", one per line), medians of one run\n\n");
     std::printf("| reader | time | per sample | fscanf / this | this / whole + from_chars |\n");
     std::printf("| --- | ---: | ---: | ---: | ---: |\n");
     const struct {
         const char *what;
         double ns;
-    } rows[] = {{"fscanf \"%g\\n\" loop", scanf_ns}, {"block reader (the viewer)", ours},
+    } rows[] = {{"fscanf \"%g\\n\" loop", scanf_ns},
+                {"block reader (the viewer)", ours},
                 {"whole file + std::from_chars", floor}};
     for (const auto &r : rows) {
         if (r.ns <= 0 || scanf_ns <= 0 || floor <= 0)
             continue;
-        std::printf("| %s | %s | %.1f ns | %.2f | %.2f |\n", r.what, readable_time(r.ns).c_str(), r.ns / SAMPLES,
-                    scanf_ns / r.ns, r.ns / floor);
+        std::printf("| %s | %s | %.1f ns | %.2f | %.2f |\n", r.what, readable_time(r.ns).c_str(),
+                    r.ns / SAMPLES, scanf_ns / r.ns, r.ns / floor);
     }
-    std::printf("\ntargets: block reader at least 4 times faster than the fscanf loop, and within 1.3 times\n"
+    std::printf("\ntargets: block reader at least 4 times faster than the fscanf loop, and within "
+                "1.3 times\n"
                 "the whole file + std::from_chars\n");
     return 0;
 }

@@ -21,7 +21,8 @@ struct median_reporter : benchmark::ConsoleReporter {
             if (r.error_occurred)
                 continue;
             // GetAdjustedRealTime is in the run's own time unit.
-            const double ns = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
+            const double ns =
+                r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
             if (r.run_type == Run::RT_Iteration)
                 times[r.run_name.str()].push_back(ns);
             else if (r.aggregate_name == "median")

@@ -58,8 +58,8 @@ void bm_paint_steps(benchmark::State &state)
     long steps = 0;
     for (auto _ : state) {
         steps = 0;
-        plot_geometry_until(WIDTH, WIDTH, HEIGHT, 0.5f, 0, SAMPLES, a.samples.data(), a.display.data(),
-                            count_step, &steps);
+        plot_geometry_until(WIDTH, WIDTH, HEIGHT, 0.5f, 0, SAMPLES, a.samples.data(),
+                            a.display.data(), count_step, &steps);
         benchmark::DoNotOptimize(steps);
     }
     state.counters["steps"] = static_cast<double>(steps);
@@ -71,7 +71,8 @@ void bm_full_geometry(benchmark::State &state)
     long steps = 0;
     for (auto _ : state) {
         steps = 0;
-        plot_geometry(WIDTH, HEIGHT, 0.5f, 0, SAMPLES, a.samples.data(), a.display.data(), count_step, &steps);
+        plot_geometry(WIDTH, HEIGHT, 0.5f, 0, SAMPLES, a.samples.data(), a.display.data(),
+                      count_step, &steps);
         benchmark::DoNotOptimize(steps);
     }
     state.counters["steps"] = static_cast<double>(steps);
@@ -91,13 +92,16 @@ int main(int argc, char **argv)
     const double scan = reporter.median("two_passes");
     const double paint = reporter.median("paint_steps");
     const double full = reporter.median("full_geometry");
-    std::printf("\n-- ratios\n\npainting 10^7 samples in a client area %d x %d, medians of one run\n\n", WIDTH, HEIGHT);
+    std::printf(
+        "\n-- ratios\n\npainting 10^7 samples in a client area %d x %d, medians of one run\n\n",
+        WIDTH, HEIGHT);
     std::printf("| work | time | steps | this / two passes (target for a paint <= 2) |\n");
     std::printf("| --- | ---: | ---: | ---: |\n");
     if (scan > 0 && paint > 0 && full > 0) {
-        std::printf("| two passes over the arrays (bounds) | %s | - | 1.00 |\n", readable_time(scan).c_str());
-        std::printf("| paint: steps up to the right edge | %s | %d | %.2f |\n", readable_time(paint).c_str(),
-                    6 + 2 * (WIDTH + 1), paint / scan);
+        std::printf("| two passes over the arrays (bounds) | %s | - | 1.00 |\n",
+                    readable_time(scan).c_str());
+        std::printf("| paint: steps up to the right edge | %s | %d | %.2f |\n",
+                    readable_time(paint).c_str(), 6 + 2 * (WIDTH + 1), paint / scan);
         std::printf("| plot_geometry: every step | %s | %d | %.2f |\n", readable_time(full).c_str(),
                     6 + 2 * SAMPLES, full / scan);
     }

@@ -20,11 +20,11 @@ struct watch_state {
     int calls;
     int failures;
     int fail_at;  // calls count at which the next failure falls, 0: none
-    int overflow;  // blocks that found no slot: counted as held for good
+    int overflow; // blocks that found no slot: counted as held for good
     void *held[MAX_HELD];
     std::size_t held_size[MAX_HELD];
-    std::size_t bytes;       // held now
-    std::size_t peak_bytes;  // most held at once
+    std::size_t bytes;      // held now
+    std::size_t peak_bytes; // most held at once
 };
 
 watch_state watch;

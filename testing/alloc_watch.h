@@ -18,10 +18,10 @@
 constexpr std::size_t ALLOC_WATCH_LIMIT = std::size_t(64) << 20;
 
 struct alloc_watch_report {
-    int calls;     // allocations asked for while watching
-    int failures;  // of these, the ones refused
-    int held;      // blocks obtained while watching and not yet released
-    std::size_t peak_bytes;  // most bytes of such blocks held at once
+    int calls;              // allocations asked for while watching
+    int failures;           // of these, the ones refused
+    int held;               // blocks obtained while watching and not yet released
+    std::size_t peak_bytes; // most bytes of such blocks held at once
 };
 
 // Starts watching, with nothing held.

@@ -142,7 +142,8 @@ plat_result deliver_to_window(plat_msg_id msg, plat_wparam wparam, plat_lparam l
 {
     if (msg == MSG_DROPFILES) {
         if (held_drop(wparam))
-            failure("drop 0x%llx delivered again while held", static_cast<unsigned long long>(wparam));
+            failure("drop 0x%llx delivered again while held",
+                    static_cast<unsigned long long>(wparam));
         fake.drops.push_back({wparam, fake.modal_depth > 0, 0, 0});
     }
     plat_result result = fake.proc(MAIN_WINDOW, msg, wparam, lparam);
@@ -240,9 +241,9 @@ void plat_set_scroll_range(plat_window, int min, int max)
         fake.bar_rows = 0;
     }
     note("size " + num(fake.client_width) + " " + num(fake.client_height));
-    plat_lparam size = static_cast<plat_lparam>(
-        (static_cast<std::uint32_t>(fake.client_height & 0xFFFF) << 16) |
-        static_cast<std::uint32_t>(fake.client_width & 0xFFFF));
+    plat_lparam size =
+        static_cast<plat_lparam>((static_cast<std::uint32_t>(fake.client_height & 0xFFFF) << 16) |
+                                 static_cast<std::uint32_t>(fake.client_width & 0xFFFF));
     deliver_to_window(MSG_SIZE, 0, size);
 }
 
@@ -409,8 +410,8 @@ int plat_register_class(const plat_window_class *wc)
     return 1;
 }
 
-plat_window plat_create_window(const char *class_name, const char *title,
-                               unsigned long style, plat_instance instance)
+plat_window plat_create_window(const char *class_name, const char *title, unsigned long style,
+                               plat_instance instance)
 {
     note(std::string("create_window ") + class_name + " " + title + " " + hex(style) +
          (instance ? " instance" : " null"));

@@ -57,9 +57,9 @@ struct dialog_answer {
 // The request as the dialog saw it, copied while it ran.
 struct seen_request {
     plat_window owner;
-    char *buffer;       // the file name buffer
-    int size;           // and its size
-    std::string file;   // its text on entry
+    char *buffer;     // the file name buffer
+    int size;         // and its size
+    std::string file; // its text on entry
 };
 
 struct seen_box {
@@ -71,7 +71,7 @@ struct seen_box {
 // it) or released untaken.  Recorded whether or not `record` is set.
 struct seen_drop {
     plat_wparam drop;
-    bool in_modal;  // delivered while a dialog or a box was up
+    bool in_modal; // delivered while a dialog or a box was up
     int opened;
     int released;
 };
@@ -79,31 +79,30 @@ struct seen_drop {
 struct fake_platform {
     bool record = true;
     std::vector<std::string> log;
-    void (*on_failure)(const char *what) = nullptr;  // null: print and abort
+    void (*on_failure)(const char *what) = nullptr; // null: print and abort
 
     int client_width = 300;
     int client_height = 201;
     bool bar_visible = false;
-    int bar_rows = 0;                 // rows the shown bar takes now
-    plat_window_proc proc = nullptr;  // the window's procedure
+    int bar_rows = 0;                // rows the shown bar takes now
+    plat_window_proc proc = nullptr; // the window's procedure
     // Called after every message the stand-in hands on, with whether a
     // dialog or a box is running meanwhile.
     void (*after_message)(bool in_modal) = nullptr;
-    bool destroyed = false;           // the destruction message was handed on
+    bool destroyed = false; // the destruction message was handed on
     int invalidates = 0;
-
 
     std::deque<dialog_answer> dialog_answers;
     std::vector<seen_request> requests;
-    std::vector<window_message> during_box;  // delivered inside every message box
+    std::vector<window_message> during_box; // delivered inside every message box
     std::vector<seen_box> boxes;
-    int modal_depth = 0;  // dialogs and boxes running
+    int modal_depth = 0; // dialogs and boxes running
 
     // Entry function.
     bool register_fails = false;
     bool create_fails = false;
     plat_window_class registered = {};
-    std::deque<window_message> queue;  // what the message loop fetches
+    std::deque<window_message> queue; // what the message loop fetches
     bool quit_posted = false;
     int quit_code = 0;
 
@@ -111,7 +110,7 @@ struct fake_platform {
     int exit_status = 0;
 
     int paint_depth = 0;
-    int drawing_paints = 0;  // paint cycles that drew at least one step
+    int drawing_paints = 0; // paint cycles that drew at least one step
     // Called as each paint cycle ends, with the steps it drew.
     void (*paint_ended)(int steps) = nullptr;
 
@@ -126,9 +125,9 @@ struct fake_platform {
     // logged ("argument_file") only when there is an argument, so a start
     // without one logs as it always has; it is counted either way.
     bool has_argument = false;
-    std::string argument;     // the path the argument names
+    std::string argument; // the path the argument names
     int argument_queries = 0;
-    std::string drop_path;    // the first file of every drop; "" opens nothing
+    std::string drop_path; // the first file of every drop; "" opens nothing
     // Every drop delivered, in order.  Delivering a drop that is still held,
     // or opening or releasing one that is not, is a broken rule of the seam.
     std::vector<seen_drop> drops;

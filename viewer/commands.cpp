@@ -70,8 +70,7 @@ static void transform_command(plat_window window, plat_wparam command)
         if (n >= 1)
             argument_har(state.samples, state.display, n);
         break;
-    default:
-        break;
+    default: break;
     }
     plat_invalidate(window);
 }
@@ -79,18 +78,11 @@ static void transform_command(plat_window window, plat_wparam command)
 void run_command(plat_window window, plat_wparam command)
 {
     switch (command) {
-    case CMD_OPEN:
-        open_command(window);
-        break;
-    case CMD_EXIT:
-        plat_close_window(window);
-        break;
+    case CMD_OPEN: open_command(window); break;
+    case CMD_EXIT: plat_close_window(window); break;
     case CMD_HARTLEY:
     case CMD_POWER_SPECTRUM:
-    case CMD_PHASE_SPECTRUM:
-        transform_command(window, command);
-        break;
-    default:
-        break;
+    case CMD_PHASE_SPECTRUM: transform_command(window, command); break;
+    default: break;
     }
 }

@@ -61,7 +61,7 @@ struct reader {
     std::FILE *file;
     char *buf;
     std::size_t block, pos, len;
-    long long base;  // offset in the file of buf[0]
+    long long base; // offset in the file of buf[0]
     bool at_end;
 };
 
@@ -209,13 +209,13 @@ long long saturate(long long v)
 // 10 to that power (decimal).
 struct number_digest {
     bool negative, hex;
-    bool mantissa_digit;   // a digit of the mantissa was seen
+    bool mantissa_digit; // a digit of the mantissa was seen
     char kept[KEPT_DIGITS];
     int kept_count;
     bool sticky;
     long long point;
     bool exponent_negative;
-    long long exponent;    // the written exponent's magnitude, saturated
+    long long exponent; // the written exponent's magnitude, saturated
 };
 
 void add_mantissa_digit(number_digest &d, int c, bool after_point)
@@ -299,7 +299,7 @@ std::size_t sweep_digits(reader &r, number_digest &d, bool mark, bool dot)
 bool convert_long(reader &r, float *value)
 {
     number_digest d = {};
-    long long taken = 0;  // characters taken after the sign
+    long long taken = 0; // characters taken after the sign
     int c = peek(r);
     if (c == '+' || c == '-') {
         d.negative = c == '-';
@@ -315,7 +315,7 @@ bool convert_long(reader &r, float *value)
         for (; word[i]; i++) {
             c = peek(r);
             if (i == 3 && lower(c) != word[3])
-                break;  // "inf" alone
+                break; // "inf" alone
             if (lower(c) != word[i])
                 return false;
             text[i] = static_cast<char>(c);
@@ -353,8 +353,9 @@ bool convert_long(reader &r, float *value)
         }
         if (is_digit(c) || (d.hex && !mark && is_hex_digit(c))) {
             if (mark)
-                d.exponent = d.exponent >= EXPONENT_LIMIT / 10 ? EXPONENT_LIMIT
-                                                               : saturate(d.exponent * 10 + (c - '0'));
+                d.exponent = d.exponent >= EXPONENT_LIMIT / 10
+                                 ? EXPONENT_LIMIT
+                                 : saturate(d.exponent * 10 + (c - '0'));
             else
                 add_mantissa_digit(d, c, dot);
             just_marked = false;
@@ -395,8 +396,9 @@ std::size_t convert_plain(const char *p, const char *end, bool ends_file, float 
     const char *q = p;
     if (*q == '+')
         q++;
-    const bool plain_start = q < end && (is_digit(*q) || *q == '.' ||
-                                         (*q == '-' && q == p && q + 1 < end && (is_digit(q[1]) || q[1] == '.')));
+    const bool plain_start =
+        q < end && (is_digit(*q) || *q == '.' ||
+                    (*q == '-' && q == p && q + 1 < end && (is_digit(q[1]) || q[1] == '.')));
     if (!plain_start)
         return 0;
     float v;

@@ -22,11 +22,11 @@ constexpr std::size_t DATA_FILE_BLOCK = std::size_t(1) << 20;
 
 enum read_result {
     READ_OK,
-    READ_BAD_FORMAT,     // no count, a count beyond 32 bits or beyond what
-                         // the file's size can hold, or too few samples
-    READ_NO_BUFFER,      // the reader's own block could not be had
+    READ_BAD_FORMAT, // no count, a count beyond 32 bits or beyond what
+                     // the file's size can hold, or too few samples
+    READ_NO_BUFFER,  // the reader's own block could not be had
     READ_NEGATIVE_COUNT,
-    READ_NO_ARRAY        // the heap refused the array of the count
+    READ_NO_ARRAY // the heap refused the array of the count
 };
 
 // Reads a whole data file from its start into a new array, `block` bytes of
@@ -44,14 +44,12 @@ read_result read_data_file(std::FILE *file, std::size_t block, int *count, float
 // refused with a message box and changes nothing.  A file that cannot be
 // opened, a negative count, or an array the heap refuses while no samples
 // are held, ends the process after a message box owned by `owner`.
-void open_data_file(char *file_name, int &sample_count, plat_window owner,
-                    float *&samples);
+void open_data_file(char *file_name, int &sample_count, plat_window owner, float *&samples);
 
 // Loads a data file already opened for reading (null: it could not be
 // opened) as the dialog's choice is loaded, but a file that cannot be opened
 // or read gets the "cannot open" box and changes nothing, without ending the
 // process.  Closes the file.  True when the samples were replaced.
-bool load_opened_file(std::FILE *file, int &sample_count, plat_window owner,
-                      float *&samples);
+bool load_opened_file(std::FILE *file, int &sample_count, plat_window owner, float *&samples);
 
 #endif

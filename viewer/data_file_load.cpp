@@ -44,8 +44,7 @@ static bool load_file(std::FILE *file, int &sample_count, plat_window owner, flo
     return false;
 }
 
-void open_data_file(char *file_name, int &sample_count, plat_window owner,
-                    float *&samples)
+void open_data_file(char *file_name, int &sample_count, plat_window owner, float *&samples)
 {
     if (!plat_choose_file(owner, file_name, FILE_NAME_SIZE))
         return;
@@ -58,8 +57,7 @@ void open_data_file(char *file_name, int &sample_count, plat_window owner,
 
 // --- a file opened by the platform: given on the command line or dropped ---
 
-bool load_opened_file(std::FILE *file, int &sample_count, plat_window owner,
-                      float *&samples)
+bool load_opened_file(std::FILE *file, int &sample_count, plat_window owner, float *&samples)
 {
     if (!file) {
         plat_message_box(owner, TEXT_ERROR_RU, TEXT_CANNOT_OPEN_FILE);

@@ -29,8 +29,8 @@ typedef uintptr_t plat_wparam;
 typedef intptr_t plat_lparam;
 typedef intptr_t plat_result;
 
-typedef plat_result (*plat_window_proc)(plat_window window, plat_msg_id msg,
-                                        plat_wparam wparam, plat_lparam lparam);
+typedef plat_result (*plat_window_proc)(plat_window window, plat_msg_id msg, plat_wparam wparam,
+                                        plat_lparam lparam);
 
 // Message identifiers, with the platform's values.
 enum {
@@ -106,7 +106,10 @@ struct plat_message {
     int pt_x, pt_y;
 };
 
-enum plat_cursor_kind { PLAT_CURSOR_ARROW, PLAT_CURSOR_SIZENS };
+enum plat_cursor_kind {
+    PLAT_CURSOR_ARROW,
+    PLAT_CURSOR_SIZENS
+};
 
 // --- used by the handlers -------------------------------------------------
 
@@ -134,8 +137,8 @@ void plat_message_box(plat_window owner, const char *text, const char *caption);
 // Sends the close message; returns after the window has been destroyed.
 void plat_close_window(plat_window window);
 void plat_post_quit(int code);
-plat_result plat_default_proc(plat_window window, plat_msg_id msg,
-                              plat_wparam wparam, plat_lparam lparam);
+plat_result plat_default_proc(plat_window window, plat_msg_id msg, plat_wparam wparam,
+                              plat_lparam lparam);
 // Runs the platform's modal open dialog for a data file, owned by `owner`,
 // starting in the current directory: `file` (`size` bytes) holds the
 // initial file name on entry and receives the chosen path.  Nonzero when a
@@ -155,13 +158,12 @@ int plat_register_class(const plat_window_class *wc);
 // Creates an overlapped window at the default position and size, with no
 // parent and no menu, that accepts dropped files; the create message
 // reaches the class's procedure before it returns.  Null on failure.
-plat_window plat_create_window(const char *class_name, const char *title,
-                               unsigned long style, plat_instance instance);
+plat_window plat_create_window(const char *class_name, const char *title, unsigned long style,
+                               plat_instance instance);
 plat_menu plat_create_menu(void);
 plat_menu plat_create_popup_menu(void);
 // `item` is the command id, or the popup menu for PLAT_MF_POPUP.
-void plat_append_menu(plat_menu menu, unsigned int flags, uintptr_t item,
-                      const char *text);
+void plat_append_menu(plat_menu menu, unsigned int flags, uintptr_t item, const char *text);
 void plat_set_menu(plat_window window, plat_menu menu);
 void plat_show_window(plat_window window, int show);
 void plat_update_window(plat_window window);

@@ -13,7 +13,7 @@
 // A pane's mapping of values to rows: y(v) = base + offset_px - trunc(gain * v).
 struct pane_map {
     int base;
-    double offset_px;  // trunc(offset), a whole number
+    double offset_px; // trunc(offset), a whole number
     float gain;
 };
 
@@ -80,8 +80,8 @@ static pane_map map_pane(int base, double factor, const float *values, int count
 // The zero line, to x = count whatever the scroll position, then the
 // polyline from sample `first` on, one column per sample, ending at its
 // first point at or past column `stop_x`.
-static void draw_pane(const pane_map &map, int first, int count, int stop_x,
-                      const float *values, draw_sink sink, void *context)
+static void draw_pane(const pane_map &map, int first, int count, int stop_x, const float *values,
+                      draw_sink sink, void *context)
 {
     int z = zero_row(map);
     sink(context, {DRAW_MOVE_TO, 0, z});
@@ -91,9 +91,8 @@ static void draw_pane(const pane_map &map, int first, int count, int stop_x,
         sink(context, {DRAW_LINE_TO, i, value_row(map, values[first + i])});
 }
 
-void plot_geometry(int width, int height, float split_ratio, int scroll_pos,
-                   int sample_count, const float *samples, const float *display,
-                   draw_sink sink, void *context)
+void plot_geometry(int width, int height, float split_ratio, int scroll_pos, int sample_count,
+                   const float *samples, const float *display, draw_sink sink, void *context)
 {
     plot_geometry_until(INT_MAX, width, height, split_ratio, scroll_pos, sample_count, samples,
                         display, sink, context);

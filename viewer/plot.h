@@ -13,7 +13,10 @@
 // polyline spans.
 constexpr float PLOT_FILL = 0.9f;
 
-enum draw_kind { DRAW_MOVE_TO, DRAW_LINE_TO };
+enum draw_kind {
+    DRAW_MOVE_TO,
+    DRAW_LINE_TO
+};
 
 // One drawing step in client pixels, origin top left, y downward.
 struct draw_step {
@@ -36,9 +39,8 @@ pane_range pane_bounds(const float *values, int count);
 // splitter line, then per pane its zero line and its polyline, 2 * (n - p) + 6
 // steps in all.  With no sample to start from (n < 1, or p outside 0 to
 // n - 1) only the splitter line is drawn.  Reads nothing but its arguments.
-void plot_geometry(int width, int height, float split_ratio, int scroll_pos,
-                   int sample_count, const float *samples, const float *display,
-                   draw_sink sink, void *context);
+void plot_geometry(int width, int height, float split_ratio, int scroll_pos, int sample_count,
+                   const float *samples, const float *display, draw_sink sink, void *context);
 
 // The same steps, except that each polyline ends at its first point at or
 // past column `stop_x`: for a client area `stop_x` wide the steps after it

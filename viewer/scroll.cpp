@@ -36,18 +36,13 @@ static int scrolled_pos(plat_window window, int code, int thumb)
 {
     int pos = state.scroll_pos;
     switch (code) {
-    case SCROLL_LINELEFT:
-        return pos > 0 ? pos - 1 : pos;
-    case SCROLL_LINERIGHT:
-        return pos < state.scroll_max ? pos + 1 : pos;
-    case SCROLL_PAGELEFT:
-        return pos > SCROLL_PAGE ? pos - SCROLL_PAGE : 0;
+    case SCROLL_LINELEFT: return pos > 0 ? pos - 1 : pos;
+    case SCROLL_LINERIGHT: return pos < state.scroll_max ? pos + 1 : pos;
+    case SCROLL_PAGELEFT: return pos > SCROLL_PAGE ? pos - SCROLL_PAGE : 0;
     case SCROLL_PAGERIGHT:
         return pos < state.scroll_max - SCROLL_PAGE ? pos + SCROLL_PAGE : state.scroll_max;
-    case SCROLL_THUMBTRACK:
-        return plat_thumb_track_pos(window, thumb);
-    default:
-        return pos;
+    case SCROLL_THUMBTRACK: return plat_thumb_track_pos(window, thumb);
+    default: return pos;
     }
 }
 
@@ -93,26 +88,13 @@ void scroll_by_key(plat_window window, int key)
     if (!file_shown())
         return;
     switch (key) {
-    case KEY_LEFT:
-        scroll_plots(window, SCROLL_LINELEFT, 0);
-        break;
-    case KEY_RIGHT:
-        scroll_plots(window, SCROLL_LINERIGHT, 0);
-        break;
-    case KEY_PAGE_UP:
-        scroll_plots(window, SCROLL_PAGELEFT, 0);
-        break;
-    case KEY_PAGE_DOWN:
-        scroll_plots(window, SCROLL_PAGERIGHT, 0);
-        break;
-    case KEY_HOME:
-        show_from(window, 0);
-        break;
-    case KEY_END:
-        show_from(window, state.scroll_max);
-        break;
-    default:
-        break;
+    case KEY_LEFT: scroll_plots(window, SCROLL_LINELEFT, 0); break;
+    case KEY_RIGHT: scroll_plots(window, SCROLL_LINERIGHT, 0); break;
+    case KEY_PAGE_UP: scroll_plots(window, SCROLL_PAGELEFT, 0); break;
+    case KEY_PAGE_DOWN: scroll_plots(window, SCROLL_PAGERIGHT, 0); break;
+    case KEY_HOME: show_from(window, 0); break;
+    case KEY_END: show_from(window, state.scroll_max); break;
+    default: break;
     }
 }
 

@@ -19,52 +19,31 @@ static int high_word(uintptr_t value)
     return static_cast<int>((value >> 16) & 0xFFFF);
 }
 
-plat_result main_window_proc(plat_window window, plat_msg_id msg,
-                             plat_wparam wparam, plat_lparam lparam)
+plat_result main_window_proc(plat_window window, plat_msg_id msg, plat_wparam wparam,
+                             plat_lparam lparam)
 {
     uintptr_t bits = static_cast<uintptr_t>(lparam);
     switch (msg) {
-    case MSG_CREATE:
-        init_client_height(window);
-        break;
-    case MSG_DESTROY:
-        release_and_quit();
-        return 0;
-    case MSG_SIZE:
-        fit_scroll_to_width(window, low_word(bits));
-        break;
-    case MSG_PAINT:
-        paint_plots(window);
-        break;
+    case MSG_CREATE: init_client_height(window); break;
+    case MSG_DESTROY: release_and_quit(); return 0;
+    case MSG_SIZE: fit_scroll_to_width(window, low_word(bits)); break;
+    case MSG_PAINT: paint_plots(window); break;
     case MSG_COMMAND:
         state.busy++;
         run_command(window, wparam);
         state.busy--;
         break;
-    case MSG_HSCROLL:
-        scroll_plots(window, low_word(wparam), high_word(wparam));
-        break;
-    case MSG_MOUSEMOVE:
-        track_splitter(window, high_word(bits));
-        break;
-    case MSG_LBUTTONDOWN:
-        begin_split_drag(high_word(bits));
-        break;
-    case MSG_LBUTTONUP:
-        end_split_drag();
-        break;
+    case MSG_HSCROLL: scroll_plots(window, low_word(wparam), high_word(wparam)); break;
+    case MSG_MOUSEMOVE: track_splitter(window, high_word(bits)); break;
+    case MSG_LBUTTONDOWN: begin_split_drag(high_word(bits)); break;
+    case MSG_LBUTTONUP: end_split_drag(); break;
     case MSG_MOUSEWHEEL:
     case MSG_MOUSEHWHEEL:
         scroll_by_wheel(window, static_cast<int16_t>(high_word(wparam)), msg == MSG_MOUSEHWHEEL);
         break;
-    case MSG_KEYDOWN:
-        scroll_by_key(window, static_cast<int>(wparam));
-        break;
-    case MSG_DROPFILES:
-        take_dropped_file(window, wparam);
-        break;
-    default:
-        break;
+    case MSG_KEYDOWN: scroll_by_key(window, static_cast<int>(wparam)); break;
+    case MSG_DROPFILES: take_dropped_file(window, wparam); break;
+    default: break;
     }
     return plat_default_proc(window, msg, wparam, lparam);
 }

@@ -11,8 +11,8 @@ constexpr int CREATE_FAILED_STATUS = -1;
 // The main window's message handler: runs the message's handler, then the
 // platform's default processing (whose result it returns) for every message
 // but the destruction, which returns 0.
-plat_result main_window_proc(plat_window window, plat_msg_id msg,
-                             plat_wparam wparam, plat_lparam lparam);
+plat_result main_window_proc(plat_window window, plat_msg_id msg, plat_wparam wparam,
+                             plat_lparam lparam);
 
 // Sets up the cursors, the window class, the main window and its menu bar,
 // shows the window and runs the message loop; the result is the process's

@@ -30,7 +30,7 @@
 namespace {
 
 constexpr int MAX_COUNT = 4096;
-constexpr int MAX_DHT_COUNT = 256;  // N^2 terms, each a sine and a cosine
+constexpr int MAX_DHT_COUNT = 256; // N^2 terms, each a sine and a cosine
 // The large counts, one run in LARGE_SHARE: powers of two from 2^13 to
 // 2^LARGE_BITS (the depth-first stages above 8192 elements, the tiled
 // reordering from 2^14), any count up to MAX_LARGE_COUNT, or a large prime
@@ -57,8 +57,8 @@ constexpr double STAGE_TOLERANCE = 1e-5;
 struct fuzz_case {
     int which;
     int n;
-    int fail_at;                  // 0: no allocation fails
-    std::vector<float> a, b, c;   // max(n, 0) values each
+    int fail_at;                // 0: no allocation fails
+    std::vector<float> a, b, c; // max(n, 0) values each
 };
 
 std::uint32_t bits(float f)
@@ -96,10 +96,8 @@ int large_count(FuzzedDataProvider &in, bool direct)
     if (direct)
         return in.ConsumeIntegralInRange(MAX_DHT_COUNT + 1, MAX_LARGE_DHT_COUNT);
     switch (in.ConsumeIntegralInRange(0, 2)) {
-    case 0:
-        return 1 << in.ConsumeIntegralInRange(13, LARGE_BITS);
-    case 1:
-        return in.ConsumeIntegralInRange(MAX_COUNT + 1, MAX_LARGE_COUNT);
+    case 0: return 1 << in.ConsumeIntegralInRange(13, LARGE_BITS);
+    case 1: return in.ConsumeIntegralInRange(MAX_COUNT + 1, MAX_LARGE_COUNT);
     default:
         return LARGE_PRIMES[in.ConsumeIntegralInRange<std::size_t>(0, std::size(LARGE_PRIMES) - 1)];
     }
@@ -113,14 +111,10 @@ int count_for(FuzzedDataProvider &in, bool direct)
         return large_count(in, direct);
     int most = direct ? MAX_DHT_COUNT : MAX_COUNT;
     switch (in.ConsumeIntegralInRange(0, 3)) {
-    case 0:
-        return in.ConsumeIntegralInRange<int>(INT32_MIN, -1);
-    case 1:
-        return in.ConsumeIntegralInRange(0, 40);
-    case 2:
-        return in.ConsumeIntegralInRange(0, most);
-    default:
-        return 1 << in.ConsumeIntegralInRange(0, direct ? 8 : 12);
+    case 0: return in.ConsumeIntegralInRange<int>(INT32_MIN, -1);
+    case 1: return in.ConsumeIntegralInRange(0, 40);
+    case 2: return in.ConsumeIntegralInRange(0, most);
+    default: return 1 << in.ConsumeIntegralInRange(0, direct ? 8 : 12);
     }
 }
 
@@ -223,9 +217,9 @@ using invariants = void (*)(const fuzz_case &fc, float *a, float *b, float *c, i
 struct routine_row {
     const char *name;
     int (*call)(float *a, float *b, float *c, int n);
-    bool quadratic;     // N^2 steps: smaller counts
-    bool has_status;    // without one, the routine allocates nothing
-    int least;          // below this count: status `below`, nothing touched
+    bool quadratic;  // N^2 steps: smaller counts
+    bool has_status; // without one, the routine allocates nothing
+    int least;       // below this count: status `below`, nothing touched
     int below;
     unsigned read_only; // arrays that come back as they were
     unsigned kept;      // arrays left as they were on failure or below least
@@ -243,8 +237,8 @@ int watched(const fuzz_case &fc, float *a, float *b, float *c, alloc_watch_repor
     int status = ROUTINES[fc.which].call(a, b, c, fc.n);
     *report = alloc_watch_state();
     alloc_watch_stop();
-    FUZZ_CHECK(report->held == 0, "%s n=%d: %d blocks left allocated", ROUTINES[fc.which].name, fc.n,
-               report->held);
+    FUZZ_CHECK(report->held == 0, "%s n=%d: %d blocks left allocated", ROUTINES[fc.which].name,
+               fc.n, report->held);
     return status;
 }
 
@@ -262,13 +256,14 @@ void check_status(const fuzz_case &fc, int status, const alloc_watch_report &r)
     if (fc.n < row.least)
         FUZZ_CHECK(status == row.below, "%s n=%d: status %d", row.name, fc.n, status);
     else
-        FUZZ_CHECK(status == (r.failures > 0 ? -1 : 0), "%s n=%d: status %d after %d failed allocations",
-                   row.name, fc.n, status, r.failures);
+        FUZZ_CHECK(status == (r.failures > 0 ? -1 : 0),
+                   "%s n=%d: status %d after %d failed allocations", row.name, fc.n, status,
+                   r.failures);
 }
 
 // The arrays in `which` hold what they held before the call.
-void check_unchanged(const fuzz_case &fc, unsigned which, const float *a, const float *b, const float *c,
-                     const char *what)
+void check_unchanged(const fuzz_case &fc, unsigned which, const float *a, const float *b,
+                     const float *c, const char *what)
 {
     const int n = fc.n;
     FUZZ_CHECK(!(which & A) || same_bits(a, fc.a.data(), n), "%s n=%d %s its first array",
@@ -297,9 +292,11 @@ void check_hermitian(const char *name, const float *h, const float *r, const flo
     FUZZ_CHECK(bits(r[0]) == bits(h[0]) && bits(im[0]) == 0, "%s n=%d: element 0", name, n);
     for (int k = 1; k < n; k++) {
         int m = n - k;
-        FUZZ_CHECK(bits(r[m]) == bits(r[k]) && im[m] == -im[k], "%s n=%d: pair %d, %d", name, n, k, m);
+        FUZZ_CHECK(bits(r[m]) == bits(r[k]) && im[m] == -im[k], "%s n=%d: pair %d, %d", name, n, k,
+                   m);
         if (h[k] == h[m] && h[k] != 0)
-            FUZZ_CHECK(bits(im[k]) == 0 && bits(im[m]) == 0, "%s n=%d: I of equal pair %d", name, n, k);
+            FUZZ_CHECK(bits(im[k]) == 0 && bits(im[m]) == 0, "%s n=%d: I of equal pair %d", name, n,
+                       k);
     }
 }
 
@@ -490,28 +487,48 @@ void furie_inv_invariants(const fuzz_case &fc, float *re, float *im, float *out,
 // In the order the seed corpus numbers them (make_seeds.py).
 const routine_row ROUTINES[] = {
     // name, call, then quadratic, has_status, least, below, read_only, kept, check
-    {"fht", [](float *a, float *, float *, int n) { return fht(a, n); },
-     false, true, 0, -1, 0, A, fht_invariants},
-    {"dht", [](float *a, float *, float *, int n) { return dht(a, n); },
-     true, true, 0, -1, 0, A, dht_invariants},
-    {"norm_data", [](float *a, float *, float *, int n) { norm_data(a, n); return 0; },
+    {"fht", [](float *a, float *, float *, int n) { return fht(a, n); }, false, true, 0, -1, 0, A,
+     fht_invariants},
+    {"dht", [](float *a, float *, float *, int n) { return dht(a, n); }, true, true, 0, -1, 0, A,
+     dht_invariants},
+    {"norm_data",
+     [](float *a, float *, float *, int n) {
+         norm_data(a, n);
+         return 0;
+     },
      false, false, 0, 0, 0, 0, norm_data_invariants},
-    {"spectr", [](float *a, float *b, float *, int n) { spectr(a, b, n); return 0; },
+    {"spectr",
+     [](float *a, float *b, float *, int n) {
+         spectr(a, b, n);
+         return 0;
+     },
      false, false, 0, 0, A, 0, spectr_invariants},
-    {"argument", [](float *a, float *b, float *, int n) { argument(a, b, n); return 0; },
+    {"argument",
+     [](float *a, float *b, float *, int n) {
+         argument(a, b, n);
+         return 0;
+     },
      false, false, 0, 0, A, 0, argument_invariants},
-    {"spectr_har", [](float *a, float *b, float *, int n) { return spectr_har(a, b, n); },
-     false, true, 1, 0, A, B, spectr_har_invariants},
+    {"spectr_har", [](float *a, float *b, float *, int n) { return spectr_har(a, b, n); }, false,
+     true, 1, 0, A, B, spectr_har_invariants},
     {"argument_har", [](float *a, float *b, float *, int n) { return argument_har(a, b, n); },
      false, true, 1, 0, A, B, argument_har_invariants},
-    {"furie", [](float *a, float *b, float *c, int n) { furie(a, b, c, n); return 0; },
+    {"furie",
+     [](float *a, float *b, float *c, int n) {
+         furie(a, b, c, n);
+         return 0;
+     },
      false, false, 0, 0, A, 0, furie_invariants},
-    {"furie_har", [](float *a, float *b, float *c, int n) { return furie_har(a, b, c, n); },
-     false, true, 1, 0, A, B | C, furie_har_invariants},
-    {"har", [](float *a, float *b, float *c, int n) { har(c, a, b, n); return 0; },
+    {"furie_har", [](float *a, float *b, float *c, int n) { return furie_har(a, b, c, n); }, false,
+     true, 1, 0, A, B | C, furie_har_invariants},
+    {"har",
+     [](float *a, float *b, float *c, int n) {
+         har(c, a, b, n);
+         return 0;
+     },
      false, false, 0, 0, A | B, 0, har_invariants},
-    {"furie_inv", [](float *a, float *b, float *c, int n) { return furie_inv(c, a, b, n); },
-     false, true, 1, 0, A | B, 0, furie_inv_invariants},
+    {"furie_inv", [](float *a, float *b, float *c, int n) { return furie_inv(c, a, b, n); }, false,
+     true, 1, 0, A | B, 0, furie_inv_invariants},
 };
 
 constexpr int ROUTINE_COUNT = static_cast<int>(std::size(ROUTINES));

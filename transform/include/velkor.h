@@ -27,15 +27,15 @@
 #define VELKOR_H
 
 #if defined(_WIN32) || defined(__CYGWIN__)
-#  if defined(VELKOR_BUILD)
-#    define VELKOR_API __declspec(dllexport)
-#  else
-#    define VELKOR_API __declspec(dllimport)
-#  endif
-#elif defined(__GNUC__) || defined(__clang__)
-#  define VELKOR_API __attribute__((visibility("default")))
+#if defined(VELKOR_BUILD)
+#define VELKOR_API __declspec(dllexport)
 #else
-#  define VELKOR_API
+#define VELKOR_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__) || defined(__clang__)
+#define VELKOR_API __attribute__((visibility("default")))
+#else
+#define VELKOR_API
 #endif
 
 #ifdef __cplusplus

@@ -29,12 +29,27 @@ namespace {
 
 const double two_pi = 6.28318530717958647692528676655900577;
 
-inline cpx add(cpx a, cpx b) { return {a.re + b.re, a.im + b.im}; }
-inline cpx sub(cpx a, cpx b) { return {a.re - b.re, a.im - b.im}; }
-inline cpx scale(cpx a, double f) { return {a.re * f, a.im * f}; }
+inline cpx add(cpx a, cpx b)
+{
+    return {a.re + b.re, a.im + b.im};
+}
+inline cpx sub(cpx a, cpx b)
+{
+    return {a.re - b.re, a.im - b.im};
+}
+inline cpx scale(cpx a, double f)
+{
+    return {a.re * f, a.im * f};
+}
 // i * a and -i * a.
-inline cpx times_i(cpx a) { return {-a.im, a.re}; }
-inline cpx times_minus_i(cpx a) { return {a.im, -a.re}; }
+inline cpx times_i(cpx a)
+{
+    return {-a.im, a.re};
+}
+inline cpx times_minus_i(cpx a)
+{
+    return {a.im, -a.re};
+}
 
 // exp(-2 pi i r / n) for 0 <= r < n, the angle formed from the exact ratio.
 cpx root(std::size_t r, std::size_t n)
@@ -128,8 +143,10 @@ void pass8(const cpx *x, cpx *y, const cpx *roots, std::size_t s, std::size_t m)
             const cpx c2 = times_minus_i(sub(a[2], a[6]));
             const cpx z3 = sub(a[3], a[7]);
             const cpx c3 = scale({z3.im - z3.re, -(z3.re + z3.im)}, CFFT_HALF_SQRT2);
-            const cpx e0 = add(b0, b2), e1 = sub(b0, b2), e2 = add(b1, b3), e3 = times_minus_i(sub(b1, b3));
-            const cpx o0 = add(c0, c2), o1 = sub(c0, c2), o2 = add(c1, c3), o3 = times_minus_i(sub(c1, c3));
+            const cpx e0 = add(b0, b2), e1 = sub(b0, b2), e2 = add(b1, b3),
+                      e3 = times_minus_i(sub(b1, b3));
+            const cpx o0 = add(c0, c2), o1 = sub(c0, c2), o2 = add(c1, c3),
+                      o3 = times_minus_i(sub(c1, c3));
             out[q] = add(e0, e2);
             out[q + s] = cmul(add(o0, o2), w[1]);
             out[q + 2 * s] = cmul(add(e1, e3), w[2]);
@@ -178,8 +195,8 @@ void pass5(const cpx *x, cpx *y, const cpx *roots, std::size_t s, std::size_t m)
 // with u = a_r + a_(p-r), v = a_r - a_(p-r) and w^(rt) = c + i s',
 // output t is a_0 + sum(u c) + i sum(v s') and output p - t the conjugate
 // combination a_0 + sum(u c) - i sum(v s').
-void pass_odd(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
-              std::size_t m, std::size_t p)
+void pass_odd(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s, std::size_t m,
+              std::size_t p)
 {
     const std::size_t half = (p - 1) / 2;
     cpx wp[cfft_max_prime];
@@ -224,8 +241,8 @@ void pass_odd(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t
 
 } // namespace
 
-void cfft_pass_portable(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s, std::size_t m,
-                        std::size_t p)
+void cfft_pass_portable(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
+                        std::size_t m, std::size_t p)
 {
     switch (p) {
     case 2: pass2(x, y, roots, s, m); break;

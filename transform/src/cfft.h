@@ -73,17 +73,16 @@ void fill_roots(cpx *roots, std::size_t count, const root_gen *g, std::size_t st
 // the one returned, the other holds garbage.
 cpx *cfft(cpx *x, cpx *work, const cpx *roots, std::size_t n, simd_kind kind);
 
-
 // A long transform of smooth length m split as m = p * q,
 // with its small tables and work space.  Lengths up to a few ten thousand
 // are not split (p = 1, q = m), and split order is then natural order.
 struct cfft_split {
     std::size_t m, p, q;
-    cpx *roots_p;  // order p
-    cpx *roots_q;  // order q
-    cpx *work;     // max(p, q) entries
-    cpx *column;   // p entries: one column, gathered
-    root_gen g;    // order m * step: exp(-2 pi i k / m) is entry k * step
+    cpx *roots_p; // order p
+    cpx *roots_q; // order q
+    cpx *work;    // max(p, q) entries
+    cpx *column;  // p entries: one column, gathered
+    root_gen g;   // order m * step: exp(-2 pi i k / m) is entry k * step
     std::size_t step;
     simd_kind kind; // of the passes
 };

@@ -12,32 +12,56 @@
 
 #if VELKOR_HAVE_AVX2
 
-
 namespace {
 
 typedef __m256d v2; // two complex values: re0, im0, re1, im1
 
-VELKOR_AVX2_INLINE v2 load2(const cpx *p) { return _mm256_loadu_pd(&p->re); }
+VELKOR_AVX2_INLINE v2 load2(const cpx *p)
+{
+    return _mm256_loadu_pd(&p->re);
+}
 VELKOR_AVX2_INLINE v2 load1(const cpx *p)
 {
     return _mm256_insertf128_pd(_mm256_setzero_pd(), _mm_loadu_pd(&p->re), 0);
 }
 VELKOR_AVX2_INLINE v2 pair(const cpx *lo, const cpx *hi)
 {
-    return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&lo->re)), _mm_loadu_pd(&hi->re), 1);
+    return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&lo->re)),
+                                _mm_loadu_pd(&hi->re), 1);
 }
 VELKOR_AVX2_INLINE v2 both(const cpx *p)
 {
     return _mm256_broadcast_pd(reinterpret_cast<const __m128d *>(&p->re));
 }
-VELKOR_AVX2_INLINE void store2(cpx *p, v2 a) { _mm256_storeu_pd(&p->re, a); }
-VELKOR_AVX2_INLINE void store_lo(cpx *p, v2 a) { _mm_storeu_pd(&p->re, _mm256_castpd256_pd128(a)); }
-VELKOR_AVX2_INLINE void store_hi(cpx *p, v2 a) { _mm_storeu_pd(&p->re, _mm256_extractf128_pd(a, 1)); }
+VELKOR_AVX2_INLINE void store2(cpx *p, v2 a)
+{
+    _mm256_storeu_pd(&p->re, a);
+}
+VELKOR_AVX2_INLINE void store_lo(cpx *p, v2 a)
+{
+    _mm_storeu_pd(&p->re, _mm256_castpd256_pd128(a));
+}
+VELKOR_AVX2_INLINE void store_hi(cpx *p, v2 a)
+{
+    _mm_storeu_pd(&p->re, _mm256_extractf128_pd(a, 1));
+}
 
-VELKOR_AVX2_INLINE v2 add(v2 a, v2 b) { return _mm256_add_pd(a, b); }
-VELKOR_AVX2_INLINE v2 sub(v2 a, v2 b) { return _mm256_sub_pd(a, b); }
-VELKOR_AVX2_INLINE v2 scale(v2 a, double f) { return _mm256_mul_pd(a, _mm256_set1_pd(f)); }
-VELKOR_AVX2_INLINE v2 swap(v2 a) { return _mm256_permute_pd(a, 0x5); }
+VELKOR_AVX2_INLINE v2 add(v2 a, v2 b)
+{
+    return _mm256_add_pd(a, b);
+}
+VELKOR_AVX2_INLINE v2 sub(v2 a, v2 b)
+{
+    return _mm256_sub_pd(a, b);
+}
+VELKOR_AVX2_INLINE v2 scale(v2 a, double f)
+{
+    return _mm256_mul_pd(a, _mm256_set1_pd(f));
+}
+VELKOR_AVX2_INLINE v2 swap(v2 a)
+{
+    return _mm256_permute_pd(a, 0x5);
+}
 // {-im, re} and {im, -re}: the sign flips are exact.
 VELKOR_AVX2_INLINE v2 times_i(v2 a)
 {
@@ -176,7 +200,7 @@ typedef void butterfly(const v2 *, const v2 *, v2 *, const odd_roots *);
 // the root j t s of the transform's order.
 template <std::size_t P, butterfly BF>
 VELKOR_AVX2 void run_pass(const cpx *x, cpx *y, const cpx *roots, std::size_t s, std::size_t m,
-                              const odd_roots *c)
+                          const odd_roots *c)
 {
     const std::size_t p = P ? P : c->p;
     v2 a[cfft_max_prime] = {}; // set for the compiler, which cannot see p <= cfft_max_prime
@@ -231,8 +255,8 @@ VELKOR_AVX2 void run_pass(const cpx *x, cpx *y, const cpx *roots, std::size_t s,
 
 } // namespace
 
-void cfft_pass_avx2(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s, std::size_t m,
-                    std::size_t p)
+void cfft_pass_avx2(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
+                    std::size_t m, std::size_t p)
 {
     switch (p) {
     case 2: run_pass<2, bf2>(x, y, roots, s, m, nullptr); return;

@@ -27,8 +27,9 @@ float dht_element(const float *x, int n, int i, float w)
     float acc = 0.0f;
     for (int j = 0; j < n; j++) {
         const float theta = static_cast<float>(static_cast<double>(i) * w * j);
-        const double t = (std::sin(static_cast<double>(theta)) + std::cos(static_cast<double>(theta)))
-                         * static_cast<double>(x[j]);
+        const double t =
+            (std::sin(static_cast<double>(theta)) + std::cos(static_cast<double>(theta))) *
+            static_cast<double>(x[j]);
         acc = static_cast<float>(t + acc);
     }
     return acc;

@@ -79,14 +79,15 @@ VELKOR_AVX2_FMA_INLINE __m256d undecided(__m256d s, __m256d e)
     const __m256d abs_s = _mm256_and_pd(s, abs_mask);
     const __m256d limit = _mm256_sub_pd(half_ulp, _mm256_mul_pd(abs_s, set(SINCOS_BOUND)));
     const __m256d near = _mm256_cmp_pd(_mm256_and_pd(e, abs_mask), limit, _CMP_NLT_UQ);
-    const __m256i power = _mm256_cmpeq_epi64(_mm256_and_si256(sb, man_mask), _mm256_setzero_si256());
+    const __m256i power =
+        _mm256_cmpeq_epi64(_mm256_and_si256(sb, man_mask), _mm256_setzero_si256());
     return _mm256_or_pd(near, _mm256_castsi256_pd(power));
 }
 
 // Sine and cosine of four angles t; the lanes not decided are flagged (all
 // bits set) in sin_doubt and cos_doubt.
-VELKOR_AVX2_FMA_INLINE void sincos4(__m256d t, __m256d *sin_out, __m256d *cos_out, __m256d *sin_doubt,
-                             __m256d *cos_doubt)
+VELKOR_AVX2_FMA_INLINE void sincos4(__m256d t, __m256d *sin_out, __m256d *cos_out,
+                                    __m256d *sin_doubt, __m256d *cos_doubt)
 {
     // r = t - q pi/2 as rh + rl.
     const __m256d q = _mm256_round_pd(_mm256_mul_pd(t, set(TWO_OVER_PI)),
@@ -118,7 +119,8 @@ VELKOR_AVX2_FMA_INLINE void sincos4(__m256d t, __m256d *sin_out, __m256d *cos_ou
     const __m256d r5 = _mm256_mul_pd(r3, z);
     __m256d srest = _mm256_fmadd_pd(r5, poly8(z, SIN5), t1l);
     // rl cos rh, to the z^2 term.
-    const __m256d cos_rh = _mm256_fmadd_pd(_mm256_fmadd_pd(z, set(1.0 / 24.0), set(-0.5)), z, set(1.0));
+    const __m256d cos_rh =
+        _mm256_fmadd_pd(_mm256_fmadd_pd(z, set(1.0 / 24.0), set(-0.5)), z, set(1.0));
     srest = _mm256_fmadd_pd(rl, cos_rh, srest);
     const dd4 s0 = two_sum(rh, t1);
     const dd4 sr = two_sum(s0.hi, _mm256_add_pd(s0.lo, srest));
@@ -136,7 +138,8 @@ VELKOR_AVX2_FMA_INLINE void sincos4(__m256d t, __m256d *sin_out, __m256d *cos_ou
     crest = _mm256_add_pd(crest, w.lo);
     crest = _mm256_fnmadd_pd(zl, set(0.5), crest);
     // rl sin rh, to the rh^3 term.
-    crest = _mm256_fnmadd_pd(_mm256_mul_pd(rl, rh), _mm256_fmadd_pd(z, set(-1.0 / 6.0), set(1.0)), crest);
+    crest = _mm256_fnmadd_pd(_mm256_mul_pd(rl, rh), _mm256_fmadd_pd(z, set(-1.0 / 6.0), set(1.0)),
+                             crest);
     const dd4 c0 = two_sum(w.hi, q4);
     const dd4 cr = two_sum(c0.hi, _mm256_add_pd(c0.lo, crest));
 

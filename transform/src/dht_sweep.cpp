@@ -44,7 +44,8 @@ const int NO_ROW = -1;
 
 // sin t + cos t of the angles t of the count values m0 + list[k] into
 // cas[list[k]].
-void block_values(std::int64_t m0, float w, const int *list, int count, double *cas, const kernel_set &kernels)
+void block_values(std::int64_t m0, float w, const int *list, int count, double *cas,
+                  const kernel_set &kernels)
 {
     double angles[BATCH];
     for (int k0 = 0; k0 < count; k0 += BATCH) {
@@ -104,8 +105,8 @@ int first_multiple(std::int64_t m0, int i)
 // The block's terms of rows a and b side by side, so that one running sum's
 // latency hides behind the other's; the rows are locals of the caller, kept
 // in registers.
-inline void add_pair(row_state &a, row_state &b, const float *x, const double *cas, int n, std::int64_t m0,
-                     std::int64_t m1)
+inline void add_pair(row_state &a, row_state &b, const float *x, const double *cas, int n,
+                     std::int64_t m0, std::int64_t m1)
 {
     while (has_term(a, n, m1) && has_term(b, n, m1)) {
         add_term(a, x, cas, m0);
@@ -120,8 +121,8 @@ inline void add_pair(row_state &a, row_state &b, const float *x, const double *c
 // The block's terms of the small rows first_row .. small_rows - 1, two
 // side by side; a function of its own, so that its loop keeps its values in
 // registers.
-void add_small_rows(const float *x, int n, const double *cas, std::int64_t m0, std::int64_t m1, int first_row,
-                    int small_rows, float *out, int *next_j)
+void add_small_rows(const float *x, int n, const double *cas, std::int64_t m0, std::int64_t m1,
+                    int first_row, int small_rows, float *out, int *next_j)
 {
     int i = first_row;
     for (; i + 1 < small_rows; i += 2) {
@@ -147,8 +148,8 @@ void add_small_rows(const float *x, int n, const double *cas, std::int64_t m0, s
 // bucketed rows from first_big on (linked by link, indexed from small_rows);
 // returns their count.  Branch-free: which are new is close to random.  A
 // function of its own, so that its loop keeps its pointers in registers.
-int list_block(const int *next_j, int first_row, int small_rows, const int *link, int first_big, int n,
-               std::int64_t m0, std::int64_t m1, unsigned char *need, int *list)
+int list_block(const int *next_j, int first_row, int small_rows, const int *link, int first_big,
+               int n, std::int64_t m0, std::int64_t m1, unsigned char *need, int *list)
 {
     std::memset(need, 0, BLOCK);
     int count = 0;
@@ -186,11 +187,12 @@ bool dht_sweep(const float *x, int n, float w, float *out, simd_kind kind, int b
     const kernel_set &kernels = kernels_of(kind);
     const std::int64_t last = static_cast<std::int64_t>(n - 1) * (n - 1);
     const int from = bucket_from > 0 ? bucket_from : 0;
-    const int small_rows = n < from ? n : from; // rows 0 .. small_rows - 1
-    const int big_rows = n - small_rows;        // rows small_rows .. n - 1
+    const int small_rows = n < from ? n : from;   // rows 0 .. small_rows - 1
+    const int big_rows = n - small_rows;          // rows small_rows .. n - 1
     const int ring = (n > 0 ? n : 0) / BLOCK + 3; // at least 3, as the compiler can see
     const std::size_t bytes = sizeof(double) * BLOCK +
-                              sizeof(int) * (static_cast<std::size_t>(BLOCK) + 1 + n + ring) + BLOCK;
+                              sizeof(int) * (static_cast<std::size_t>(BLOCK) + 1 + n + ring) +
+                              BLOCK;
     void *scratch = std::malloc(bytes);
     if (!scratch)
         return false;
@@ -198,7 +200,7 @@ bool dht_sweep(const float *x, int n, float w, float *out, simd_kind kind, int b
     // The list takes one entry past the last product, written but not
     // counted once all BLOCK are listed.
     int *list = reinterpret_cast<int *>(cas + BLOCK);
-    int *next_j = list + BLOCK + 1; // of the small rows
+    int *next_j = list + BLOCK + 1;  // of the small rows
     int *link = next_j + small_rows; // link[i - small_rows]: the next row in i's bucket
     int *head = link + big_rows;
     unsigned char *need = reinterpret_cast<unsigned char *>(head + ring);
@@ -217,12 +219,14 @@ bool dht_sweep(const float *x, int n, float w, float *out, simd_kind kind, int b
     int first_row = 0; // small rows below have all their terms
     std::int64_t block = 0;
     int slot = 0; // block modulo ring
-    for (std::int64_t m0 = 0; m0 <= last; m0 += BLOCK, block++, slot = slot + 1 == ring ? 0 : slot + 1) {
+    for (std::int64_t m0 = 0; m0 <= last;
+         m0 += BLOCK, block++, slot = slot + 1 == ring ? 0 : slot + 1) {
         const std::int64_t m1 = m0 + BLOCK - 1;
         const int first_big = head[slot];
         head[slot] = NO_ROW;
 
-        const int count = list_block(next_j, first_row, small_rows, link, first_big, n, m0, m1, need, list);
+        const int count =
+            list_block(next_j, first_row, small_rows, link, first_big, n, m0, m1, need, list);
         block_values(m0, w, list, count, cas, kernels);
 
         add_small_rows(x, n, cas, m0, m1, first_row, small_rows, out, next_j);

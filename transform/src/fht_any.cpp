@@ -44,7 +44,10 @@
 
 namespace {
 
-inline cpx conj(cpx a) { return {a.re, -a.im}; }
+inline cpx conj(cpx a)
+{
+    return {a.re, -a.im};
+}
 
 bool prime(std::size_t n)
 {
@@ -138,7 +141,8 @@ int transform_chirp(float *data, std::size_t n, std::size_t len, bool paired, si
     if (!cfft_add_entries(&total, len) || !cfft_add_entries(&total, 2 * m64))
         return -1;
     const std::size_t m = static_cast<std::size_t>(m64);
-    if (!cfft_add_entries(&total, cfft_split_size(m)) || !cfft_add_entries(&total, root_gen_size(m)) ||
+    if (!cfft_add_entries(&total, cfft_split_size(m)) ||
+        !cfft_add_entries(&total, root_gen_size(m)) ||
         !cfft_add_entries(&total, root_gen_size(2 * len)))
         return -1;
     cpx *block = static_cast<cpx *>(std::malloc(total * sizeof(cpx)));

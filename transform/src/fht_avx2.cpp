@@ -10,7 +10,6 @@
 
 #if VELKOR_HAVE_AVX2
 
-
 namespace {
 
 // The table polynomials of fht_tables.h are evaluated with poly8: fused
@@ -34,8 +33,8 @@ VELKOR_AVX2_INLINE __m256i undecided(__m256d a)
     const __m256i d = _mm256_sub_epi64(
         low, _mm256_set1_epi64x(static_cast<long long>(FHT_TABLE_MIDPOINT - FHT_TABLE_MARGIN)));
     const __m256i above = _mm256_cmpgt_epi64(d, _mm256_set1_epi64x(-1));
-    const __m256i below = _mm256_cmpgt_epi64(
-        _mm256_set1_epi64x(static_cast<long long>(2 * FHT_TABLE_MARGIN + 1)), d);
+    const __m256i below =
+        _mm256_cmpgt_epi64(_mm256_set1_epi64x(static_cast<long long>(2 * FHT_TABLE_MARGIN + 1)), d);
     return _mm256_and_si256(above, below);
 }
 
@@ -68,8 +67,9 @@ struct twiddles8d {
 
 VELKOR_AVX2_INLINE twiddles8d widen(__m256 c, __m256 s)
 {
-    return {_mm256_cvtps_pd(_mm256_castps256_ps128(c)), _mm256_cvtps_pd(_mm256_extractf128_ps(c, 1)),
-            _mm256_cvtps_pd(_mm256_castps256_ps128(s)), _mm256_cvtps_pd(_mm256_extractf128_ps(s, 1))};
+    return {
+        _mm256_cvtps_pd(_mm256_castps256_ps128(c)), _mm256_cvtps_pd(_mm256_extractf128_ps(c, 1)),
+        _mm256_cvtps_pd(_mm256_castps256_ps128(s)), _mm256_cvtps_pd(_mm256_extractf128_ps(s, 1))};
 }
 
 // u = f(b c + e s) and v = f(b s - e c) for four lanes in double.
@@ -147,7 +147,8 @@ VELKOR_AVX2_INLINE void transpose8(__m256 r[8])
 
 // u = f(b c + e s) and v = f(b s - e c) for eight lanes, c and s the same
 // in every lane.
-VELKOR_AVX2_INLINE void twiddle8_scalar(__m256 b, __m256 e, __m256d c, __m256d s, __m256 *u, __m256 *v)
+VELKOR_AVX2_INLINE void twiddle8_scalar(__m256 b, __m256 e, __m256d c, __m256d s, __m256 *u,
+                                        __m256 *v)
 {
     const __m256d blo = _mm256_cvtps_pd(_mm256_castps256_ps128(b));
     const __m256d bhi = _mm256_cvtps_pd(_mm256_extractf128_ps(b, 1));
@@ -163,7 +164,8 @@ VELKOR_AVX2_INLINE void twiddle8_scalar(__m256 b, __m256 e, __m256d c, __m256d s
 
 // The passes of length 2 and 4 and the stage h = 4 on eight groups of eight,
 // r[i] holding element i of the group in each lane.
-VELKOR_AVX2_INLINE void first_stages8(__m256 r[8], __m256d c1d, __m256d s1d, __m256d c2d, __m256d s2d)
+VELKOR_AVX2_INLINE void first_stages8(__m256 r[8], __m256d c1d, __m256d s1d, __m256d c2d,
+                                      __m256d s2d)
 {
     // Length 2.
     const __m256 a0 = _mm256_add_ps(r[0], r[1]), a1 = _mm256_sub_ps(r[0], r[1]);
@@ -240,7 +242,8 @@ VELKOR_AVX2 void fht_first_stages_avx2(float *x, int len, float c1, float s1, fl
     }
 }
 
-VELKOR_AVX2 void fht_reverse_first_stages_avx2(float *x, int n, float c1, float s1, float c2, float s2)
+VELKOR_AVX2 void fht_reverse_first_stages_avx2(float *x, int n, float c1, float s1, float c2,
+                                               float s2)
 {
     const __m256d c1d = _mm256_set1_pd(c1), s1d = _mm256_set1_pd(s1);
     const __m256d c2d = _mm256_set1_pd(c2), s2d = _mm256_set1_pd(s2);
@@ -298,8 +301,9 @@ VELKOR_AVX2_FMA void fht_table_run_avx2(const fht_table_run &run)
                 run.sin_out[i + j] = sv[j];
             }
         }
-        const int doubt = _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_or_si256(undecided(c), undecided(s)))) &
-                          ((1 << lanes) - 1);
+        const int doubt =
+            _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_or_si256(undecided(c), undecided(s)))) &
+            ((1 << lanes) - 1);
         if (doubt) {
             for (int j = 0; j < lanes; j++) {
                 if (doubt & (1 << j)) {
@@ -325,7 +329,8 @@ VELKOR_AVX2_INLINE __m256 twiddles8(const float *table, int h, int k0)
 {
     const int j = k0 / 8;
     const __m128 odd = _mm_loadu_ps(table + h / 4 + 4 * j);
-    const __m128 two = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double *>(table + h / 8 + 2 * j)));
+    const __m128 two =
+        _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double *>(table + h / 8 + 2 * j)));
     const __m128 four = _mm_load_ss(table + h / 16 + j);
     // k0 + 7 = 8 (j + 1): entry j + 1 of stage h/8.
     const int t = __builtin_ctz(static_cast<unsigned>(j + 1));

@@ -38,12 +38,12 @@ std::size_t level_radix(std::size_t n)
 }
 
 struct odd_plan {
-    std::size_t count;          // n at the top
-    std::size_t levels;         // lengths len[0] = n > len[1] > ... > 1
+    std::size_t count;  // n at the top
+    std::size_t levels; // lengths len[0] = n > len[1] > ... > 1
     std::size_t len[max_levels];
     std::size_t radix[max_levels];
-    std::size_t values;         // complex entries for the y_t of the first level
-    std::size_t split;          // entries of the largest level's split tables
+    std::size_t values; // complex entries for the y_t of the first level
+    std::size_t split;  // entries of the largest level's split tables
 };
 
 void plan_levels(odd_plan *o, std::size_t n)

@@ -279,8 +279,9 @@ int fht_pow2_kind(float *data, int n, simd_kind kind)
 
     if (n >= FUSED_FROM) {
         const plan p = {cos_table, sin_table, &kernels_of(kind), true};
-        p.kernels->reverse_first_stages(data, n, cos_table[fht_table_pos(1, 4)], sin_table[fht_table_pos(1, 4)],
-                                        cos_table[fht_table_pos(2, 4)], sin_table[fht_table_pos(2, 4)]);
+        p.kernels->reverse_first_stages(
+            data, n, cos_table[fht_table_pos(1, 4)], sin_table[fht_table_pos(1, 4)],
+            cos_table[fht_table_pos(2, 4)], sin_table[fht_table_pos(2, 4)]);
         transform_block(p, data, n);
     } else if (n >= 8) {
         bit_reverse(data, n);

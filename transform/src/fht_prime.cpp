@@ -26,13 +26,31 @@
 
 namespace {
 
-inline cpx conj(cpx a) { return {a.re, -a.im}; }
-inline cpx add(cpx a, cpx b) { return {a.re + b.re, a.im + b.im}; }
-inline cpx sub(cpx a, cpx b) { return {a.re - b.re, a.im - b.im}; }
-inline cpx half(cpx a) { return {a.re * 0.5, a.im * 0.5}; }
+inline cpx conj(cpx a)
+{
+    return {a.re, -a.im};
+}
+inline cpx add(cpx a, cpx b)
+{
+    return {a.re + b.re, a.im + b.im};
+}
+inline cpx sub(cpx a, cpx b)
+{
+    return {a.re - b.re, a.im - b.im};
+}
+inline cpx half(cpx a)
+{
+    return {a.re * 0.5, a.im * 0.5};
+}
 // -i a / 2 and i a / 2.
-inline cpx half_minus_i(cpx a) { return {a.im * 0.5, -a.re * 0.5}; }
-inline cpx half_i(cpx a) { return {-a.im * 0.5, a.re * 0.5}; }
+inline cpx half_minus_i(cpx a)
+{
+    return {a.im * 0.5, -a.re * 0.5};
+}
+inline cpx half_i(cpx a)
+{
+    return {-a.im * 0.5, a.re * 0.5};
+}
 
 std::uint64_t pow_mod(std::uint64_t b, std::uint64_t e, std::uint64_t n)
 {
@@ -166,7 +184,8 @@ int fht_prime(float *data, std::size_t n, simd_kind kind)
     const std::uint64_t h64 = m64 / 2;
     std::size_t total = 0;
     if (!cfft_add_entries(&total, 2 * h64) || !cfft_add_entries(&total, cfft_split_size(h64)) ||
-        !cfft_add_entries(&total, root_gen_size(m64)) || !cfft_add_entries(&total, root_gen_size(n)) ||
+        !cfft_add_entries(&total, root_gen_size(m64)) ||
+        !cfft_add_entries(&total, root_gen_size(n)) ||
         !cfft_add_entries(&total, (len * sizeof(std::uint32_t) + sizeof(cpx) - 1) / sizeof(cpx)))
         return -1;
     const std::size_t m = static_cast<std::size_t>(m64);
@@ -182,8 +201,8 @@ int fht_prime(float *data, std::size_t n, simd_kind kind)
     root_gen_init(&g_n, tables + cfft_split_size(h) + root_gen_size(m), n);
     cfft_split plan;
     cfft_split_init(&plan, tables, h, &g_m, 2, kind);
-    std::uint32_t *powers = reinterpret_cast<std::uint32_t *>(tables + cfft_split_size(h) + root_gen_size(m) +
-                                                              root_gen_size(n));
+    std::uint32_t *powers = reinterpret_cast<std::uint32_t *>(tables + cfft_split_size(h) +
+                                                              root_gen_size(m) + root_gen_size(n));
 
     for (std::size_t j = len / 2; j < h; j++)
         za[j] = zk[j] = {0.0, 0.0};

@@ -41,8 +41,8 @@ struct kernel_set {
     // Complex transform of the other counts (cfft.h): one pass of radix p
     // (2, 3, 4, 5 or an odd prime up to cfft_max_prime) of a transform of
     // order n at stride s over m butterflies, from x into y.
-    void (*cfft_pass)(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s, std::size_t m,
-                      std::size_t p);
+    void (*cfft_pass)(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
+                      std::size_t m, std::size_t p);
 };
 
 // The kernels of the given kind; the portable ones for a kind this build
@@ -57,16 +57,16 @@ void fht_stage_portable(float *x, int len, int h, const float *cos_table, const 
 void dht_rows4_portable(const float *x, int n, float w, int i0, float *out);
 void dht_rows8_portable(const float *x, int n, float w, int i0, float *out);
 void dht_cas_portable(const double *t, double *cas, int count);
-void cfft_pass_portable(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s, std::size_t m,
-                        std::size_t p);
+void cfft_pass_portable(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
+                        std::size_t m, std::size_t p);
 
 #if VELKOR_HAVE_AVX2
 void fht_table_run_avx2(const fht_table_run &run);
 void fht_first_stages_avx2(float *x, int len, float c1, float s1, float c2, float s2);
 void fht_reverse_first_stages_avx2(float *x, int n, float c1, float s1, float c2, float s2);
 void fht_stage_avx2(float *x, int len, int h, const float *cos_table, const float *sin_table);
-void cfft_pass_avx2(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s, std::size_t m,
-                    std::size_t p);
+void cfft_pass_avx2(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
+                    std::size_t m, std::size_t p);
 #endif
 #if VELKOR_HAVE_DHT_AVX2
 void dht_rows4_avx2(const float *x, int n, float w, int i0, float *out);

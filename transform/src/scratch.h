@@ -27,8 +27,8 @@ using spectrum_form = void (*)(const float *h, float *a, float *b, int n);
 // may be x), divided by n when normalise is set, handed to form, and the
 // copy released.  Nothing happens for n < 1.  Status 0, -1 when the copy
 // cannot be had, or fht's own status; the outputs untouched on failure.
-inline int form_of_transformed_copy(const float *x, int n, bool normalise, spectrum_form form, float *a,
-                                    float *b)
+inline int form_of_transformed_copy(const float *x, int n, bool normalise, spectrum_form form,
+                                    float *a, float *b)
 {
     if (n < 1)
         return 0;

@@ -54,7 +54,7 @@ constexpr double HALF_PI_LO = -0x1.f1976b7ed8fbcp-110;
 // the eight after the leading one.
 constexpr int TAYLOR_TERMS = 9;
 constexpr double SIN_TAYLOR[TAYLOR_TERMS] = {
-    -0x1.5555555555555p-3,  0x1.1111111111111p-7,  -0x1.a01a01a01a01ap-13,
+    -0x1.5555555555555p-3,  0x1.1111111111111p-7,   -0x1.a01a01a01a01ap-13,
     0x1.71de3a556c734p-19,  -0x1.ae64567f544e4p-26, 0x1.6124613a86d09p-33,
     -0x1.ae7f3e733b81fp-41, 0x1.952c77030ad4ap-49,  -0x1.2f49b46814157p-57};
 constexpr double COS_TAYLOR[TAYLOR_TERMS] = {
@@ -64,11 +64,11 @@ constexpr double COS_TAYLOR[TAYLOR_TERMS] = {
 
 // The complex transform's butterflies of radix 3, 5 and 8, as the doubles
 // nearest.
-constexpr double CFFT_SIN_60 = 0.86602540378443864676372317075293618;   // sin(2 pi / 3)
-constexpr double CFFT_COS_72 = 0.30901699437494742410229341718281906;   // cos(2 pi / 5)
-constexpr double CFFT_COS_144 = -0.80901699437494742410229341718281906; // cos(4 pi / 5)
-constexpr double CFFT_SIN_72 = 0.95105651629515357211643933337938214;   // sin(2 pi / 5)
-constexpr double CFFT_SIN_144 = 0.58778525229247312916870595463907277;  // sin(4 pi / 5)
+constexpr double CFFT_SIN_60 = 0.86602540378443864676372317075293618;     // sin(2 pi / 3)
+constexpr double CFFT_COS_72 = 0.30901699437494742410229341718281906;     // cos(2 pi / 5)
+constexpr double CFFT_COS_144 = -0.80901699437494742410229341718281906;   // cos(4 pi / 5)
+constexpr double CFFT_SIN_72 = 0.95105651629515357211643933337938214;     // sin(2 pi / 5)
+constexpr double CFFT_SIN_144 = 0.58778525229247312916870595463907277;    // sin(4 pi / 5)
 constexpr double CFFT_HALF_SQRT2 = 0.70710678118654752440084436210484904; // sqrt(1/2)
 
 #if VELKOR_HAVE_AVX2

@@ -16,12 +16,30 @@ namespace {
 // (for furie_inv: a the output, b and c the real and imaginary parts).
 using routine = int (*)(float *a, float *b, float *c, int n);
 
-int run_fht(float *a, float *, float *, int n) { return fht(a, n); }
-int run_dht(float *a, float *, float *, int n) { return dht(a, n); }
-int run_spectr_har(float *a, float *b, float *, int n) { return spectr_har(a, b, n); }
-int run_argument_har(float *a, float *b, float *, int n) { return argument_har(a, b, n); }
-int run_furie_har(float *a, float *b, float *c, int n) { return furie_har(a, b, c, n); }
-int run_furie_inv(float *a, float *b, float *c, int n) { return furie_inv(a, b, c, n); }
+int run_fht(float *a, float *, float *, int n)
+{
+    return fht(a, n);
+}
+int run_dht(float *a, float *, float *, int n)
+{
+    return dht(a, n);
+}
+int run_spectr_har(float *a, float *b, float *, int n)
+{
+    return spectr_har(a, b, n);
+}
+int run_argument_har(float *a, float *b, float *, int n)
+{
+    return argument_har(a, b, n);
+}
+int run_furie_har(float *a, float *b, float *c, int n)
+{
+    return furie_har(a, b, c, n);
+}
+int run_furie_inv(float *a, float *b, float *c, int n)
+{
+    return furie_inv(a, b, c, n);
+}
 
 struct alloc_case {
     const char *name;

@@ -76,7 +76,8 @@ TEST(Spectra, AmplitudeRules)
             if (std::isnan(c.out[k]))
                 EXPECT_TRUE(std::isnan(got[k])) << c.what << ", element " << k;
             else
-                EXPECT_EQ(bits(got[k]), bits(c.out[k])) << c.what << ", element " << k << ": " << describe(got[k]);
+                EXPECT_EQ(bits(got[k]), bits(c.out[k]))
+                    << c.what << ", element " << k << ": " << describe(got[k]);
         }
     }
 }
@@ -97,7 +98,9 @@ TEST(Spectra, PhaseRules)
         {"infinities of opposite sign", {0, inf, -inf}, {0, half_pi, half_pi}},
         // The steepest quotient two floats can give, about 2^25, stays one
         // float inside the constant.
-        {"steepest finite quotient", {0, 1, -below_one}, {0, from_bits(0xBFC90FDA), from_bits(0x3FC90FDA)}},
+        {"steepest finite quotient",
+         {0, 1, -below_one},
+         {0, from_bits(0xBFC90FDA), from_bits(0x3FC90FDA)}},
     };
     for (const spectrum_case &c : cases)
         EXPECT_TRUE(same_bits(run_argument(c.in), c.out)) << c.what;

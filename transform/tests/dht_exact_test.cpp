@@ -43,7 +43,8 @@ TEST(DhtExact, SweepBucketedFromAnyRow)
         ASSERT_EQ(reference_dht(want.data(), c.n), 0);
         for (std::size_t k = 0; k < got.size(); k++)
             EXPECT_EQ(first_difference(got[k], want), -1)
-                << "n = " << c.n << ", bucketed from " << c.bucket_from << ", " << kind_name(kinds_here()[k]);
+                << "n = " << c.n << ", bucketed from " << c.bucket_from << ", "
+                << kind_name(kinds_here()[k]);
     }
 }
 

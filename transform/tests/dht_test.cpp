@@ -55,12 +55,14 @@ TEST(Dht, TermIsRoundedToDoubleBeforeItIsAdded)
         volatile double term = c * x1;
         const float x0 = -static_cast<float>(term);
         const float rounded = static_cast<float>(term + x0);
-        const float fused = static_cast<float>(std::fma(c, static_cast<double>(x1), static_cast<double>(x0)));
+        const float fused =
+            static_cast<float>(std::fma(c, static_cast<double>(x1), static_cast<double>(x0)));
         if (bits(rounded) == bits(fused))
             continue;
         float x[2] = {x0, x1};
         ASSERT_EQ(dht(x, 2), 0);
-        EXPECT_EQ(bits(x[1]), bits(rounded)) << "x1 " << describe(x1) << ", fused would give " << describe(fused);
+        EXPECT_EQ(bits(x[1]), bits(rounded))
+            << "x1 " << describe(x1) << ", fused would give " << describe(fused);
         checked++;
     }
     EXPECT_EQ(checked, 20);
@@ -72,8 +74,9 @@ TEST(Dht, AccuracyFallsWithNAsTheAnglesAreFloats)
         int n;
         double most;
     };
-    for (const bound b : {bound{1, 0.0}, bound{2, 3e-7}, bound{3, 1e-6}, bound{5, 2e-6}, bound{7, 3e-6},
-                          bound{31, 3e-5}, bound{64, 5e-5}, bound{100, 1e-4}, bound{1024, 5e-4}}) {
+    for (const bound b :
+         {bound{1, 0.0}, bound{2, 3e-7}, bound{3, 1e-6}, bound{5, 2e-6}, bound{7, 3e-6},
+          bound{31, 3e-5}, bound{64, 5e-5}, bound{100, 1e-4}, bound{1024, 5e-4}}) {
         std::vector<float> x = random_samples(b.n, 5u + static_cast<std::uint32_t>(b.n));
         const std::vector<long double> want = reference_hartley(x);
         ASSERT_EQ(dht(x.data(), b.n), 0);

@@ -28,7 +28,12 @@
 
 namespace {
 
-enum input_kind { ORDINARY, SPECIAL, ANY_BITS, KIND_COUNT };
+enum input_kind {
+    ORDINARY,
+    SPECIAL,
+    ANY_BITS,
+    KIND_COUNT
+};
 
 const std::uint32_t special_bits[] = {
     0x00000000, 0x80000000,             // zeros
@@ -48,9 +53,11 @@ float value(std::uint32_t *s, input_kind kind)
         return from_bits(r);
     if (kind == SPECIAL && r % 6 == 0)
         return from_bits(special_bits[(r >> 8) % (sizeof special_bits / sizeof special_bits[0])]);
-    const float unit = static_cast<float>(static_cast<std::int32_t>(next_random(s)) >> 8) / 8388608.0f;
+    const float unit =
+        static_cast<float>(static_cast<std::int32_t>(next_random(s)) >> 8) / 8388608.0f;
     const int shift = static_cast<int>(r % 17) - 8;
-    return shift >= 0 ? unit * static_cast<float>(1 << shift) : unit / static_cast<float>(1 << -shift);
+    return shift >= 0 ? unit * static_cast<float>(1 << shift)
+                      : unit / static_cast<float>(1 << -shift);
 }
 
 std::vector<float> values(int n, std::uint32_t seed, input_kind kind)
@@ -131,7 +138,8 @@ void dump_routine(writer *w, std::uint32_t id, const std::vector<int> &ns, F run
 {
     for (int n : ns)
         for (int kind = 0; kind < KIND_COUNT; kind++) {
-            const std::uint32_t seed = id * 100003u + static_cast<std::uint32_t>(n) * 31u + static_cast<std::uint32_t>(kind);
+            const std::uint32_t seed = id * 100003u + static_cast<std::uint32_t>(n) * 31u +
+                                       static_cast<std::uint32_t>(kind);
             std::vector<float> a = values(n, seed, static_cast<input_kind>(kind));
             std::vector<float> b = values(n, seed + 1, static_cast<input_kind>(kind));
             std::vector<float> c = values(n, seed + 2, static_cast<input_kind>(kind));
@@ -165,7 +173,8 @@ void dump_dht_cancelling(writer *w)
 // One transform of each case with the given kind's kernels: its status and
 // the digest of the result.
 template <typename F>
-void dump_cases(writer *w, std::uint32_t id, simd_kind kind, const std::vector<exact_case> &cases, F run)
+void dump_cases(writer *w, std::uint32_t id, simd_kind kind, const std::vector<exact_case> &cases,
+                F run)
 {
     for (const exact_case &c : cases) {
         std::vector<float> x = case_input(c);
@@ -210,7 +219,8 @@ void dump_table_builders(writer *w)
 {
     const float pi_f = library_pi_f();
     for (simd_kind kind : kinds_here())
-        dump_tables(w, 22, [&](float *c, float *s, int n) { fht_fill_tables(c, s, n, pi_f, kind); });
+        dump_tables(w, 22,
+                    [&](float *c, float *s, int n) { fht_fill_tables(c, s, n, pi_f, kind); });
     dump_tables(w, 23, [&](float *c, float *s, int n) { fht_fill_tables_exact(c, s, n, pi_f); });
 }
 
@@ -240,22 +250,41 @@ void dump_sincos(writer *w)
 
 void dump_routines(writer *w)
 {
-    const std::vector<int> fht_counts =
-        counts(70, {74, 100, 128, 159, 256, 512, 1000, 1024, 2048, 4095, 4096, 16384, 65537, 100003});
+    const std::vector<int> fht_counts = counts(
+        70, {74, 100, 128, 159, 256, 512, 1000, 1024, 2048, 4095, 4096, 16384, 65537, 100003});
     const std::vector<int> dht_counts = counts(70, {100, 127, 128, 255, 256});
     const std::vector<int> pass_counts = counts(70, {1000, 1024});
 
     dump_routine(w, 1, fht_counts, [](float *a, float *, float *, int n) { return fht(a, n); });
     dump_routine(w, 2, dht_counts, [](float *a, float *, float *, int n) { return dht(a, n); });
-    dump_routine(w, 3, pass_counts, [](float *a, float *, float *, int n) { norm_data(a, n); return 0; });
-    dump_routine(w, 4, pass_counts, [](float *a, float *b, float *, int n) { spectr(a, b, n); return 0; });
-    dump_routine(w, 5, pass_counts, [](float *a, float *b, float *, int n) { argument(a, b, n); return 0; });
-    dump_routine(w, 6, fht_counts, [](float *a, float *b, float *, int n) { return spectr_har(a, b, n); });
-    dump_routine(w, 7, fht_counts, [](float *a, float *b, float *, int n) { return argument_har(a, b, n); });
-    dump_routine(w, 8, pass_counts, [](float *a, float *b, float *c, int n) { furie(a, b, c, n); return 0; });
-    dump_routine(w, 9, fht_counts, [](float *a, float *b, float *c, int n) { return furie_har(a, b, c, n); });
-    dump_routine(w, 10, pass_counts, [](float *a, float *b, float *c, int n) { har(a, b, c, n); return 0; });
-    dump_routine(w, 11, fht_counts, [](float *a, float *b, float *c, int n) { return furie_inv(a, b, c, n); });
+    dump_routine(w, 3, pass_counts, [](float *a, float *, float *, int n) {
+        norm_data(a, n);
+        return 0;
+    });
+    dump_routine(w, 4, pass_counts, [](float *a, float *b, float *, int n) {
+        spectr(a, b, n);
+        return 0;
+    });
+    dump_routine(w, 5, pass_counts, [](float *a, float *b, float *, int n) {
+        argument(a, b, n);
+        return 0;
+    });
+    dump_routine(w, 6, fht_counts,
+                 [](float *a, float *b, float *, int n) { return spectr_har(a, b, n); });
+    dump_routine(w, 7, fht_counts,
+                 [](float *a, float *b, float *, int n) { return argument_har(a, b, n); });
+    dump_routine(w, 8, pass_counts, [](float *a, float *b, float *c, int n) {
+        furie(a, b, c, n);
+        return 0;
+    });
+    dump_routine(w, 9, fht_counts,
+                 [](float *a, float *b, float *c, int n) { return furie_har(a, b, c, n); });
+    dump_routine(w, 10, pass_counts, [](float *a, float *b, float *c, int n) {
+        har(a, b, c, n);
+        return 0;
+    });
+    dump_routine(w, 11, fht_counts,
+                 [](float *a, float *b, float *c, int n) { return furie_inv(a, b, c, n); });
     dump_dht_cancelling(w);
 }
 
@@ -266,8 +295,9 @@ struct dump_part {
 };
 
 const dump_part PARTS[] = {
-    {"routines", dump_routines},     {"fht_kernels", dump_fht_kernels}, {"dht_kernels", dump_dht_kernels},
-    {"tables", dump_table_builders}, {"sincos", dump_sincos},
+    {"routines", dump_routines},       {"fht_kernels", dump_fht_kernels},
+    {"dht_kernels", dump_dht_kernels}, {"tables", dump_table_builders},
+    {"sincos", dump_sincos},
 };
 
 } // namespace
@@ -279,7 +309,9 @@ int main(int argc, char **argv)
         if (argc == 3 && std::strcmp(argv[1], p.name) == 0)
             part = &p;
     if (!part) {
-        std::fprintf(stderr, "usage: %s routines|fht_kernels|dht_kernels|tables|sincos output-file\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s routines|fht_kernels|dht_kernels|tables|sincos output-file\n",
+                     argv[0]);
         return 2;
     }
     writer w{std::fopen(argv[2], "wb")};

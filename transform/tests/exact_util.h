@@ -53,7 +53,8 @@ inline long first_difference(const std::vector<float> &got, const std::vector<fl
 // fails.  The routine runs first: run after the reference, its scratch
 // block could be the one the reference has just freed, holding the right
 // results where the routine failed to write any.
-inline long check_against_reference(int (*reference)(float *, int), int (*routine)(float *, int, simd_kind),
+inline long check_against_reference(int (*reference)(float *, int),
+                                    int (*routine)(float *, int, simd_kind),
                                     const std::vector<float> &x, simd_kind kind)
 {
     std::vector<float> got = x;
@@ -76,8 +77,8 @@ inline std::vector<float> special_values()
             inf,
             -inf,
             std::numeric_limits<float>::quiet_NaN(),
-            from_bits(0x00000001),  // smallest subnormal
-            from_bits(0x807FFFFF),  // largest negative subnormal
+            from_bits(0x00000001), // smallest subnormal
+            from_bits(0x807FFFFF), // largest negative subnormal
             std::numeric_limits<float>::min(),
             -std::numeric_limits<float>::max(),
             std::numeric_limits<float>::max(),
@@ -130,14 +131,10 @@ struct exact_case {
 inline std::vector<float> case_input(const exact_case &c)
 {
     switch (c.family) {
-    case RANDOM_SAMPLES:
-        return random_samples(c.n, c.seed);
-    case BIT_PATTERNS:
-        return random_bit_patterns(c.n, c.seed);
-    case SPECIAL_MIX:
-        return special_samples(c.n, c.seed);
-    case ALL_ONE_VALUE:
-        break;
+    case RANDOM_SAMPLES: return random_samples(c.n, c.seed);
+    case BIT_PATTERNS: return random_bit_patterns(c.n, c.seed);
+    case SPECIAL_MIX: return special_samples(c.n, c.seed);
+    case ALL_ONE_VALUE: break;
     }
     return std::vector<float>(c.n, special_values()[c.seed]);
 }
@@ -146,7 +143,8 @@ inline std::string case_name(const exact_case &c)
 {
     static const char *const names[] = {"random samples", "random bit patterns", "special mix",
                                         "all one value"};
-    return std::string(names[c.family]) + " " + std::to_string(c.seed) + ", n = " + std::to_string(c.n);
+    return std::string(names[c.family]) + " " + std::to_string(c.seed) +
+           ", n = " + std::to_string(c.n);
 }
 
 // The radix-2 transform: random samples, random bit patterns and a mix of
@@ -197,8 +195,8 @@ inline std::vector<exact_case> dht_exact_cases()
 inline std::vector<std::vector<float>> sincos_angle_sets()
 {
     std::vector<std::vector<float>> sets;
-    for (float centre : {0.7853982f, 1.5707964f, 3.1415927f, 4.712389f, 710.0f, 102943.7f,
-                         1048575.0f, 1e-3f}) {
+    for (float centre :
+         {0.7853982f, 1.5707964f, 3.1415927f, 4.712389f, 710.0f, 102943.7f, 1048575.0f, 1e-3f}) {
         std::vector<float> a;
         const std::uint32_t mid = bits(centre);
         for (std::uint32_t u = mid - (1u << 19); u < mid + (1u << 19); u++)

@@ -34,7 +34,8 @@ TEST(FhtAnyKernels, EveryKindGivesThePortableBits)
     for (int n : counts) {
         for (std::uint32_t seed : {1u, 2u}) {
             const std::vector<float> x =
-                seed == 1 ? random_samples(n, 400u + static_cast<std::uint32_t>(n)) : special_samples(n, n);
+                seed == 1 ? random_samples(n, 400u + static_cast<std::uint32_t>(n))
+                          : special_samples(n, n);
             const std::vector<float> want = transformed(x, SIMD_PORTABLE);
             ASSERT_EQ(want.size(), x.size()) << "N = " << n;
             for (simd_kind kind : kinds_here())

@@ -35,12 +35,13 @@ TEST(FhtAny, EveryCountTo160AgainstDirectSum)
 TEST(FhtAny, NamedCountsAgainstDirectSum)
 {
     for (int n : {3, 5, 6, 7, 12, 100, 997, 1000, 1023, 1025})
-    for (std::uint32_t seed = 1; seed <= 2; seed++) {
-        std::vector<float> x = random_samples(n, seed * 131u + static_cast<std::uint32_t>(n));
-        const std::vector<long double> want = reference_hartley(x);
-        ASSERT_EQ(fht(x.data(), n), 0) << "N = " << n;
-        EXPECT_LE(relative_deviation(x.data(), want), accuracy) << "N = " << n << ", seed " << seed;
-    }
+        for (std::uint32_t seed = 1; seed <= 2; seed++) {
+            std::vector<float> x = random_samples(n, seed * 131u + static_cast<std::uint32_t>(n));
+            const std::vector<long double> want = reference_hartley(x);
+            ASSERT_EQ(fht(x.data(), n), 0) << "N = " << n;
+            EXPECT_LE(relative_deviation(x.data(), want), accuracy)
+                << "N = " << n << ", seed " << seed;
+        }
 }
 
 TEST(FhtAny, ImpulsesGiveTheirCasRows)
@@ -49,8 +50,8 @@ TEST(FhtAny, ImpulsesGiveTheirCasRows)
     // wrong twiddle or a mixed-up output index shows as a large error in
     // one element rather than a small one spread over all.
     for (int n : {6, 15, 37, 45, 74, 83})
-    for (int at = 0; at < n; at++)
-        ASSERT_TRUE(impulse_gives_cas_row(fht, n, at, 3e-7));
+        for (int at = 0; at < n; at++)
+            ASSERT_TRUE(impulse_gives_cas_row(fht, n, at, 3e-7));
 }
 
 #ifdef VELKOR_HAVE_FFTW
@@ -70,8 +71,8 @@ TEST_P(FhtAnyLarge, AgainstFftw)
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, FhtAnyLarge,
-                         ::testing::Values(59049, 17017, 390625, 65537, 100003, 131074, 100000, 1000000,
-                                           999983));
+                         ::testing::Values(59049, 17017, 390625, 65537, 100003, 131074, 100000,
+                                           1000000, 999983));
 #endif
 
 // Largest |y[k] - n x[k]| over n, for samples in [-1, 1).
@@ -143,7 +144,8 @@ TEST(FhtAny, SpectraAndFourierRoutinesTakeAnyCount)
         for (int k = 0; k < n; k++) {
             const double want_re = static_cast<double>(re[k]);
             const double want_im = static_cast<double>(im[k]);
-            EXPECT_NEAR(a[k], std::hypot(want_re, want_im) / n, accuracy * scale / n) << "N " << n << ", k " << k;
+            EXPECT_NEAR(a[k], std::hypot(want_re, want_im) / n, accuracy * scale / n)
+                << "N " << n << ", k " << k;
             EXPECT_NEAR(r[k], want_re, accuracy * scale) << "N " << n << ", k " << k;
             EXPECT_NEAR(i[k], want_im, accuracy * scale) << "N " << n << ", k " << k;
             // The folded phase is well conditioned only away from Re F = 0.

@@ -79,7 +79,8 @@ TEST(FhtExact, EveryCaseWithEveryKernelKind)
 {
     for (simd_kind kind : kinds_here())
         for (const exact_case &c : fht_exact_cases())
-            ASSERT_EQ(check_against_reference(reference_fht, fht_pow2_kind, case_input(c), kind), -1)
+            ASSERT_EQ(check_against_reference(reference_fht, fht_pow2_kind, case_input(c), kind),
+                      -1)
                 << case_name(c) << ", " << kind_name(kind);
 }
 

@@ -16,11 +16,13 @@ TEST(Fht, KnownResultsToTheBit)
         {"pair", {1, 2}, {3, -1}},
         {"four, additions only", {1, 2, 3, 4}, {10, -4, -2, 0}},
         {"impulse of eight", {1, 0, 0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 1, 1, 1}},
-        {"ramp of eight", {1, 2, 3, 4, 5, 6, 7, 8},
+        {"ramp of eight",
+         {1, 2, 3, 4, 5, 6, 7, 8},
          {36, -13.656855f, -8, -5.656854f, -4, -2.3431458f, 0, 5.656854f}},
         // Elements 2 and 6 come from the coinciding butterfly at k = h/2,
         // whose cosine entry for pi_f/2 is -4.371139e-8 rather than 0.
-        {"shifted impulse of 1.5", {0, 1.5f, 0, 0, 0, 0, 0, 0},
+        {"shifted impulse of 1.5",
+         {0, 1.5f, 0, 0, 0, 0, 0, 0},
          {1.5f, 2.1213202f, one_ulp_above_1_5, 0, -1.5f, -2.1213202f, -one_ulp_above_1_5, 0}},
     };
     expect_known_results(fht, cases);
@@ -50,8 +52,8 @@ TEST(Fht, ImpulseAtEveryPositionGivesItsCasRow)
     // The Hartley spectrum of a unit impulse at n is cas(2 pi k n / N); every
     // element of the result is within a few units in the last place of it.
     for (int n : {16, 128})
-    for (int at = 0; at < n; at++)
-        EXPECT_TRUE(impulse_gives_cas_row(fht, n, at, 3e-7));
+        for (int at = 0; at < n; at++)
+            EXPECT_TRUE(impulse_gives_cas_row(fht, n, at, 3e-7));
 }
 
 // Within 3e-7 of the largest exact magnitude, for every power of two to 1024.

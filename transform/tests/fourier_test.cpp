@@ -63,7 +63,10 @@ TEST(Fourier, ElementZeroAndMirrorRules)
         {"middle element of an even count", {1, 2, 6, 4}, {1, 3, 6, 3}, {0, 1, 0, -1}},
         // (-H[k] + H[N-k]) / 2 with +0 and -0 is -0 for k = 1, +0 for k = 2.
         {"zeros of opposite sign", {0, 0.0f, -0.0f}, {0, 0, 0}, {0, -0.0f, 0}},
-        {"largest floats do not overflow", {3e38f, 3e38f, -3e38f}, {3e38f, 0, 0}, {0, -3e38f, 3e38f}},
+        {"largest floats do not overflow",
+         {3e38f, 3e38f, -3e38f},
+         {3e38f, 0, 0},
+         {0, -3e38f, 3e38f}},
     };
     for (const furie_case &c : cases) {
         const parts f = run_furie(c.h);
@@ -119,7 +122,8 @@ TEST(Fourier, HarUndoesFurie)
         EXPECT_EQ(bits(back[0]), bits(h[0]));
         for (int k = 1; k < n; k++) {
             const double scale = std::fmax(std::fabs(h[k]), std::fabs(h[n - k]));
-            EXPECT_LE(std::fabs(static_cast<double>(back[k]) - h[k]), 2.4e-7 * scale) << "N " << n << ", k " << k;
+            EXPECT_LE(std::fabs(static_cast<double>(back[k]) - h[k]), 2.4e-7 * scale)
+                << "N " << n << ", k " << k;
         }
     }
 }

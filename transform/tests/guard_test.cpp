@@ -102,7 +102,8 @@ TEST(GuardPages, CountsBelowOneTouchNothing)
 TEST(GuardPages, CountsThatAreNotPowersOfTwoStayInside)
 {
     for (int n : {3, 5, 6, 7, 12, 100, 1000, 1023, 1025}) {
-        const std::vector<float> v[3] = {random_samples(n, 1), random_samples(n, 2), random_samples(n, 3)};
+        const std::vector<float> v[3] = {random_samples(n, 1), random_samples(n, 2),
+                                         random_samples(n, 3)};
         std::vector<float> h(n);
         har(h.data(), v[1].data(), v[2].data(), n);
         for (bool at_end : {true, false}) {
@@ -147,7 +148,8 @@ TEST(GuardPages, CountsInsideTheContractStayInside)
         counts.push_back(n); // dht takes any count
     for (int n : counts) {
         const bool pow2 = (n & (n - 1)) == 0;
-        const std::vector<float> v[3] = {random_samples(n, 4), random_samples(n, 5), random_samples(n, 6)};
+        const std::vector<float> v[3] = {random_samples(n, 4), random_samples(n, 5),
+                                         random_samples(n, 6)};
         for (bool at_end : {true, false}) {
             three t = place_three(n, at_end, v);
             float *a = t.p[0], *b = t.p[1], *c = t.p[2];

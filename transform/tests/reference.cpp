@@ -66,8 +66,10 @@ int reference_fht(float *data, int n)
     float *cos_table = nullptr;
     float *sin_table = nullptr;
     if (n >= 4) {
-        cos_table = static_cast<float *>(std::malloc(sizeof(float) * static_cast<std::size_t>(n / 4)));
-        sin_table = static_cast<float *>(std::malloc(sizeof(float) * static_cast<std::size_t>(n / 4)));
+        cos_table =
+            static_cast<float *>(std::malloc(sizeof(float) * static_cast<std::size_t>(n / 4)));
+        sin_table =
+            static_cast<float *>(std::malloc(sizeof(float) * static_cast<std::size_t>(n / 4)));
         if (!cos_table || !sin_table) {
             std::free(cos_table);
             std::free(sin_table);

@@ -102,7 +102,8 @@ inline double relative_deviation(const float *got, const std::vector<long double
 inline std::string describe(float f)
 {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.9g (0x%08X)", static_cast<double>(f), static_cast<unsigned>(bits(f)));
+    std::snprintf(buf, sizeof buf, "%.9g (0x%08X)", static_cast<double>(f),
+                  static_cast<unsigned>(bits(f)));
     return buf;
 }
 
@@ -111,12 +112,13 @@ inline ::testing::AssertionResult same_bits(const float *got, const std::vector<
 {
     for (std::size_t k = 0; k < want.size(); k++)
         if (bits(got[k]) != bits(want[k]))
-            return ::testing::AssertionFailure()
-                   << "element " << k << ": got " << describe(got[k]) << ", want " << describe(want[k]);
+            return ::testing::AssertionFailure() << "element " << k << ": got " << describe(got[k])
+                                                 << ", want " << describe(want[k]);
     return ::testing::AssertionSuccess();
 }
 
-inline ::testing::AssertionResult same_bits(const std::vector<float> &got, const std::vector<float> &want)
+inline ::testing::AssertionResult same_bits(const std::vector<float> &got,
+                                            const std::vector<float> &want)
 {
     if (got.size() != want.size())
         return ::testing::AssertionFailure() << "size " << got.size() << ", want " << want.size();
@@ -143,17 +145,20 @@ inline void expect_known_results(transform_fn transform, const std::vector<known
 
 // The Hartley spectrum of a unit impulse at position at is cas(2 pi k at / n):
 // transform gives every element of it within tolerance.
-inline ::testing::AssertionResult impulse_gives_cas_row(transform_fn transform, int n, int at, double tolerance)
+inline ::testing::AssertionResult impulse_gives_cas_row(transform_fn transform, int n, int at,
+                                                        double tolerance)
 {
     std::vector<float> x(n, 0.0f);
     x[at] = 1;
     const std::vector<long double> want = reference_hartley(x);
     if (transform(x.data(), n) != 0)
-        return ::testing::AssertionFailure() << "N " << n << ", impulse at " << at << ": transform failed";
+        return ::testing::AssertionFailure()
+               << "N " << n << ", impulse at " << at << ": transform failed";
     for (int k = 0; k < n; k++)
         if (!(std::fabs(static_cast<double>(x[k]) - static_cast<double>(want[k])) <= tolerance))
-            return ::testing::AssertionFailure() << "N " << n << ", impulse at " << at << ", k " << k << ": got "
-                                                 << x[k] << ", want " << static_cast<double>(want[k]);
+            return ::testing::AssertionFailure()
+                   << "N " << n << ", impulse at " << at << ", k " << k << ": got " << x[k]
+                   << ", want " << static_cast<double>(want[k]);
     return ::testing::AssertionSuccess();
 }
 

@@ -65,17 +65,19 @@ void check_loaded(const reference_file &ref)
         FUZZ_CHECK(same_sample(samples[i], ref.samples[i]), "sample %d reads %a, not %a", i,
                    samples[i], ref.samples[i]);
     // The new array and nothing else is held: the old one was released.
-    FUZZ_CHECK(alloc_watch_state().held == 1, "%d blocks held after a load", alloc_watch_state().held);
+    FUZZ_CHECK(alloc_watch_state().held == 1, "%d blocks held after a load",
+               alloc_watch_state().held);
 }
 
 void check_refused(const reference_file &ref)
 {
     if (one_box(TEXT_CANNOT_ALLOCATE))
-        FUZZ_CHECK(alloc_watch_state().failures > 0, "refused for memory with no refused allocation");
+        FUZZ_CHECK(alloc_watch_state().failures > 0,
+                   "refused for memory with no refused allocation");
     else
         FUZZ_CHECK(one_box(TEXT_BAD_DATA_FILE), "a box other than a refusal");
-    FUZZ_CHECK(!one_box(TEXT_BAD_DATA_FILE) || !ref.plain, "refused a plainly written file of %d samples",
-               ref.count);
+    FUZZ_CHECK(!one_box(TEXT_BAD_DATA_FILE) || !ref.plain,
+               "refused a plainly written file of %d samples", ref.count);
     FUZZ_CHECK(samples == old_samples && sample_count == OLD_COUNT &&
                    std::memcmp(samples, OLD_SAMPLES, sizeof OLD_SAMPLES) == 0,
                "a refused file changed the loaded samples");
@@ -85,7 +87,8 @@ void check_fatal(const reference_file &ref)
 {
     FUZZ_CHECK(fake.exit_status == FATAL_EXIT_STATUS, "exit status %d", fake.exit_status);
     FUZZ_CHECK(one_box(TEXT_CANNOT_ALLOCATE), "a fatal box other than the one for memory");
-    FUZZ_CHECK(ref.has_count && ref.count < 0, "the fatal path for memory with count %d", ref.count);
+    FUZZ_CHECK(ref.has_count && ref.count < 0, "the fatal path for memory with count %d",
+               ref.count);
 }
 
 // The reader again on the same bytes with a block of 1 to 16 bytes, chosen by
@@ -96,24 +99,28 @@ void check_small_block(const std::uint8_t *data, std::size_t size, const referen
     const std::size_t block = 1 + size % 16;
     std::FILE *file = fmemopen(const_cast<std::uint8_t *>(data), size, "r");
     if (!file)
-        return;  // fmemopen refuses an empty buffer
+        return; // fmemopen refuses an empty buffer
     int count = -1;
     float *read = nullptr;
     const read_result result = read_data_file(file, block, &count, &read);
     std::fclose(file);
     if (ref.has_count && ref.count < 0) {
-        FUZZ_CHECK(result == READ_NEGATIVE_COUNT, "block %zu: a negative count read as %d", block, result);
+        FUZZ_CHECK(result == READ_NEGATIVE_COUNT, "block %zu: a negative count read as %d", block,
+                   result);
     } else if (!ref.complete) {
         FUZZ_CHECK(result == READ_BAD_FORMAT || result == READ_NO_ARRAY,
                    "block %zu: an incomplete file read as %d", block, result);
     } else {
-        FUZZ_CHECK(result == READ_OK || result == READ_NO_ARRAY, "block %zu: a complete file read as %d",
-                   block, result);
+        FUZZ_CHECK(result == READ_OK || result == READ_NO_ARRAY,
+                   "block %zu: a complete file read as %d", block, result);
         if (result == READ_OK) {
-            FUZZ_CHECK(count == ref.count, "block %zu: %d samples, the file declares %d", block, count, ref.count);
+            FUZZ_CHECK(count == ref.count, "block %zu: %d samples, the file declares %d", block,
+                       count, ref.count);
             for (int i = 0; i < count; i++)
-                FUZZ_CHECK(std::memcmp(&read[i], &ref.samples[static_cast<std::size_t>(i)], sizeof(float)) == 0,
-                           "block %zu: sample %d reads %a, not %a", block, i, read[i], ref.samples[i]);
+                FUZZ_CHECK(std::memcmp(&read[i], &ref.samples[static_cast<std::size_t>(i)],
+                                       sizeof(float)) == 0,
+                           "block %zu: sample %d reads %a, not %a", block, i, read[i],
+                           ref.samples[i]);
         }
     }
     free_sample_array(read);

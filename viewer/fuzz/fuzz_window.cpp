@@ -68,10 +68,19 @@ constexpr int HUGE_COUNT = 20000000;
 // Messages a modal loop delivers, at most.
 constexpr int MAX_MODAL = 4;
 
-enum dialog_choice { CANCEL, CHOOSE_FILE, CHOOSE_MISSING };
+enum dialog_choice {
+    CANCEL,
+    CHOOSE_FILE,
+    CHOOSE_MISSING
+};
 
 // Where a given file's bytes come from.
-enum given_source { GIVEN_RAW, GIVEN_GENERATED, GIVEN_MISSING, GIVEN_LAST = GIVEN_MISSING };
+enum given_source {
+    GIVEN_RAW,
+    GIVEN_GENERATED,
+    GIVEN_MISSING,
+    GIVEN_LAST = GIVEN_MISSING
+};
 
 // Drops delivered from a modal loop carry this bit, the others not, so that
 // what became of each can be told apart.
@@ -80,18 +89,36 @@ constexpr plat_wparam MODAL_DROP = 0x10000;
 const int HANDLED_KEYS[] = {KEY_LEFT, KEY_RIGHT, KEY_PAGE_UP, KEY_PAGE_DOWN, KEY_HOME, KEY_END};
 
 enum op {
-    OP_OPEN, OP_OPEN_GENERATED, OP_CANCEL, OP_OPEN_MISSING, OP_COMMAND, OP_ANY_COMMAND,
-    OP_SIZE, OP_SCROLL, OP_MOUSE_MOVE, OP_BUTTON_DOWN, OP_BUTTON_UP, OP_PAINT,
-    OP_FAIL_ALLOCATION, OP_OTHER_MESSAGE, OP_MODAL_MESSAGES, OP_DESTROY, OP_EXIT,
-    OP_WHEEL, OP_KEY, OP_DROP, OP_COMMAND_LINE,
+    OP_OPEN,
+    OP_OPEN_GENERATED,
+    OP_CANCEL,
+    OP_OPEN_MISSING,
+    OP_COMMAND,
+    OP_ANY_COMMAND,
+    OP_SIZE,
+    OP_SCROLL,
+    OP_MOUSE_MOVE,
+    OP_BUTTON_DOWN,
+    OP_BUTTON_UP,
+    OP_PAINT,
+    OP_FAIL_ALLOCATION,
+    OP_OTHER_MESSAGE,
+    OP_MODAL_MESSAGES,
+    OP_DESTROY,
+    OP_EXIT,
+    OP_WHEEL,
+    OP_KEY,
+    OP_DROP,
+    OP_COMMAND_LINE,
     OP_LAST = OP_COMMAND_LINE
 };
 
 const char *const OP_NAMES[] = {
-    "open", "open generated", "cancel", "open vanished", "command", "any command",
-    "size", "scroll", "mouse move", "button down", "button up", "paint",
-    "fail allocation", "other message", "modal messages", "destroy", "exit",
-    "wheel", "key", "drop", "command line"};
+    "open",        "open generated", "cancel",          "open vanished", "command",
+    "any command", "size",           "scroll",          "mouse move",    "button down",
+    "button up",   "paint",          "fail allocation", "other message", "modal messages",
+    "destroy",     "exit",           "wheel",           "key",           "drop",
+    "command line"};
 static_assert(sizeof OP_NAMES / sizeof OP_NAMES[0] == OP_LAST + 1, "a name per operation");
 
 // FUZZ_TRACE=1 in the environment prints each operation and the state after
@@ -102,14 +129,14 @@ const bool TRACE = std::getenv("FUZZ_TRACE") != nullptr;
 struct run_record {
     int op;
     bool opening_missing;
-    reference_file file;       // the file being opened, as the reference reads it
-    std::string text;          // its bytes
+    reference_file file; // the file being opened, as the reference reads it
+    std::string text;    // its bytes
     float *samples_before;
     int count_before;
-    std::vector<float> snapshot;  // the samples before a transform
+    std::vector<float> snapshot; // the samples before a transform
     std::vector<float> display_before;
-    std::vector<window_message> dialog_loop;  // what the next dialog's loop delivers
-    plat_wparam next_drop;     // the token of the next drop
+    std::vector<window_message> dialog_loop; // what the next dialog's loop delivers
+    plat_wparam next_drop;                   // the token of the next drop
 };
 
 run_record run;
@@ -171,8 +198,8 @@ void check_paint(int steps)
         FUZZ_CHECK(p >= 0 && p < n, "a paint drew from scroll_pos %d of %d samples", p, n);
         long long columns = std::min<long long>(n - p - 1, fake.client_width);
         FUZZ_CHECK(steps == 2 + 2 * (3 + columns),
-                   "a paint %d wide drew %d steps for %d samples from %d", fake.client_width,
-                   steps, n, p);
+                   "a paint %d wide drew %d steps for %d samples from %d", fake.client_width, steps,
+                   n, p);
     }
 }
 
@@ -261,10 +288,11 @@ void open_file(dialog_choice answer)
                    "a cancelled or refused open changed the samples");
     } else {
         FUZZ_CHECK(run.file.complete && state.sample_count == run.file.count,
-                   "loaded %d samples from a file declaring %d", state.sample_count, run.file.count);
+                   "loaded %d samples from a file declaring %d", state.sample_count,
+                   run.file.count);
         for (int i = 0; i < state.sample_count; i++)
-            FUZZ_CHECK(same_sample(state.samples[i], run.file.samples[i]), "sample %d reads %a, not %a",
-                       i, state.samples[i], run.file.samples[i]);
+            FUZZ_CHECK(same_sample(state.samples[i], run.file.samples[i]),
+                       "sample %d reads %a, not %a", i, state.samples[i], run.file.samples[i]);
     }
 }
 
@@ -327,29 +355,30 @@ bool same_view(const viewer_state &a, const viewer_state &b)
            a.scroll_pos == b.scroll_pos && a.scroll_max == b.scroll_max &&
            std::memcmp(&a.split_ratio, &b.split_ratio, sizeof a.split_ratio) == 0 &&
            a.client_height == b.client_height && a.hover_split == b.hover_split &&
-           a.dragging == b.dragging && a.drag_start_y == b.drag_start_y &&
-           a.drag_y == b.drag_y && a.wheel_rest == b.wheel_rest &&
-           std::strcmp(a.file_name, b.file_name) == 0;
+           a.dragging == b.dragging && a.drag_start_y == b.drag_start_y && a.drag_y == b.drag_y &&
+           a.wheel_rest == b.wheel_rest && std::strcmp(a.file_name, b.file_name) == 0;
 }
 
 void changes_nothing(plat_msg_id msg, plat_wparam wparam, plat_lparam lparam)
 {
     viewer_state before = state;
-    run.snapshot.assign(state.display, state.display ? state.display + state.sample_count : nullptr);
+    run.snapshot.assign(state.display,
+                        state.display ? state.display + state.sample_count : nullptr);
     deliver_to_window(msg, wparam, lparam);
     FUZZ_CHECK(same_view(before, state), "message 0x%x (0x%llx) changed the state", msg,
                static_cast<unsigned long long>(wparam));
-    FUZZ_CHECK(!state.display || same_floats(state.display, run.snapshot.data(), state.sample_count),
+    FUZZ_CHECK(!state.display ||
+                   same_floats(state.display, run.snapshot.data(), state.sample_count),
                "message 0x%x changed the display", msg);
 }
 
 // A message no handler takes changes nothing.
 void other_message(FuzzedDataProvider &in)
 {
-    static const plat_msg_id handled[] = {MSG_CREATE, MSG_DESTROY, MSG_SIZE, MSG_PAINT, MSG_CLOSE,
-                                          MSG_COMMAND, MSG_HSCROLL, MSG_MOUSEMOVE,
-                                          MSG_LBUTTONDOWN, MSG_LBUTTONUP, MSG_KEYDOWN,
-                                          MSG_MOUSEWHEEL, MSG_MOUSEHWHEEL, MSG_DROPFILES};
+    static const plat_msg_id handled[] = {
+        MSG_CREATE,  MSG_DESTROY,    MSG_SIZE,        MSG_PAINT,       MSG_CLOSE,
+        MSG_COMMAND, MSG_HSCROLL,    MSG_MOUSEMOVE,   MSG_LBUTTONDOWN, MSG_LBUTTONUP,
+        MSG_KEYDOWN, MSG_MOUSEWHEEL, MSG_MOUSEHWHEEL, MSG_DROPFILES};
     plat_msg_id msg = in.ConsumeIntegral<std::uint16_t>();
     for (plat_msg_id h : handled)
         if (msg == h)
@@ -422,8 +451,8 @@ void given_file(FuzzedDataProvider &in, bool dropped)
     int source = in.ConsumeIntegralInRange(0, static_cast<int>(GIVEN_LAST));
     const char *path = given_path(in, source);
     viewer_state before = state;
-    run.display_before.assign(state.display, state.display ? state.display + state.sample_count
-                                                           : nullptr);
+    run.display_before.assign(state.display,
+                              state.display ? state.display + state.sample_count : nullptr);
     std::size_t boxes = fake.boxes.size(), drops = fake.drops.size();
     int failures = alloc_watch_state().failures;
     if (dropped) {
@@ -448,17 +477,18 @@ void given_file(FuzzedDataProvider &in, bool dropped)
     if (refused) {
         const std::string &caption = fake.boxes[boxes].caption;
         bool memory_refused = alloc_watch_state().failures > failures;
-        FUZZ_CHECK(source == GIVEN_MISSING ? caption == TEXT_CANNOT_OPEN_FILE
-                                           : caption == TEXT_BAD_DATA_FILE ||
-                                                 (memory_refused && caption == TEXT_CANNOT_ALLOCATE),
+        FUZZ_CHECK(source == GIVEN_MISSING
+                       ? caption == TEXT_CANNOT_OPEN_FILE
+                       : caption == TEXT_BAD_DATA_FILE ||
+                             (memory_refused && caption == TEXT_CANNOT_ALLOCATE),
                    "the box of a refused given file");
         // What the box's own loop delivers may move the view or the splitter.
         FUZZ_CHECK(state.samples == before.samples && state.sample_count == before.sample_count &&
                        state.display == before.display &&
                        (!fake.during_box.empty() || same_view(before, state)),
                    "a refused given file changed the state");
-        FUZZ_CHECK(!state.display || same_floats(state.display, run.display_before.data(),
-                                                 state.sample_count),
+        FUZZ_CHECK(!state.display ||
+                       same_floats(state.display, run.display_before.data(), state.sample_count),
                    "a refused given file changed the lower pane");
         return;
     }
@@ -467,8 +497,8 @@ void given_file(FuzzedDataProvider &in, bool dropped)
                "loaded %d samples from a given file declaring %d", state.sample_count,
                run.file.count);
     for (int i = 0; i < state.sample_count; i++)
-        FUZZ_CHECK(same_sample(state.samples[i], run.file.samples[i]), "given sample %d reads %a, not %a",
-                   i, state.samples[i], run.file.samples[i]);
+        FUZZ_CHECK(same_sample(state.samples[i], run.file.samples[i]),
+                   "given sample %d reads %a, not %a", i, state.samples[i], run.file.samples[i]);
     FUZZ_CHECK(state.display && same_floats(state.display, state.samples, state.sample_count),
                "the lower pane is not a copy of a given file's samples");
     FUZZ_CHECK(state.scroll_pos == 0, "scroll_pos %d after a given file", state.scroll_pos);
@@ -481,7 +511,8 @@ viewer_state view_step(plat_msg_id msg, plat_wparam wparam, bool *moved_only)
 {
     viewer_state before = state;
     int invalidates = fake.invalidates, bar_pos = fake.bar_pos;
-    run.snapshot.assign(state.display, state.display ? state.display + state.sample_count : nullptr);
+    run.snapshot.assign(state.display,
+                        state.display ? state.display + state.sample_count : nullptr);
     deliver_to_window(msg, wparam, 0);
     viewer_state moved = before;
     *moved_only = file_shown(before);
@@ -495,7 +526,8 @@ viewer_state view_step(plat_msg_id msg, plat_wparam wparam, bool *moved_only)
                *moved_only ? "more than the view" : "the state with no file shown");
     FUZZ_CHECK(*moved_only || (fake.invalidates == invalidates && fake.bar_pos == bar_pos),
                "message 0x%x with no file shown repainted or set the scroll box", msg);
-    FUZZ_CHECK(!state.display || same_floats(state.display, run.snapshot.data(), state.sample_count),
+    FUZZ_CHECK(!state.display ||
+                   same_floats(state.display, run.snapshot.data(), state.sample_count),
                "message 0x%x changed the lower pane", msg);
     return before;
 }
@@ -517,7 +549,9 @@ void wheel(FuzzedDataProvider &in)
         return;
     int towards_end = horizontal ? delta : -delta, moved = state.scroll_pos - before.scroll_pos;
     long long notches = (std::abs(towards_end) + PLAT_WHEEL_DELTA - 1) / PLAT_WHEEL_DELTA;
-    FUZZ_CHECK(towards_end > 0 ? moved >= 0 : towards_end < 0 ? moved <= 0 : moved == 0,
+    FUZZ_CHECK(towards_end > 0   ? moved >= 0
+               : towards_end < 0 ? moved <= 0
+                                 : moved == 0,
                "a wheel turn of %d moved the view by %d", towards_end, moved);
     FUZZ_CHECK(std::abs(moved) <= notches * SCROLL_PAGE, "a wheel turn of %d moved the view by %d",
                towards_end, moved);
@@ -528,12 +562,11 @@ void wheel(FuzzedDataProvider &in)
 // range, and End goes to its last position.  Other keys change nothing.
 void key(FuzzedDataProvider &in)
 {
-    int code = in.ConsumeBool()
-                   ? HANDLED_KEYS[in.ConsumeIntegralInRange<std::size_t>(
-                         0, sizeof HANDLED_KEYS / sizeof HANDLED_KEYS[0] - 1)]
-                   : static_cast<int>(in.ConsumeIntegral<std::uint32_t>());
-    bool handled = std::find(std::begin(HANDLED_KEYS), std::end(HANDLED_KEYS), code) !=
-                   std::end(HANDLED_KEYS);
+    int code = in.ConsumeBool() ? HANDLED_KEYS[in.ConsumeIntegralInRange<std::size_t>(
+                                      0, sizeof HANDLED_KEYS / sizeof HANDLED_KEYS[0] - 1)]
+                                : static_cast<int>(in.ConsumeIntegral<std::uint32_t>());
+    bool handled =
+        std::find(std::begin(HANDLED_KEYS), std::end(HANDLED_KEYS), code) != std::end(HANDLED_KEYS);
     bool shown;
     viewer_state before = view_step(MSG_KEYDOWN, static_cast<plat_wparam>(code), &shown);
     int p = before.scroll_pos, now = state.scroll_pos;
@@ -568,15 +601,9 @@ void one_message(FuzzedDataProvider &in, bool first)
         generated_file(in, &run.text);
         open_file(CHOOSE_FILE);
         break;
-    case OP_CANCEL:
-        open_file(CANCEL);
-        break;
-    case OP_OPEN_MISSING:
-        open_file(CHOOSE_MISSING);
-        break;
-    case OP_COMMAND:
-        command(in.ConsumeIntegralInRange(0, 4));
-        break;
+    case OP_CANCEL: open_file(CANCEL); break;
+    case OP_OPEN_MISSING: open_file(CHOOSE_MISSING); break;
+    case OP_COMMAND: command(in.ConsumeIntegralInRange(0, 4)); break;
     case OP_ANY_COMMAND: {
         // Only the whole parameter 0 to 4 is a command.
         plat_wparam id = in.ConsumeIntegral<plat_wparam>();
@@ -597,47 +624,33 @@ void one_message(FuzzedDataProvider &in, bool first)
         unsigned thumb = in.ConsumeIntegral<std::uint16_t>();
         fake.use_full_thumb = in.ConsumeBool();
         fake.full_thumb = in.ConsumeIntegral<int>();
-        deliver_to_window(MSG_HSCROLL,
-                     static_cast<plat_wparam>(words(code, thumb, in.ConsumeIntegral<std::uint32_t>())),
-                     0);
+        deliver_to_window(
+            MSG_HSCROLL,
+            static_cast<plat_wparam>(words(code, thumb, in.ConsumeIntegral<std::uint32_t>())), 0);
         break;
     }
     case OP_MOUSE_MOVE:
     case OP_BUTTON_DOWN: {
         unsigned x = in.ConsumeIntegral<std::uint16_t>(), y = in.ConsumeIntegral<std::uint16_t>();
-        deliver_to_window(run.op == OP_MOUSE_MOVE ? MSG_MOUSEMOVE : MSG_LBUTTONDOWN, 0, words(x, y));
+        deliver_to_window(run.op == OP_MOUSE_MOVE ? MSG_MOUSEMOVE : MSG_LBUTTONDOWN, 0,
+                          words(x, y));
         break;
     }
-    case OP_BUTTON_UP:
-        deliver_to_window(MSG_LBUTTONUP, 0, 0);
-        break;
-    case OP_PAINT:
-        deliver_to_window(MSG_PAINT, 0, 0);
-        break;
-    case OP_FAIL_ALLOCATION:
-        alloc_watch_fail_at(in.ConsumeIntegralInRange(1, 3));
-        break;
-    case OP_OTHER_MESSAGE:
-        other_message(in);
-        break;
+    case OP_BUTTON_UP: deliver_to_window(MSG_LBUTTONUP, 0, 0); break;
+    case OP_PAINT: deliver_to_window(MSG_PAINT, 0, 0); break;
+    case OP_FAIL_ALLOCATION: alloc_watch_fail_at(in.ConsumeIntegralInRange(1, 3)); break;
+    case OP_OTHER_MESSAGE: other_message(in); break;
     case OP_MODAL_MESSAGES:
         set_modal(in, in.ConsumeBool() ? &run.dialog_loop : &fake.during_box);
         break;
-    case OP_DESTROY:
-        deliver_to_window(MSG_DESTROY, 0, 0);
-        break;
+    case OP_DESTROY: deliver_to_window(MSG_DESTROY, 0, 0); break;
     case OP_EXIT:
         deliver_to_window(MSG_COMMAND, CMD_EXIT, 0);
         FUZZ_CHECK(fake.destroyed, "\"E&xit\" did not destroy the window");
-        break;    case OP_WHEEL:
-        wheel(in);
         break;
-    case OP_KEY:
-        key(in);
-        break;
-    case OP_DROP:
-        given_file(in, true);
-        break;
+    case OP_WHEEL: wheel(in); break;
+    case OP_KEY: key(in); break;
+    case OP_DROP: given_file(in, true); break;
     case OP_COMMAND_LINE:
         // The entry function asks for it once, before the first message the
         // loop fetches; later in the sequence the same file comes as a drop.
@@ -645,11 +658,12 @@ void one_message(FuzzedDataProvider &in, bool first)
         break;
     }
     if (TRACE)
-        std::fprintf(stderr, "%-16s count %d scroll_pos %d scroll_max %d split %g height %d "
+        std::fprintf(stderr,
+                     "%-16s count %d scroll_pos %d scroll_max %d split %g height %d "
                      "client %dx%d boxes %d drawn %d\n",
                      OP_NAMES[run.op], state.sample_count, state.scroll_pos, state.scroll_max,
-                     state.split_ratio, state.client_height, fake.client_width,
-                     fake.client_height, static_cast<int>(fake.boxes.size()), fake.drawing_paints);
+                     state.split_ratio, state.client_height, fake.client_width, fake.client_height,
+                     static_cast<int>(fake.boxes.size()), fake.drawing_paints);
 }
 
 // The fatal boxes: a vanished file, with the old samples still in place,
@@ -668,8 +682,7 @@ void check_fatal(void)
                                         state.sample_count == run.count_before,
                    "a vanished file changed the samples");
     } else {
-        FUZZ_CHECK(box.caption == TEXT_CANNOT_ALLOCATE, "a fatal box in %s",
-                   OP_NAMES[run.op]);
+        FUZZ_CHECK(box.caption == TEXT_CANNOT_ALLOCATE, "a fatal box in %s", OP_NAMES[run.op]);
         bool opening = run.op == OP_OPEN || run.op == OP_OPEN_GENERATED || run.op == OP_DROP ||
                        run.op == OP_COMMAND_LINE;
         bool negative = opening && run.file.has_count && run.file.count < 0;

@@ -69,7 +69,8 @@ TEST_F(any_length_test, hartley_command_shows_the_hartley_spectrum)
         scale = std::fmax(scale, std::fabs(v));
     const std::vector<float> shown = display();
     for (int k = 0; k < COUNT; k++)
-        ASSERT_NEAR(shown[k], static_cast<double>(want[k]), 3e-7 * static_cast<double>(scale)) << "k " << k;
+        ASSERT_NEAR(shown[k], static_cast<double>(want[k]), 3e-7 * static_cast<double>(scale))
+            << "k " << k;
 }
 
 TEST_F(any_length_test, power_spectrum_command_shows_the_tones)

@@ -49,8 +49,7 @@ void release_arrays()
 
 void open_file(const std::string &text)
 {
-    const char *path =
-        fake_memory_file(text);
+    const char *path = fake_memory_file(text);
     fake.dialog_answers.push_back({true, path, {}});
     deliver_to_window(MSG_COMMAND, CMD_OPEN, 0);
 }
@@ -119,8 +118,8 @@ TEST(open_command, refused_display_ends_with_its_box)
 
 struct refused_transform {
     const char *name;
-    int before;   // the command whose result the display holds first
-    int command;  // the one whose library routine is refused
+    int before;  // the command whose result the display holds first
+    int command; // the one whose library routine is refused
 };
 
 const refused_transform REFUSED_TRANSFORMS[] = {
@@ -155,4 +154,4 @@ TEST(transform_command, refused_scratch_memory_still_repaints)
     }
 }
 
-}  // namespace
+} // namespace

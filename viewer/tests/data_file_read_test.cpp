@@ -56,7 +56,8 @@ outcome read_with_block(const std::string &path, std::size_t block)
 // What the reader must give for a file, from the reference reading.
 outcome expected(const std::string &text)
 {
-    const reference_file ref = reference_read(reinterpret_cast<const std::uint8_t *>(text.data()), text.size());
+    const reference_file ref =
+        reference_read(reinterpret_cast<const std::uint8_t *>(text.data()), text.size());
     if (ref.has_count && ref.count < 0)
         return {READ_NEGATIVE_COUNT, -1, {}};
     if (!ref.complete)
@@ -95,16 +96,19 @@ std::string data_file_read_test::compare(const std::string &text)
         const outcome got = read_with_block(path, block);
         const std::string at = " with a block of " + std::to_string(block);
         if (got.result != want.result)
-            return std::string(result_name(got.result)) + ", the reference " + result_name(want.result) + at;
+            return std::string(result_name(got.result)) + ", the reference " +
+                   result_name(want.result) + at;
         if (got.result != READ_OK)
             continue;
         if (got.count != want.count)
-            return "count " + std::to_string(got.count) + ", the reference " + std::to_string(want.count) + at;
+            return "count " + std::to_string(got.count) + ", the reference " +
+                   std::to_string(want.count) + at;
         for (std::size_t i = 0; i < got.bits.size(); i++)
             if (got.bits[i] != want.bits[i]) {
                 char buf[96];
-                std::snprintf(buf, sizeof buf, "sample %zu: 0x%08X against the reference's 0x%08X", i,
-                              static_cast<unsigned>(got.bits[i]), static_cast<unsigned>(want.bits[i]));
+                std::snprintf(buf, sizeof buf, "sample %zu: 0x%08X against the reference's 0x%08X",
+                              i, static_cast<unsigned>(got.bits[i]),
+                              static_cast<unsigned>(want.bits[i]));
                 return buf + at;
             }
     }
@@ -113,19 +117,68 @@ std::string data_file_read_test::compare(const std::string &text)
 
 // Numbers in every written form "%g" takes.
 const char *const FORMS[] = {
-    "0", "-0", "+0", "1", "+2", "-3", "0.5", ".5", "-.5", "+.5", "5.", "-5.", "00012", "1e3", "1E3",
-    "1e+3", "1e-3", "+1.5e-7", "-2.5E+10", "3.4028235e38", "3.4028236e38", "1e39", "-1e39", "1e400",
-    "1e-38", "1e-40", "1.4e-45", "7e-46", "1e-50", "-1e-50", "16777217", "0.1", "0.30000001192092896",
-    "123456789012345678901234567890", "0.000000000000000000000000000000000000000000001", "inf", "-inf",
-    "INF", "Infinity", "-INFINITY", "nan", "-nan", "NaN", "nan(123)", "nan()", "0x1p3", "0X1.8P-2",
-    "-0x1p-149", "0x1.fffffep127", "0x1p200", "0xA", "0x.8", "1.5e-0", "2.e5", ".5e1",
+    "0",
+    "-0",
+    "+0",
+    "1",
+    "+2",
+    "-3",
+    "0.5",
+    ".5",
+    "-.5",
+    "+.5",
+    "5.",
+    "-5.",
+    "00012",
+    "1e3",
+    "1E3",
+    "1e+3",
+    "1e-3",
+    "+1.5e-7",
+    "-2.5E+10",
+    "3.4028235e38",
+    "3.4028236e38",
+    "1e39",
+    "-1e39",
+    "1e400",
+    "1e-38",
+    "1e-40",
+    "1.4e-45",
+    "7e-46",
+    "1e-50",
+    "-1e-50",
+    "16777217",
+    "0.1",
+    "0.30000001192092896",
+    "123456789012345678901234567890",
+    "0.000000000000000000000000000000000000000000001",
+    "inf",
+    "-inf",
+    "INF",
+    "Infinity",
+    "-INFINITY",
+    "nan",
+    "-nan",
+    "NaN",
+    "nan(123)",
+    "nan()",
+    "0x1p3",
+    "0X1.8P-2",
+    "-0x1p-149",
+    "0x1.fffffep127",
+    "0x1p200",
+    "0xA",
+    "0x.8",
+    "1.5e-0",
+    "2.e5",
+    ".5e1",
 };
 
 // Texts where a conversion stops early or fails.
 const char *const ODD_FORMS[] = {
-    "1e", "1e+", "1e-x", "+-1", "--1", "-+1", ".", "-", "+", "e5", "0x", "0xg", "0x1p", "1.5.5", "1,5",
-    "abc", "1.5-2.5", "1e5x", "3-", "in", "infx", "nanx", "nan(", "nan(12", "+inf", "1..2", "0x1.8p3z",
-    "1e3.5", ".e1", "12ab", "0,5",
+    "1e",   "1e+",    "1e-x",  "+-1",  "--1",      "-+1",     ".",    "-",    "+",   "e5",   "0x",
+    "0xg",  "0x1p",   "1.5.5", "1,5",  "abc",      "1.5-2.5", "1e5x", "3-",   "in",  "infx", "nanx",
+    "nan(", "nan(12", "+inf",  "1..2", "0x1.8p3z", "1e3.5",   ".e1",  "12ab", "0,5",
 };
 
 const char *const SEPARATORS[] = {"\n", " ", "\t", "\r\n", "\n\n", " \t \n", "\v", "\f", "\r"};
@@ -163,13 +216,17 @@ TEST_F(data_file_read_test, random_files)
             const std::uint32_t r = static_cast<std::uint32_t>(random());
             char buf[64];
             if (r % 23 == 0) {
-                std::snprintf(buf, sizeof buf, "%s", FORMS[random() % (sizeof FORMS / sizeof *FORMS)]);
+                std::snprintf(buf, sizeof buf, "%s",
+                              FORMS[random() % (sizeof FORMS / sizeof *FORMS)]);
             } else if (r % 97 == 1) {
-                std::snprintf(buf, sizeof buf, "%s", ODD_FORMS[random() % (sizeof ODD_FORMS / sizeof *ODD_FORMS)]);
+                std::snprintf(buf, sizeof buf, "%s",
+                              ODD_FORMS[random() % (sizeof ODD_FORMS / sizeof *ODD_FORMS)]);
             } else {
-                const double v = std::ldexp(static_cast<double>(static_cast<std::int32_t>(random())) / 2147483648.0,
-                                            static_cast<int>(random() % 300) - 150);
-                std::snprintf(buf, sizeof buf, formats[random() % (sizeof formats / sizeof *formats)], v);
+                const double v = std::ldexp(
+                    static_cast<double>(static_cast<std::int32_t>(random())) / 2147483648.0,
+                    static_cast<int>(random() % 300) - 150);
+                std::snprintf(buf, sizeof buf,
+                              formats[random() % (sizeof formats / sizeof *formats)], v);
             }
             text += buf;
             // The last number sometimes ends the file.
@@ -188,14 +245,14 @@ TEST_F(data_file_read_test, numbers_across_blocks)
     int count = 0;
     char buf[32];
     while (text.size() < (3u << 20)) {
-        std::snprintf(buf, sizeof buf, "%.9g%s", std::sin(count * 0.1) * std::pow(10.0, count % 20 - 10),
+        std::snprintf(buf, sizeof buf, "%.9g%s",
+                      std::sin(count * 0.1) * std::pow(10.0, count % 20 - 10),
                       count % 7 == 0 ? "\r\n" : "\n");
         text += buf;
         count++;
     }
     EXPECT_EQ(compare(text, count), "");
     EXPECT_EQ(compare(text, count + 1), "");
-
 }
 
 // A number longer than a block (some C libraries' scanf takes quadratic time
@@ -203,7 +260,8 @@ TEST_F(data_file_read_test, numbers_across_blocks)
 // million digits is the float nearest to 10/3.
 TEST_F(data_file_read_test, number_longer_than_a_block)
 {
-    const std::string path = write_file("long.dat", "2\n0." + std::string(2u << 20, '3') + "e1\n2.5\n");
+    const std::string path =
+        write_file("long.dat", "2\n0." + std::string(2u << 20, '3') + "e1\n2.5\n");
     const outcome got = read_with_block(path, DATA_FILE_BLOCK);
     ASSERT_EQ(got.result, READ_OK);
     const float want[] = {10.0f / 3.0f, 2.5f};

@@ -51,7 +51,7 @@ TEST_F(data_file_test, samples_round_to_the_nearest_float)
 {
     open(write_file("near.dat", "2\n0.1\n16777217\n"));
     float tenth = 0.1f;
-    float odd = 16777216.0f;  // 2^24 + 1 lies halfway and rounds to even
+    float odd = 16777216.0f; // 2^24 + 1 lies halfway and rounds to even
     EXPECT_EQ(std::memcmp(&state.samples[0], &tenth, sizeof tenth), 0);
     EXPECT_EQ(state.samples[1], odd);
 }
@@ -155,7 +155,7 @@ TEST_F(data_file_test, paints_inside_the_dialog_and_the_box_draw_nothing)
     paint();
     int height = state.client_height;
     int scroll_max = state.scroll_max;
-    fake.client_width = 2;  // a paint that drew would change both
+    fake.client_width = 2; // a paint that drew would change both
     fake.client_height = 50;
     fake.log.clear();
 
@@ -163,10 +163,8 @@ TEST_F(data_file_test, paints_inside_the_dialog_and_the_box_draw_nothing)
     open(write_file("bad.dat", "5\n1\n"), {{MSG_PAINT, 0, 0}});
     EXPECT_EQ(fake.boxes.size(), 1u);
     EXPECT_EQ(fake.log, (std::vector<std::string>{
-                            "dialog",
-                            "begin_paint", "end_paint", "default 0xf 0x0 0x0",
-                            "message_box",
-                            "begin_paint", "end_paint", "default 0xf 0x0 0x0",
+                            "dialog", "begin_paint", "end_paint", "default 0xf 0x0 0x0",
+                            "message_box", "begin_paint", "end_paint", "default 0xf 0x0 0x0",
                             "invalidate", "scroll_pos 0", "default 0x111 0x0 0x0"}));
     EXPECT_EQ(state.client_height, height);
     EXPECT_EQ(state.scroll_max, scroll_max);
@@ -188,4 +186,4 @@ TEST_F(data_file_death_test, file_gone_before_opening_is_fatal)
                 "box caption=<Немогу открыть файл> text=<Ошибка> owner=main\nexit -1");
 }
 
-}  // namespace
+} // namespace

@@ -16,7 +16,7 @@ constexpr plat_wparam DROP = 0xD0;
 constexpr plat_wparam OTHER_DROP = 0xD1;
 
 class given_file_test : public viewer_test {
-protected:
+  protected:
     // A loaded file whose lower pane holds its transform and whose view is
     // scrolled: what a refused file must leave alone.
     void load_transformed_and_scrolled()
@@ -96,7 +96,7 @@ TEST_F(given_file_test, given_file_shows_what_the_dialog_shows)
 
 struct refused_case {
     const char *what;
-    const char *text;   // the file's bytes; null: no such file; "/": a folder
+    const char *text; // the file's bytes; null: no such file; "/": a folder
     const char *caption;
 };
 
@@ -116,7 +116,8 @@ TEST_F(given_file_test, refused_file_gets_a_box_and_changes_nothing)
         else if (c.text)
             write_file(c.what, c.text);
         for (bool dropped : {false, true}) {
-            SCOPED_TRACE(testing::Message() << c.what << (dropped ? ", dropped" : ", command line"));
+            SCOPED_TRACE(testing::Message()
+                         << c.what << (dropped ? ", dropped" : ", command line"));
             load_transformed_and_scrolled();
             const float *samples_before = state.samples;
             const float *display_before = state.display;
@@ -199,4 +200,4 @@ TEST_F(given_file_test, drop_while_a_dialog_or_box_is_up_is_not_taken)
     EXPECT_EQ(samples(), (std::vector<float>{9, 9}));
 }
 
-}  // namespace
+} // namespace

@@ -73,8 +73,7 @@ const std::vector<window_message> DIALOG_LOOP = {{MSG_PAINT, 0, 0}};
 
 void open_file(const std::string &text)
 {
-    const char *path =
-        fake_memory_file(text);
+    const char *path = fake_memory_file(text);
     fake.dialog_answers.push_back({true, path, DIALOG_LOOP});
     deliver(MSG_COMMAND, CMD_OPEN);
 }

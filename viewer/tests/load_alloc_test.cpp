@@ -27,11 +27,15 @@ namespace {
 const float OLD_SAMPLES[] = {1.5f, -2.0f};
 constexpr int OLD_COUNT = 2;
 
-enum outcome { LOADED, REFUSED, FATAL };
+enum outcome {
+    LOADED,
+    REFUSED,
+    FATAL
+};
 
 struct load_result {
     outcome what;
-    std::string caption;  // of the box that refused the file
+    std::string caption; // of the box that refused the file
     std::vector<float> samples;
     int calls;
     int held;
@@ -46,8 +50,7 @@ float *samples;
 load_result load(const std::string &text, int fail_at, bool over_old = true)
 {
     reset_fake(main_window_proc);
-    const char *path =
-        fake_memory_file(text);
+    const char *path = fake_memory_file(text);
     fake.dialog_answers.push_back({true, path, {}});
     char file_name[FILE_NAME_SIZE] = "";
     alloc_watch_start();
@@ -87,7 +90,7 @@ load_result load(const std::string &text, int fail_at, bool over_old = true)
 struct file_case {
     const char *name;
     std::string text;
-    std::vector<float> samples;  // when known here; else as loaded with no failure
+    std::vector<float> samples; // when known here; else as loaded with no failure
 };
 
 std::vector<file_case> files()
@@ -129,7 +132,8 @@ TEST(load_with_failing_allocations, loads_true_values_or_refuses_for_memory_neve
                 EXPECT_TRUE(same_samples(r.samples, c.samples)) << "loaded other values";
             } else {
                 EXPECT_EQ(r.caption, TEXT_CANNOT_ALLOCATE);
-                EXPECT_TRUE(same_samples(r.samples, std::vector<float>(OLD_SAMPLES, OLD_SAMPLES + OLD_COUNT)))
+                EXPECT_TRUE(same_samples(r.samples,
+                                         std::vector<float>(OLD_SAMPLES, OLD_SAMPLES + OLD_COUNT)))
                     << "a refused file changed the samples";
             }
         }

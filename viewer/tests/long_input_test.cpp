@@ -38,8 +38,8 @@ struct piece {
 struct generator {
     std::vector<piece> pieces;
     std::size_t index;
-    long long done;      // whole copies of the current piece given
-    std::size_t offset;  // into the current copy
+    long long done;     // whole copies of the current piece given
+    std::size_t offset; // into the current copy
 };
 
 ssize_t generate(void *cookie, char *buf, std::size_t size)
@@ -55,8 +55,9 @@ ssize_t generate(void *cookie, char *buf, std::size_t size)
         if (p.text.size() == 1) {
             // Runs of one character, the long ones, in one go.
             const long long left = p.times - g.done;
-            const std::size_t n = left < static_cast<long long>(size - given) ? static_cast<std::size_t>(left)
-                                                                              : size - given;
+            const std::size_t n = left < static_cast<long long>(size - given)
+                                      ? static_cast<std::size_t>(left)
+                                      : size - given;
             std::memset(buf + given, p.text[0], n);
             given += n;
             g.done += static_cast<long long>(n);
@@ -124,9 +125,10 @@ std::string n(long long v)
 }
 
 // 2^-150, halfway between zero and the smallest float, written out exactly.
-const char *const HALF_MIN =
-    "0.000000000000000000000000000000000000000000000700649232162408535461864791644958065640130970938257885878534"
-    "141944895541342930300743319094181060791015625";
+const char *const HALF_MIN = "0."
+                             "000000000000000000000000000000000000000000000700649232162408535461864"
+                             "791644958065640130970938257885878534"
+                             "141944895541342930300743319094181060791015625";
 
 std::vector<long_case> long_cases()
 {
@@ -134,13 +136,20 @@ std::vector<long_case> long_cases()
         {"1 then zeros", {{"1\n1", 1}, {"0", RUN}, {"\n", 1}}, "1e999999"},
         {"a point, zeros, then 1", {{"1\n0.", 1}, {"0", RUN}, {"1\n", 1}}, "1e-999999"},
         {"zeros then 2^24 + 1 at its place: halfway, to even",
-         {{"1\n0.", 1}, {"0", RUN}, {"16777217e" + n(RUN + 8), 1}}, "16777216"},
+         {{"1\n0.", 1}, {"0", RUN}, {"16777217e" + n(RUN + 8), 1}},
+         "16777216"},
         {"2^24 + 1, zeros, then a 1: past halfway",
-         {{"1\n0.", 1}, {"0", RUN}, {"16777217", 1}, {"0", RUN}, {"1e" + n(RUN + 8), 1}}, "16777218"},
-        {"1 + 2^-24 then zeros: halfway, to even", {{"1\n1.000000059604644775390625", 1}, {"0", RUN}}, "1"},
-        {"1 + 2^-24, zeros, then a 1", {{"1\n1.000000059604644775390625", 1}, {"0", RUN}, {"1", 1}},
+         {{"1\n0.", 1}, {"0", RUN}, {"16777217", 1}, {"0", RUN}, {"1e" + n(RUN + 8), 1}},
+         "16777218"},
+        {"1 + 2^-24 then zeros: halfway, to even",
+         {{"1\n1.000000059604644775390625", 1}, {"0", RUN}},
+         "1"},
+        {"1 + 2^-24, zeros, then a 1",
+         {{"1\n1.000000059604644775390625", 1}, {"0", RUN}, {"1", 1}},
          "1.0000000596046447753906251"},
-        {"2^-150 then zeros: halfway to the smallest float", {{"1\n", 1}, {HALF_MIN, 1}, {"0", RUN}}, "0"},
+        {"2^-150 then zeros: halfway to the smallest float",
+         {{"1\n", 1}, {HALF_MIN, 1}, {"0", RUN}},
+         "0"},
         {"2^-150, zeros, then a 1", {{"1\n", 1}, {HALF_MIN, 1}, {"0", RUN}, {"1", 1}}, "1.5e-45"},
         {"nines", {{"1\n", 1}, {"9", RUN}}, "inf"},
         {"a point then nines", {{"1\n.", 1}, {"9", RUN}, {" 5", 1}}, "1"},
@@ -150,9 +159,13 @@ std::vector<long_case> long_cases()
         {"exponent of nines", {{"1\n2e", 1}, {"9", RUN}}, "inf"},
         {"negative exponent of nines", {{"1\n2e-", 1}, {"9", RUN}}, "0"},
         {"hexadecimal 1 then zeros, exponent back down",
-         {{"1\n0x1", 1}, {"0", RUN}, {"p-" + n(4 * RUN), 1}}, "1"},
-        {"hexadecimal zeros then 1p3", {{"1\n-0x0.", 1}, {"0", RUN}, {"1p" + n(4 * RUN + 7), 1}}, "-8"},
-        {"hexadecimal halfway, zeros, then a 1", {{"1\n0x1.000001", 1}, {"0", RUN}, {"1p0", 1}},
+         {{"1\n0x1", 1}, {"0", RUN}, {"p-" + n(4 * RUN), 1}},
+         "1"},
+        {"hexadecimal zeros then 1p3",
+         {{"1\n-0x0.", 1}, {"0", RUN}, {"1p" + n(4 * RUN + 7), 1}},
+         "-8"},
+        {"hexadecimal halfway, zeros, then a 1",
+         {{"1\n0x1.000001", 1}, {"0", RUN}, {"1p0", 1}},
          "0x1.0000011p0"},
         {"blanks before the count", {{" ", RUN}, {"1 2.5", 1}}, "2.5"},
         {"blanks before a sample", {{"1", 1}, {"\n", RUN}, {"2.5", 1}}, "2.5"},
@@ -186,7 +199,8 @@ int read_long_cases()
             }
         }
         if (!ok) {
-            std::fprintf(stderr, "%s: result %d, count %d, sample %a, not %a\n", c.name, r, count, got, want);
+            std::fprintf(stderr, "%s: result %d, count %d, sample %a, not %a\n", c.name, r, count,
+                         got, want);
             failed++;
         }
         free_sample_array(samples);
@@ -232,13 +246,16 @@ TEST_F(long_input_test, count_beyond_the_file_refused_under_an_address_limit)
                 if (with_old)
                     open(old);
                 open(huge);
-                std::fprintf(stderr, "boxes %zu, format box %d, count %d, samples %s\n", fake.boxes.size(),
+                std::fprintf(stderr, "boxes %zu, format box %d, count %d, samples %s\n",
+                             fake.boxes.size(),
                              !fake.boxes.empty() && fake.boxes[0].caption == TEXT_BAD_DATA_FILE,
-                             state.sample_count, samples() == std::vector<float>({1, 2, 3}) ? "old" : "none");
+                             state.sample_count,
+                             samples() == std::vector<float>({1, 2, 3}) ? "old" : "none");
                 std::exit(0);
             },
             testing::ExitedWithCode(0),
-            with_old ? "boxes 1, format box 1, count 3, samples old" : "boxes 1, format box 1, count 0, samples none");
+            with_old ? "boxes 1, format box 1, count 3, samples old"
+                     : "boxes 1, format box 1, count 0, samples none");
     }
 #endif
 }

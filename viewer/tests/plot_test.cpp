@@ -20,17 +20,16 @@ const float INF = std::numeric_limits<float>::infinity();
 
 void collect(void *context, draw_step step)
 {
-    static_cast<steps *>(context)->push_back(
-        (step.kind == DRAW_MOVE_TO ? "move_to " : "line_to ") + std::to_string(step.x) + " " +
-        std::to_string(step.y));
+    static_cast<steps *>(context)->push_back((step.kind == DRAW_MOVE_TO ? "move_to " : "line_to ") +
+                                             std::to_string(step.x) + " " + std::to_string(step.y));
 }
 
-steps geometry(int width, int height, float ratio, int scroll_pos,
-               const std::vector<float> &upper, const std::vector<float> &lower)
+steps geometry(int width, int height, float ratio, int scroll_pos, const std::vector<float> &upper,
+               const std::vector<float> &lower)
 {
     steps out;
-    plot_geometry(width, height, ratio, scroll_pos, static_cast<int>(upper.size()),
-                  upper.data(), lower.data(), collect, &out);
+    plot_geometry(width, height, ratio, scroll_pos, static_cast<int>(upper.size()), upper.data(),
+                  lower.data(), collect, &out);
     return out;
 }
 
@@ -61,11 +60,9 @@ const std::vector<float> EXAMPLE_SAMPLES = {0, 1, -1, -0.5f};
 const std::vector<float> EXAMPLE_DISPLAY = {0, 2, 4, 1};
 
 const steps EXAMPLE_STEPS = {
-    "move_to 0 100", "line_to 300 100",
-    "move_to 0 50", "line_to 4 50",
-    "move_to 0 50", "line_to 1 5", "line_to 2 95", "line_to 3 72",
-    "move_to 0 201", "line_to 4 201",
-    "move_to 0 201", "line_to 1 156", "line_to 2 111", "line_to 3 179",
+    "move_to 0 100", "line_to 300 100", "move_to 0 50",  "line_to 4 50",  "move_to 0 50",
+    "line_to 1 5",   "line_to 2 95",    "line_to 3 72",  "move_to 0 201", "line_to 4 201",
+    "move_to 0 201", "line_to 1 156",   "line_to 2 111", "line_to 3 179",
 };
 
 TEST(plot_fill, is_the_float_nearest_to_0_9)
@@ -83,11 +80,9 @@ TEST(plot_geometry, example_300_by_201)
 TEST(plot_geometry, example_from_scroll_pos_1)
 {
     EXPECT_EQ(geometry(300, 201, 0.5f, 1, EXAMPLE_SAMPLES, EXAMPLE_DISPLAY),
-              (steps{"move_to 0 100", "line_to 300 100",
-                     "move_to 0 50", "line_to 4 50",
-                     "move_to 0 5", "line_to 1 95", "line_to 2 72",
-                     "move_to 0 201", "line_to 4 201",
-                     "move_to 0 156", "line_to 1 111", "line_to 2 179"}));
+              (steps{"move_to 0 100", "line_to 300 100", "move_to 0 50", "line_to 4 50",
+                     "move_to 0 5", "line_to 1 95", "line_to 2 72", "move_to 0 201",
+                     "line_to 4 201", "move_to 0 156", "line_to 1 111", "line_to 2 179"}));
 }
 
 TEST(plot_geometry, largest_value_0_scales_as_1)
@@ -104,10 +99,10 @@ TEST(plot_geometry, gain_keeps_single_precision)
     std::vector<float> a = {0, 1, 5};
     std::vector<int> ys = rows(geometry(100, 61, 0.5f, 0, a, a));
     ASSERT_EQ(ys.size(), 12u);
-    EXPECT_EQ(ys[2], 30);   // upper zero line
-    EXPECT_EQ(ys[6], 4);    // upper pane, value 5
-    EXPECT_EQ(ys[7], 61);   // lower zero line
-    EXPECT_EQ(ys[11], 35);  // lower pane, value 5
+    EXPECT_EQ(ys[2], 30);  // upper zero line
+    EXPECT_EQ(ys[6], 4);   // upper pane, value 5
+    EXPECT_EQ(ys[7], 61);  // lower zero line
+    EXPECT_EQ(ys[11], 35); // lower pane, value 5
 }
 
 TEST(plot_geometry, offset_keeps_single_precision)
@@ -118,19 +113,18 @@ TEST(plot_geometry, offset_keeps_single_precision)
     // and 21, where an offset kept in double would truncate to -6.  The
     // gain 10 x PLOT_FILL rounds to 9.
     std::vector<float> a = {-0.7f, 0.3f};
-    EXPECT_EQ(geometry(50, 21, 0.5f, 0, a, a),
-              (steps{"move_to 0 10", "line_to 50 10",
-                     "move_to 0 3", "line_to 2 3",
-                     "move_to 0 9", "line_to 1 1",
-                     "move_to 0 14", "line_to 2 14",
-                     "move_to 0 20", "line_to 1 12"}));
+    EXPECT_EQ(
+        geometry(50, 21, 0.5f, 0, a, a),
+        (steps{"move_to 0 10", "line_to 50 10", "move_to 0 3", "line_to 2 3", "move_to 0 9",
+               "line_to 1 1", "move_to 0 14", "line_to 2 14", "move_to 0 20", "line_to 1 12"}));
 }
 
 TEST(plot_geometry, nan_lies_on_the_zero_line)
 {
     std::vector<float> a = {0, NaN, 1, -1};
     std::vector<int> ys = rows(geometry(300, 201, 0.5f, 0, a, a));
-    EXPECT_EQ(ys, (std::vector<int>{100, 100, 50, 50, 50, 50, 5, 95, 151, 151, 151, 151, 106, 196}));
+    EXPECT_EQ(ys,
+              (std::vector<int>{100, 100, 50, 50, 50, 50, 5, 95, 151, 151, 151, 151, 106, 196}));
 }
 
 TEST(plot_geometry, flat_arrays_lie_on_the_base_line)
@@ -152,7 +146,7 @@ TEST(plot_geometry, runs_past_the_right_edge)
     steps s = geometry(3, 100, 0.5f, 2, a, a);
     ASSERT_EQ(s.size(), 2u * (10 - 2) + 6);
     EXPECT_EQ(s[1], "line_to 3 50");
-    EXPECT_EQ(s[3], "line_to 10 50");  // zero lines end at the sample count
+    EXPECT_EQ(s[3], "line_to 10 50"); // zero lines end at the sample count
     EXPECT_EQ(s[11].substr(0, 10), "line_to 7 ");
     EXPECT_EQ(s.back().substr(0, 10), "line_to 7 ");
 }
@@ -160,8 +154,7 @@ TEST(plot_geometry, runs_past_the_right_edge)
 TEST(plot_geometry, no_sample_to_start_from_draws_only_the_splitter)
 {
     std::vector<float> none;
-    EXPECT_EQ(geometry(300, 201, 0.5f, 0, none, none),
-              (steps{"move_to 0 100", "line_to 300 100"}));
+    EXPECT_EQ(geometry(300, 201, 0.5f, 0, none, none), (steps{"move_to 0 100", "line_to 300 100"}));
     for (int p : {-1, 4, 5}) {
         SCOPED_TRACE(p);
         EXPECT_EQ(geometry(300, 201, 0.5f, p, EXAMPLE_SAMPLES, EXAMPLE_DISPLAY),
@@ -184,7 +177,7 @@ TEST(plot_geometry, infinite_values_do_not_upset_the_pane)
     std::vector<float> a = {INF, 1, -INF};
     std::vector<int> ys = rows(geometry(10, 201, 0.5f, 0, a, a));
     EXPECT_EQ(ys.size(), 12u);
-    EXPECT_EQ(ys[2], 100);  // k = 0 and offset NaN: all on the base line
+    EXPECT_EQ(ys[2], 100); // k = 0 and offset NaN: all on the base line
     EXPECT_EQ(ys[5], 100);
 }
 
@@ -249,9 +242,8 @@ TEST_F(plot_test, showing_the_bar_runs_a_nested_size_change_and_paint)
     fake.log.clear();
     paint();
     // The bar takes 17 rows: both paints draw at the new height, 184.
-    steps expected = {"begin_paint", "scroll_range 0 100", "size 300 184",
-                      "scroll_pos 0",
-                      "begin_paint", "scroll_range 0 100"};
+    steps expected = {"begin_paint",  "scroll_range 0 100", "size 300 184",
+                      "scroll_pos 0", "begin_paint",        "scroll_range 0 100"};
     steps nested = on_screen(geometry(300, 184, 0.5f, 0, a, a), a.size(), 300);
     // The polylines run from column 0 to the right edge, 300.
     ASSERT_EQ(nested.size(), 6u + 2 * 301);
@@ -327,4 +319,4 @@ TEST_F(plot_test, paint_of_many_samples_draws_only_the_client_area)
     }
 }
 
-}  // namespace
+} // namespace

@@ -11,13 +11,13 @@
 #include <vector>
 
 struct reference_file {
-    bool has_count;       // a decimal count that fits 32 bits leads the file
+    bool has_count; // a decimal count that fits 32 bits leads the file
     int count;
-    bool complete;        // has_count, count >= 0 and all its samples follow
+    bool complete; // has_count, count >= 0 and all its samples follow
     // Every number is plainly written (sign, digits, point, exponent) and
     // ends at white space or at the end of the file: such a file must load.
     bool plain;
-    std::vector<float> samples;  // as many as could be read, up to count
+    std::vector<float> samples; // as many as could be read, up to count
     // Offsets in the file of the first sample's first character and of the
     // character after it (both 0 without a first sample).
     std::size_t first_start, first_end;

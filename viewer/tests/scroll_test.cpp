@@ -9,7 +9,7 @@ namespace {
 using steps = std::vector<std::string>;
 
 class scroll_test : public viewer_test {
-protected:
+  protected:
     // Loads `count` samples into a client area `width` wide and paints, so
     // that scroll_max is count - width.
     void load_and_paint(int count, int width)
@@ -26,9 +26,18 @@ protected:
     {
         send(MSG_HSCROLL, static_cast<plat_wparam>(code) | (static_cast<plat_wparam>(thumb) << 16));
     }
-    void move(int y) { send(MSG_MOUSEMOVE, 0, words(17, y)); }
-    void press(int y) { send(MSG_LBUTTONDOWN, 1, words(17, y)); }
-    void release() { send(MSG_LBUTTONUP, 0, words(17, 0)); }
+    void move(int y)
+    {
+        send(MSG_MOUSEMOVE, 0, words(17, y));
+    }
+    void press(int y)
+    {
+        send(MSG_LBUTTONDOWN, 1, words(17, y));
+    }
+    void release()
+    {
+        send(MSG_LBUTTONUP, 0, words(17, 0));
+    }
 };
 
 struct scroll_case {
@@ -40,12 +49,12 @@ TEST_F(scroll_test, requests_with_scroll_max_25)
     load_and_paint(100, 75);
     ASSERT_EQ(state.scroll_max, 25);
     const scroll_case cases[] = {
-        {SCROLL_PAGERIGHT, 14, 24}, {SCROLL_PAGERIGHT, 15, 25}, {SCROLL_PAGERIGHT, 20, 25},
-        {SCROLL_PAGELEFT, 25, 15},  {SCROLL_PAGELEFT, 11, 1},   {SCROLL_PAGELEFT, 10, 0},
-        {SCROLL_LINERIGHT, 24, 25}, {SCROLL_LINERIGHT, 25, 25}, {SCROLL_LINELEFT, 5, 4},
+        {SCROLL_PAGERIGHT, 14, 24}, {SCROLL_PAGERIGHT, 15, 25},     {SCROLL_PAGERIGHT, 20, 25},
+        {SCROLL_PAGELEFT, 25, 15},  {SCROLL_PAGELEFT, 11, 1},       {SCROLL_PAGELEFT, 10, 0},
+        {SCROLL_LINERIGHT, 24, 25}, {SCROLL_LINERIGHT, 25, 25},     {SCROLL_LINELEFT, 5, 4},
         {SCROLL_LINELEFT, 0, 0},    {SCROLL_THUMBPOSITION, 13, 13}, {SCROLL_LEFT, 13, 13},
-        {SCROLL_RIGHT, 13, 13},     {SCROLL_ENDSCROLL, 13, 13}, {9, 13, 13},
-        {SCROLL_THUMBTRACK, 3, 30},  // the carried position, unchecked against scroll_max
+        {SCROLL_RIGHT, 13, 13},     {SCROLL_ENDSCROLL, 13, 13},     {9, 13, 13},
+        {SCROLL_THUMBTRACK, 3, 30}, // the carried position, unchecked against scroll_max
     };
     for (const scroll_case &c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << c.code << " from " << c.from);
@@ -55,8 +64,8 @@ TEST_F(scroll_test, requests_with_scroll_max_25)
         scroll(c.code, 30);
         EXPECT_EQ(state.scroll_pos, c.to);
         // Set again and repainted whatever the code.
-        EXPECT_EQ(fake.log, (steps{"scroll_pos " + std::to_string(c.to), "invalidate",
-                                   fake.log.back()}));
+        EXPECT_EQ(fake.log,
+                  (steps{"scroll_pos " + std::to_string(c.to), "invalidate", fake.log.back()}));
         EXPECT_EQ(fake.log.back().rfind("default 0x114 ", 0), 0u);
     }
 }
@@ -87,7 +96,10 @@ struct size_case {
 TEST_F(scroll_test, size_changes_keep_the_view_in_the_samples)
 {
     const size_case cases[] = {
-        {1000, 900, 300, 700}, {1000, 500, 300, 500}, {200, 0, 300, 0}, {1000, 999, 0, 999},
+        {1000, 900, 300, 700},
+        {1000, 500, 300, 500},
+        {200, 0, 300, 0},
+        {1000, 999, 0, 999},
     };
     for (const size_case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.count << " samples from " << c.from);
@@ -110,8 +122,8 @@ TEST_F(scroll_test, without_a_file)
 {
     state.scroll_pos = 0;
     EXPECT_EQ(send(MSG_SIZE, 0, words(300, 200)), DEFAULT_RESULT);
-    EXPECT_EQ(fake.log, (steps{"scroll_pos 0", "begin_paint", "end_paint",
-                               "default 0x5 0x0 0xc8012c"}));
+    EXPECT_EQ(fake.log,
+              (steps{"scroll_pos 0", "begin_paint", "end_paint", "default 0x5 0x0 0xc8012c"}));
     fake.log.clear();
     for (int code : {SCROLL_LINERIGHT, SCROLL_PAGERIGHT, SCROLL_THUMBTRACK}) {
         scroll(code, 7);
@@ -128,12 +140,12 @@ TEST_F(scroll_test, without_a_file)
     press(200);
     EXPECT_EQ(state.dragging, 0);
     EXPECT_EQ(state.split_ratio, 0.5f);
-    EXPECT_EQ(fake.log.size(), 2u);  // default processing only
+    EXPECT_EQ(fake.log.size(), 2u); // default processing only
 }
 
 TEST_F(scroll_test, view_stays_in_a_smaller_file_before_its_first_paint)
 {
-    load_and_paint(100, 75);  // scroll_max 25 until the next paint
+    load_and_paint(100, 75); // scroll_max 25 until the next paint
     open(data_file("small.dat", {1, 2, 3}));
     for (int i = 0; i < 5; i++)
         scroll(SCROLL_LINERIGHT);
@@ -248,13 +260,13 @@ TEST_F(scroll_test, wheel_turns_short_of_a_notch_add_up_by_direction)
 
 TEST_F(scroll_test, wheel_and_keys_do_nothing_without_a_file_shown)
 {
-    const int others[] = {0x26, 0x28, 'A', 0x0D};  // Up, Down, A, Enter
+    const int others[] = {0x26, 0x28, 'A', 0x0D}; // Up, Down, A, Enter
     auto all_do_nothing = [&](const char *when) {
         SCOPED_TRACE(when);
         for (const input_case &c : INPUT_CASES) {
             fake.log.clear();
             send(c.msg, c.wparam);
-            EXPECT_EQ(fake.log.size(), 1u) << c.what;  // the default processing only
+            EXPECT_EQ(fake.log.size(), 1u) << c.what; // the default processing only
         }
     };
     all_do_nothing("before any file");
@@ -288,9 +300,8 @@ struct zone_case {
 TEST(over_splitter, grab_zone)
 {
     const zone_case cases[] = {
-        {400, 198, false}, {400, 199, true}, {400, 200, true}, {400, 201, true},
-        {400, 202, false}, {401, 198, false}, {401, 199, true}, {401, 202, true},
-        {401, 203, false},
+        {400, 198, false}, {400, 199, true}, {400, 200, true}, {400, 201, true},  {400, 202, false},
+        {401, 198, false}, {401, 199, true}, {401, 202, true}, {401, 203, false},
     };
     for (const zone_case &c : cases)
         EXPECT_EQ(over_splitter(c.y, c.height, 0.5f), c.over) << c.height << " " << c.y;
@@ -314,7 +325,7 @@ TEST_F(scroll_test, hovering_switches_the_class_cursor)
 }
 
 class drag_test : public scroll_test {
-protected:
+  protected:
     void SetUp() override
     {
         scroll_test::SetUp();
@@ -419,7 +430,7 @@ TEST_F(drag_test, drag_beyond_the_ends_is_not_clamped)
 
 TEST_F(drag_test, drag_with_no_client_rows_keeps_the_line_reachable)
 {
-    fake.client_height = 0;  // minimised
+    fake.client_height = 0; // minimised
     paint();
     ASSERT_EQ(state.client_height, 0);
     move(0);
@@ -468,7 +479,7 @@ TEST_F(drag_test, presses_and_releases_by_state)
     move(200);
     press(200);
     move(240);
-    press(0xFFF0);  // the pointer row is the unsigned high word
+    press(0xFFF0); // the pointer row is the unsigned high word
     EXPECT_EQ(state.dragging, 1);
     EXPECT_EQ(state.drag_start_y, 0xFFF0);
     EXPECT_EQ(state.drag_start_ratio, 0.6f);
@@ -480,4 +491,4 @@ TEST_F(drag_test, presses_and_releases_by_state)
     EXPECT_TRUE(log_lines("class_cursor").empty());
 }
 
-}  // namespace
+} // namespace

@@ -49,8 +49,8 @@ TEST_F(state_test, transforms_before_a_load_do_nothing)
     for (int id : TRANSFORMS) {
         fake.log.clear();
         EXPECT_EQ(send(MSG_COMMAND, id), DEFAULT_RESULT);
-        EXPECT_EQ(fake.log, std::vector<std::string>{
-                                "default 0x111 0x" + std::to_string(id) + " 0x0"});
+        EXPECT_EQ(fake.log,
+                  std::vector<std::string>{"default 0x111 0x" + std::to_string(id) + " 0x0"});
         EXPECT_EQ(state.display, nullptr);
     }
 }
@@ -70,8 +70,8 @@ TEST_F(state_test, cancelled_first_dialog_gives_an_empty_display)
         send(MSG_COMMAND, id);
     fake.log.clear();
     paint();
-    EXPECT_EQ(fake.log, (std::vector<std::string>{"begin_paint", "end_paint",
-                                                  "default 0xf 0x0 0x0"}));
+    EXPECT_EQ(fake.log,
+              (std::vector<std::string>{"begin_paint", "end_paint", "default 0xf 0x0 0x0"}));
 
     // The empty display is released with the window.
     send(MSG_DESTROY);
@@ -86,8 +86,8 @@ TEST_F(state_test, open_shows_a_copy_from_the_first_sample)
     EXPECT_NE(state.display, state.samples);
     EXPECT_EQ(state.scroll_pos, 0);
     std::vector<std::string> tail(fake.log.end() - 3, fake.log.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"invalidate", "scroll_pos 0",
-                                              "default 0x111 0x0 0x0"}));
+    EXPECT_EQ(tail,
+              (std::vector<std::string>{"invalidate", "scroll_pos 0", "default 0x111 0x0 0x0"}));
 }
 
 TEST_F(state_test, transforms_fill_the_display_from_the_samples)
@@ -193,9 +193,8 @@ TEST_F(state_test, exit_destroys_the_window_and_quits_with_0)
 {
     load(EIGHT);
     EXPECT_EQ(send(MSG_COMMAND, CMD_EXIT), DEFAULT_RESULT);
-    EXPECT_EQ(fake.log, (std::vector<std::string>{
-                            "close", "default 0x10 0x0 0x0", "quit 0",
-                            "default 0x111 0x1 0x0"}));
+    EXPECT_EQ(fake.log, (std::vector<std::string>{"close", "default 0x10 0x0 0x0", "quit 0",
+                                                  "default 0x111 0x1 0x0"}));
     EXPECT_TRUE(fake.quit_posted);
     EXPECT_EQ(fake.quit_code, 0);
     EXPECT_EQ(state.samples, nullptr);
@@ -205,8 +204,8 @@ TEST_F(state_test, exit_destroys_the_window_and_quits_with_0)
 TEST_F(state_test, other_command_ids_do_nothing)
 {
     load(EIGHT);
-    for (plat_wparam id : {plat_wparam{5}, plat_wparam{0x10000}, plat_wparam{0x10002},
-                           ~plat_wparam{0}}) {
+    for (plat_wparam id :
+         {plat_wparam{5}, plat_wparam{0x10000}, plat_wparam{0x10002}, ~plat_wparam{0}}) {
         fake.log.clear();
         EXPECT_EQ(send(MSG_COMMAND, id), DEFAULT_RESULT);
         ASSERT_EQ(fake.log.size(), 1u);
@@ -215,7 +214,7 @@ TEST_F(state_test, other_command_ids_do_nothing)
     }
 }
 
-}  // namespace
+} // namespace
 
 // A close that reaches the window from outside while the open command's
 // dialog or a box of the reader is up (for an opened or a dropped file)
@@ -226,9 +225,9 @@ TEST_F(state_test, other_command_ids_do_nothing)
 struct destroyed_while_open {
     const char *name;
     bool choose;
-    const char *file_text;  // the chosen (or dropped) file's bytes
-    bool in_box;            // the close arrives in the reader's box, not the dialog
-    bool dropped;           // the file is dropped on the window, not opened
+    const char *file_text; // the chosen (or dropped) file's bytes
+    bool in_box;           // the close arrives in the reader's box, not the dialog
+    bool dropped;          // the file is dropped on the window, not opened
 };
 
 const destroyed_while_open DESTROYED_WHILE_OPEN[] = {

@@ -28,7 +28,7 @@ void reset_recording(plat_window_proc proc);
 plat_lparam words(int low, int high);
 
 class viewer_test : public testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

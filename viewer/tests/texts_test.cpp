@@ -27,4 +27,4 @@ TEST(texts, russian_texts_read_right_in_windows_1251)
         EXPECT_EQ(utf8_from_1251(c.bytes), c.reads);
 }
 
-}  // namespace
+} // namespace

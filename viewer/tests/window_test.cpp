@@ -51,9 +51,14 @@ TEST_F(window_test, destroy_returns_0_without_default_processing)
 }
 
 const steps START_UP = {
-    "load_cursor sizens", "load_cursor arrow",
-    "app_icon", "load_cursor arrow", "white_brush", "register_class",
-    "create_window Dat Dat 0xcf0000 instance", "default 0x1 0x0 0x0",
+    "load_cursor sizens",
+    "load_cursor arrow",
+    "app_icon",
+    "load_cursor arrow",
+    "white_brush",
+    "register_class",
+    "create_window Dat Dat 0xcf0000 instance",
+    "default 0x1 0x0 0x0",
     "create_popup_menu menu0",
     "append_menu menu0 0x0 0 &Open",
     "append_menu menu0 0x0 1 E&xit",
@@ -65,20 +70,21 @@ const steps START_UP = {
     "append_menu menu2 0x10 menu0 &File",
     "append_menu menu2 0x10 menu1 Tr&ansform",
     "set_menu main menu2",
-    "show_window 5", "update_window", "draw_menu_bar",
+    "show_window 5",
+    "update_window",
+    "draw_menu_bar",
 };
 
 TEST_F(window_test, entry_function_sets_up_and_exit_ends_with_0)
 {
-    fake.proc = nullptr;  // the registered class brings the procedure
+    fake.proc = nullptr; // the registered class brings the procedure
     fake.client_height = 321;
     fake.queue = {{MSG_COMMAND, CMD_EXIT, 0}};
     EXPECT_EQ(viewer_main(INSTANCE, SHOW), 0);
 
     steps expected = START_UP;
     expected.insert(expected.end(), {"translate 0x111", "dispatch 0x111", "close",
-                                     "default 0x10 0x0 0x0", "quit 0",
-                                     "default 0x111 0x1 0x0"});
+                                     "default 0x10 0x0 0x0", "quit 0", "default 0x111 0x1 0x0"});
     EXPECT_EQ(fake.log, expected);
 
     const plat_window_class &wc = fake.registered;
@@ -105,12 +111,9 @@ TEST_F(window_test, typical_session_through_the_message_loop)
     fake.proc = nullptr;
     std::string path = data_file("session.dat", {0.5f, 1, -2.25f, 0.3f});
     fake.dialog_answers.push_back({true, path, {{MSG_PAINT, 0, 0}}});
-    fake.queue = {{MSG_PAINT, 0, 0},
-                  {MSG_COMMAND, CMD_OPEN, 0},
-                  {MSG_PAINT, 0, 0},
-                  {MSG_COMMAND, CMD_POWER_SPECTRUM, 0},
-                  {MSG_PAINT, 0, 0},
-                  {MSG_CLOSE, 0, 0}};
+    fake.queue = {{MSG_PAINT, 0, 0}, {MSG_COMMAND, CMD_OPEN, 0},
+                  {MSG_PAINT, 0, 0}, {MSG_COMMAND, CMD_POWER_SPECTRUM, 0},
+                  {MSG_PAINT, 0, 0}, {MSG_CLOSE, 0, 0}};
     EXPECT_EQ(viewer_main(INSTANCE, SHOW), 0);
     EXPECT_EQ(log_lines("begin_paint").size(), 4u);
     EXPECT_EQ(draw_steps().size(), 2u * (2 * 4 + 6));
@@ -156,4 +159,4 @@ TEST_F(window_test, window_creation_failure_ends_with_minus_1)
     EXPECT_TRUE(log_lines("show_window").empty());
 }
 
-}  // namespace
+} // namespace

@@ -24,8 +24,7 @@
 #include "win32_text.h"
 
 // Each paint cycle keeps the platform's record inside the viewer's one.
-static_assert(sizeof(PAINTSTRUCT) <= sizeof(((plat_paint *)0)->store),
-              "paint record does not fit");
+static_assert(sizeof(PAINTSTRUCT) <= sizeof(((plat_paint *)0)->store), "paint record does not fit");
 static_assert(alignof(PAINTSTRUCT) <= 16, "paint record alignment");
 
 static_assert(sizeof(plat_msg_id) == sizeof(UINT), "message id width");
@@ -33,7 +32,10 @@ static_assert(sizeof(plat_wparam) == sizeof(WPARAM), "wparam width");
 static_assert(sizeof(plat_lparam) == sizeof(LPARAM), "lparam width");
 static_assert(sizeof(plat_result) == sizeof(LRESULT), "result width");
 
-static HWND hwnd(plat_window window) { return static_cast<HWND>(window); }
+static HWND hwnd(plat_window window)
+{
+    return static_cast<HWND>(window);
+}
 
 static PAINTSTRUCT *paint_record(plat_paint *paint)
 {
@@ -47,16 +49,15 @@ static PAINTSTRUCT *paint_record(plat_paint *paint)
 // thunk below, which passes every message on unchanged.
 static plat_window_proc class_proc;
 
-static LRESULT CALLBACK window_thunk(HWND window, UINT msg, WPARAM wparam,
-                                     LPARAM lparam)
+static LRESULT CALLBACK window_thunk(HWND window, UINT msg, WPARAM wparam, LPARAM lparam)
 {
     if (!class_proc)
         return DefWindowProcA(window, msg, wparam, lparam);
     return class_proc(window, msg, wparam, lparam);
 }
 
-plat_result plat_default_proc(plat_window window, plat_msg_id msg,
-                              plat_wparam wparam, plat_lparam lparam)
+plat_result plat_default_proc(plat_window window, plat_msg_id msg, plat_wparam wparam,
+                              plat_lparam lparam)
 {
     return DefWindowProcA(hwnd(window), msg, wparam, lparam);
 }
@@ -207,12 +208,11 @@ int plat_register_class(const plat_window_class *wc)
     return RegisterClassA(&cls) != 0;
 }
 
-plat_window plat_create_window(const char *class_name, const char *title,
-                               unsigned long style, plat_instance instance)
+plat_window plat_create_window(const char *class_name, const char *title, unsigned long style,
+                               plat_instance instance)
 {
     return CreateWindowExA(WS_EX_ACCEPTFILES, class_name, title, static_cast<DWORD>(style),
-                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                           CW_USEDEFAULT, NULL, NULL,
+                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, NULL, NULL,
                            static_cast<HINSTANCE>(instance), NULL);
 }
 
@@ -226,8 +226,7 @@ plat_menu plat_create_popup_menu(void)
     return CreatePopupMenu();
 }
 
-void plat_append_menu(plat_menu menu, unsigned int flags, uintptr_t item,
-                      const char *text)
+void plat_append_menu(plat_menu menu, unsigned int flags, uintptr_t item, const char *text)
 {
     wchar_t *wide = widen_1251(text);
     if (wide)

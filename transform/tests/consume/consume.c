@@ -27,8 +27,8 @@ int main(void)
 
     bad |= fht(h, 4) != 0 || check("fht", h, h_want, 4);
     bad |= spectr_har(x, a, 4) != 0 || check("spectr_har", a, a_want, 4);
-    bad |= furie_har(x, r, i, 4) != 0 || furie_inv(back, r, i, 4) != 0
-           || check("furie_inv", back, inv_want, 4);
+    bad |= furie_har(x, r, i, 4) != 0 || furie_inv(back, r, i, 4) != 0 ||
+           check("furie_inv", back, inv_want, 4);
     puts(bad ? "c consumer: FAILED" : "c consumer: ok");
     return bad;
 }

@@ -15,8 +15,8 @@ int main(int argc, char **argv)
         fputs("usage: lockhold FILE SECONDS\n", stderr);
         return 2;
     }
-    HANDLE f = CreateFileA(argv[1], GENERIC_READ, 0, NULL, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, NULL);
+    HANDLE f =
+        CreateFileA(argv[1], GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (f == INVALID_HANDLE_VALUE) {
         fprintf(stderr, "lockhold: cannot open %s (error %lu)\n", argv[1],
                 (unsigned long)GetLastError());

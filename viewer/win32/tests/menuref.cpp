@@ -29,9 +29,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int show)
     wc.lpszClassName = L"MenuRef";
     if (!RegisterClassW(&wc))
         return 1;
-    HWND w = CreateWindowExW(0, L"MenuRef", L"MenuRef", WS_OVERLAPPEDWINDOW,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                             CW_USEDEFAULT, NULL, NULL, instance, NULL);
+    HWND w =
+        CreateWindowExW(0, L"MenuRef", L"MenuRef", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, NULL, NULL, instance, NULL);
     if (!w)
         return 1;
     HMENU file = CreatePopupMenu();

@@ -20,8 +20,8 @@ namespace {
 
 struct raster {
     int width, height;
-    std::vector<char> dark;  // width x height pixels drawn by horizontal lines
-    draw_step at;            // the current point
+    std::vector<char> dark; // width x height pixels drawn by horizontal lines
+    draw_step at;           // the current point
 };
 
 void take_step(void *context, draw_step step)
@@ -37,7 +37,7 @@ void take_step(void *context, draw_step step)
     r.at = step;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -89,11 +89,11 @@ int main(int argc, char **argv)
         // The drag's rule: the line moves by the pointer's travel, counted
         // from the unrounded row of the ratio at the press.
         double press = atoi(argv[7]), move = atoi(argv[8]);
-        split_ratio = static_cast<float>(
-            (static_cast<double>(r.height) * 0.5f - press + move) / r.height);
+        split_ratio =
+            static_cast<float>((static_cast<double>(r.height) * 0.5f - press + move) / r.height);
     }
-    plot_geometry(r.width, r.height, split_ratio, scroll_pos, n, samples.data(),
-                  samples.data(), take_step, &r);
+    plot_geometry(r.width, r.height, split_ratio, scroll_pos, n, samples.data(), samples.data(),
+                  take_step, &r);
     for (int y = 0; y < r.height; y++) {
         const char *row = &r.dark[static_cast<size_t>(y) * r.width];
         if (2 * std::count(row + from, row + to, 1) >= to - from)

@@ -68,8 +68,7 @@ TEST(Win32Menu, ItemsReadAsTheirUnicodeTexts)
     plat_append_menu(popup, PLAT_MF_STRING, 2, TEXT_MENU_HARTLEY);
     plat_append_menu(popup, PLAT_MF_STRING, 3, TEXT_MENU_POWER_SPECTRUM);
     plat_append_menu(popup, PLAT_MF_STRING, 4, TEXT_MENU_PHASE_SPECTRUM);
-    plat_append_menu(bar, PLAT_MF_POPUP, reinterpret_cast<uintptr_t>(popup),
-                     TEXT_MENU_TRANSFORM);
+    plat_append_menu(bar, PLAT_MF_POPUP, reinterpret_cast<uintptr_t>(popup), TEXT_MENU_TRANSFORM);
 
     HMENU p = static_cast<HMENU>(popup);
     ASSERT_EQ(GetMenuItemCount(p), 3);
@@ -90,9 +89,9 @@ TEST(Win32Menu, ItemsReadAsTheirUnicodeTexts)
 // A window of a class registered through the seam, whose procedure records
 // what reaches it.
 struct record {
-    int sizes;         // size changes seen
-    int last_width;    // width carried by the last one
-    plat_msg_id msg;   // the last message outside the window's own traffic
+    int sizes;       // size changes seen
+    int last_width;  // width carried by the last one
+    plat_msg_id msg; // the last message outside the window's own traffic
     plat_wparam wparam;
     plat_lparam lparam;
 };
@@ -116,7 +115,7 @@ plat_result recording_proc(plat_window w, plat_msg_id msg, plat_wparam wp, plat_
 }
 
 class Win32Window : public ::testing::Test {
-protected:
+  protected:
     plat_window window = nullptr;
 
     void SetUp() override
@@ -172,8 +171,11 @@ TEST_F(Win32Window, ScrollBarVisibilityFollowsTheRange)
     ASSERT_FALSE(bar_shown());
     const int full = client_height();
     // 0..100 is the platform's default range: setting it alone shows no bar.
-    struct step { int min, max; bool shown; } steps[] = {
-        {0, 100, true}, {0, 0, false}, {0, 250, true}, {0, 1, true},
+    struct step {
+        int min, max;
+        bool shown;
+    } steps[] = {
+        {0, 100, true}, {0, 0, false},  {0, 250, true},   {0, 1, true},
         {0, 100, true}, {0, -5, false}, {0, 70000, true}, {0, 0, false},
     };
     for (const step &s : steps) {
@@ -275,7 +277,8 @@ HGLOBAL make_drop(const wchar_t *const *names, int count)
     size_t chars = 1;
     for (int i = 0; i < count; i++)
         chars += wcslen(names[i]) + 1;
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + chars * sizeof(wchar_t));
+    HGLOBAL memory =
+        GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + chars * sizeof(wchar_t));
     if (!memory)
         return nullptr;
     DROPFILES *record = static_cast<DROPFILES *>(GlobalLock(memory));
@@ -322,4 +325,4 @@ TEST(Win32Drop, FirstFileOpensUnderItsWideName)
     _wremove(first.c_str());
 }
 
-}  // namespace
+} // namespace

@@ -19,8 +19,8 @@
 
 static Display *dpy;
 static Window source, target;
-static Atom a_enter, a_position, a_status, a_drop, a_leave, a_finished, a_selection,
-    a_copy, a_uri_list, a_targets, a_aware;
+static Atom a_enter, a_position, a_status, a_drop, a_leave, a_finished, a_selection, a_copy,
+    a_uri_list, a_targets, a_aware;
 static char uri[8192];
 
 /* file:// and the path, its bytes outside the unreserved set and '/' as %XX,
@@ -154,7 +154,8 @@ int main(int argc, char **argv)
     unsigned long count, rest;
     unsigned char *data = NULL;
     if (XGetWindowProperty(dpy, target, a_aware, 0, 1, False, XA_ATOM, &type, &format, &count,
-                           &rest, &data) != Success || count != 1) {
+                           &rest, &data) != Success ||
+        count != 1) {
         fputs("xdrop: the window does not take drops\n", stderr);
         return 2;
     }
