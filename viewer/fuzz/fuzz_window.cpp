@@ -21,8 +21,8 @@
 // draws starts from a sample that exists (checked as each paint ends).  After an
 // open the lower pane is a copy of the samples from the first sample on; a
 // transform leaves the samples and the view alone and puts the library's
-// result in the lower pane (with the library's memory refused: the plain
-// copy for CMD_HARTLEY, the earlier content for the spectra); other messages
+// result in the lower pane (with its memory refused: the box for memory and
+// the earlier content); other messages
 // change nothing.  A given file loads as from the dialog or is refused with
 // a box that leaves the samples, the lower pane and the view alone.  A wheel
 // turn or a key moves the view only, by its direction and at most a page a
@@ -297,42 +297,57 @@ void open_file(dialog_choice answer)
 }
 
 // What the lower pane must hold after a transform command: the transform
-// of the samples, or, when the library's scratch memory was refused, the
-// untransformed copy (Hartley) or what it held before (the spectra).
+// of the samples, or, when its memory was refused, what it held before.
 void expected_display(int command, bool refused, std::vector<float> *want)
 {
+    if (refused)
+        return;
     int n = state.sample_count;
     const float *x = state.samples;
     alloc_watch_pause(true);
     if (command == CMD_HARTLEY) {
         want->assign(x, x + n);
-        if (!refused)
-            FUZZ_CHECK(fht(want->data(), n) == 0, "fht of %d samples", n);
-    } else if (!refused && n >= 1) {
+        FUZZ_CHECK(fht(want->data(), n) == 0, "fht of %d samples", n);
+    } else if (n >= 1) {
         auto run_spectrum = command == CMD_POWER_SPECTRUM ? spectr_har : argument_har;
         FUZZ_CHECK(run_spectrum(x, want->data(), n) == 0, "spectrum of %d samples", n);
     }
     alloc_watch_pause(false);
 }
 
+// A transform: the library's result in the lower pane, or, with its memory
+// refused, the box for memory and the lower pane as it was (the box's loop
+// may move the view, or destroy the window).
 void transform(int command)
 {
     float *before = state.samples;
     int count = state.sample_count, pos = state.scroll_pos;
     run.snapshot.assign(before, before ? before + count : before);
     run.display_before.assign(state.display, state.display ? state.display + count : nullptr);
+    std::size_t boxes = fake.boxes.size();
     int failures = alloc_watch_state().failures;
     deliver_to_window(MSG_COMMAND, static_cast<plat_wparam>(command), 0);
+    bool refused = alloc_watch_state().failures > failures;
+    bool boxed = fake.boxes.size() > boxes;
+    FUZZ_CHECK(refused == boxed, "command %d: memory %s, %s box", command,
+               refused ? "refused" : "granted", boxed ? "a" : "no");
+    FUZZ_CHECK(!boxed || fake.boxes[boxes].caption == TEXT_CANNOT_ALLOCATE,
+               "command %d: the box of refused memory", command);
+    if (fake.destroyed) {
+        FUZZ_CHECK(boxed && !state.samples && !state.display && state.sample_count == 0,
+                   "arrays after a destruction inside command %d", command);
+        return;
+    }
     FUZZ_CHECK(state.samples == before && state.sample_count == count &&
                    (!before || same_floats(before, run.snapshot.data(), count)),
                "command %d changed the samples", command);
-    FUZZ_CHECK(state.scroll_pos == pos, "command %d moved the view", command);
+    FUZZ_CHECK(state.scroll_pos == pos || (boxed && !fake.during_box.empty()),
+               "command %d moved the view", command);
     if (!before || !state.display) {
         FUZZ_CHECK(same_floats(state.display, run.display_before.data(), state.display ? count : 0),
                    "command %d with no samples changed the display", command);
         return;
     }
-    bool refused = alloc_watch_state().failures > failures;
     expected_display(command, refused, &run.display_before);
     FUZZ_CHECK(same_floats(state.display, run.display_before.data(), count),
                "command %d%s: the display is not what the library gives", command,

@@ -1,10 +1,9 @@
 // command_alloc_test.cpp - the menu commands with the heap refusing one
 // allocation.  When the open command or a dropped file cannot have its own
 // display array, its box ends the process, and a drop arriving while the box
-// is up is released untaken; when a transform's library routine cannot have its
-// scratch memory (and returns -1), the repaint is still requested and the
-// lower pane shows what the display then holds: the untransformed copy
-// after the Hartley command, the earlier content after a spectrum.  The
+// is up is released untaken; when a transform cannot have its memory (its
+// own array, or the library's scratch memory, the routine returning -1),
+// the box says so and the lower pane keeps what it showed.  The
 // viewer's objects and the library are linked in with their malloc family
 // wrapped (alloc_watch.h), over the stand-in of the seam.
 #include <gtest/gtest.h>
@@ -128,29 +127,49 @@ const refused_transform REFUSED_TRANSFORMS[] = {
     {"phase spectrum after the Hartley transform", CMD_HARTLEY, CMD_PHASE_SPECTRUM},
 };
 
-TEST(transform_command, refused_scratch_memory_still_repaints)
+// Each allocation of a transform in turn refused, the command's own or the
+// library's scratch memory: the box for memory, owned by the window, and
+// the lower pane as it was before the command, with nothing left held.
+TEST(transform_command, refused_memory_says_so_and_keeps_the_lower_pane)
 {
     for (const refused_transform &c : REFUSED_TRANSFORMS) {
         SCOPED_TRACE(c.name);
-        fresh_window();
-        open_file(TWELVE_TEXT);
-        deliver_to_window(MSG_COMMAND, static_cast<plat_wparam>(c.before), 0);
-        std::vector<float> earlier = elements(state.display);
-        ASSERT_NE(earlier, TWELVE);
-        int invalidates = fake.invalidates;
+        int refusals = 0;
+        for (int k = 1;; k++) {
+            SCOPED_TRACE(k);
+            fresh_window();
+            open_file(TWELVE_TEXT);
+            deliver_to_window(MSG_COMMAND, static_cast<plat_wparam>(c.before), 0);
+            std::vector<float> earlier = elements(state.display);
+            ASSERT_NE(earlier, TWELVE);
+            int invalidates = fake.invalidates;
 
-        alloc_watch_start();
-        alloc_watch_fail_at(1);
-        deliver_to_window(MSG_COMMAND, static_cast<plat_wparam>(c.command), 0);
-        alloc_watch_report report = alloc_watch_state();
-        alloc_watch_stop();
+            alloc_watch_start();
+            alloc_watch_fail_at(k);
+            deliver_to_window(MSG_COMMAND, static_cast<plat_wparam>(c.command), 0);
+            alloc_watch_report report = alloc_watch_state();
+            alloc_watch_stop();
 
-        EXPECT_GT(report.failures, 0) << "the library asked for no memory";
-        EXPECT_EQ(report.held, 0);
-        EXPECT_EQ(fake.invalidates, invalidates + 1);
-        EXPECT_EQ(elements(state.samples), TWELVE);
-        EXPECT_EQ(elements(state.display), c.command == CMD_HARTLEY ? TWELVE : earlier);
-        release_arrays();
+            EXPECT_EQ(elements(state.samples), TWELVE);
+            if (report.failures == 0) {
+                // Past the command's last allocation: transformed, no box.
+                EXPECT_TRUE(fake.boxes.empty());
+                EXPECT_EQ(fake.invalidates, invalidates + 1);
+                EXPECT_NE(elements(state.display), earlier);
+                release_arrays();
+                break;
+            }
+            refusals++;
+            EXPECT_EQ(report.held, 0);
+            ASSERT_EQ(fake.boxes.size(), 1u);
+            EXPECT_EQ(fake.boxes[0].owner, MAIN_WINDOW);
+            EXPECT_EQ(fake.boxes[0].caption, TEXT_CANNOT_ALLOCATE);
+            EXPECT_EQ(fake.boxes[0].text, TEXT_ERROR_RU);
+            EXPECT_EQ(fake.invalidates, invalidates) << "nothing changed to repaint";
+            EXPECT_EQ(elements(state.display), earlier);
+            release_arrays();
+        }
+        EXPECT_GT(refusals, 0) << "the transform asked for no memory";
     }
 }
 

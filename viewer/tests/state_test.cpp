@@ -201,6 +201,36 @@ TEST_F(state_test, exit_destroys_the_window_and_quits_with_0)
     EXPECT_EQ(state.display, nullptr);
 }
 
+// Whether the display was present while a dialog or a box ran.
+bool display_seen_in_modal;
+
+void note_display_in_modal(bool in_modal)
+{
+    if (in_modal && state.display)
+        display_seen_in_modal = true;
+}
+
+// The open dialog's loop delivers every transform while the display is
+// absent: none fills a display (the spectra would write through a null
+// one), none repaints, and the open then goes on as ever.
+TEST_F(state_test, transforms_from_the_open_dialog_leave_the_absent_display_alone)
+{
+    load(EIGHT);
+    send(MSG_COMMAND, CMD_POWER_SPECTRUM);
+    fake.log.clear();
+    display_seen_in_modal = false;
+    fake.after_message = note_display_in_modal;
+    cancel_open({{MSG_COMMAND, CMD_HARTLEY, 0},
+                 {MSG_COMMAND, CMD_POWER_SPECTRUM, 0},
+                 {MSG_COMMAND, CMD_PHASE_SPECTRUM, 0}});
+    fake.after_message = nullptr;
+    EXPECT_FALSE(display_seen_in_modal);
+    EXPECT_TRUE(fake.boxes.empty());
+    EXPECT_EQ(log_lines("invalidate").size(), 1u) << "only the open's own repaint";
+    EXPECT_EQ(samples(), EIGHT);
+    EXPECT_EQ(display(), EIGHT);
+}
+
 TEST_F(state_test, other_command_ids_do_nothing)
 {
     load(EIGHT);
