@@ -4,7 +4,7 @@
 // open-file dialog and process exit only through the operations declared
 // here.  The Win32 layer (viewer/win32/) implements them over the real
 // platform; the tests and fuzz targets implement them with the stand-in in
-// testing/stand_in.h.  The types are the viewer's own, so this header needs
+// viewer/tests/stand_in.h.  The types are the viewer's own, so this header needs
 // no platform header.
 //
 // Texts handed to the seam are byte strings: ASCII for the English texts,
