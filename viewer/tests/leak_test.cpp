@@ -32,7 +32,7 @@
 
 #include "alloc_watch.h"
 #include "commands.h"
-#include "given_file.h"
+#include "load.h"
 #include "stand_in.h"
 #include "state.h"
 #include "window.h"
