@@ -8,16 +8,32 @@
 #include "texts.h"
 #include "velkor.h"
 
-// Loads a file (or keeps the current samples when the dialog is cancelled or
-// the file refused), then shows a plain copy of the samples from the first
-// sample on.  While the dialog runs, `display` is absent, so paints arriving
-// from its modal loop draw nothing.
+// Loads a file, or keeps the current samples when the dialog is cancelled
+// or the file refused, then shows the lower pane as a plain copy of the
+// samples from the first sample on.  While the dialog runs, `display` is
+// absent, so paints arriving from its modal loop draw nothing; its array is
+// put aside meanwhile and takes the copy again when nothing was loaded, so
+// that needs no memory.
 static void open_command(plat_window window)
 {
-    free_sample_array(state.display);
+    float *kept = state.display;
     state.display = nullptr;
-    open_data_file(window);
-    show_plain_copy(window);
+    const bool loaded = open_data_file(window);
+    if (loaded || state.destroyed) {
+        free_sample_array(kept);
+        if (state.destroyed)
+            return;
+    } else {
+        // A cancelled first dialog gives a present, empty display.
+        state.display = kept ? kept : new_sample_array(state.sample_count);
+        if (!state.display) {
+            plat_message_box(window, TEXT_ERROR_RU, TEXT_CANNOT_ALLOCATE);
+            if (state.destroyed)
+                return;
+        }
+        copy_samples(state.display, state.samples, state.sample_count);
+    }
+    show_from_start(window);
 }
 
 // The Hartley transform of the samples in a new array that replaces the

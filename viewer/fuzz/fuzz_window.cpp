@@ -29,14 +29,13 @@
 // notch, and with no file shown changes nothing; after every operation the
 // scroll box sits at the view's position.  Every drop is opened or released
 // exactly once, and none that arrived inside a modal loop is opened.  A
-// fatal end comes only from a refused allocation or a vanished file, with
-// its box.  After the destruction nothing stays allocated.
+// refusal (a vanished file, a malformed one, a refused allocation) gets its
+// box and ends nothing.  After the destruction nothing stays allocated.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sanitizer/allocator_interface.h>
 
 #include <algorithm>
 #include <cmath>
-#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -44,7 +43,6 @@
 #include <string>
 #include <vector>
 
-#include "fatal.h"
 #include "load.h"
 #include "alloc_watch.h"
 #include "fuzz_check.h"
@@ -128,7 +126,6 @@ const bool TRACE = std::getenv("FUZZ_TRACE") != nullptr;
 // What the checks need across a return to the exit point lives here.
 struct run_record {
     int op;
-    bool opening_missing;
     reference_file file; // the file being opened, as the reference reads it
     std::string text;    // its bytes
     float *samples_before;
@@ -250,7 +247,6 @@ void open_file(dialog_choice answer)
 {
     run.samples_before = state.samples;
     run.count_before = state.sample_count;
-    run.opening_missing = answer == CHOOSE_MISSING;
     const char *path = MISSING_PATH;
     if (answer == CHOOSE_FILE) {
         const std::uint8_t *bytes = reinterpret_cast<const std::uint8_t *>(run.text.data());
@@ -272,17 +268,24 @@ void open_file(dialog_choice answer)
                    "arrays after a destruction inside the open command");
         return;
     }
-    FUZZ_CHECK(answer != CHOOSE_MISSING, "a vanished file did not end the process");
+    FUZZ_CHECK(answer != CHOOSE_MISSING || refused, "a vanished file was not refused");
     // Loaded, refused or cancelled: the lower pane shows the samples again,
-    // from the first one on.
-    FUZZ_CHECK(state.display, "no display array after an open");
+    // from the first one on; only a first dialog whose empty display the
+    // heap refused leaves none, with the box for memory.
+    FUZZ_CHECK(state.display || (!state.samples && refused && memory_refused &&
+                                 fake.boxes.back().caption == TEXT_CANNOT_ALLOCATE),
+               "no display array after an open");
     FUZZ_CHECK(same_floats(state.display, state.samples, state.sample_count),
                "the display is not a copy of the samples after an open");
     FUZZ_CHECK(state.scroll_pos == 0, "scroll_pos %d after an open", state.scroll_pos);
     if (answer == CANCEL || refused) {
-        // Refused as malformed, or for memory where the heap refused a block.
-        FUZZ_CHECK(!refused || fake.boxes.back().caption == TEXT_BAD_DATA_FILE ||
-                       (memory_refused && fake.boxes.back().caption == TEXT_CANNOT_ALLOCATE),
+        // Refused as malformed, as vanished, or for memory where the heap
+        // refused a block.
+        const std::string &caption = refused ? fake.boxes.back().caption : "";
+        FUZZ_CHECK(!refused ||
+                       (answer == CHOOSE_MISSING ? caption == TEXT_CANNOT_OPEN_FILE
+                                                 : caption == TEXT_BAD_DATA_FILE) ||
+                       (memory_refused && caption == TEXT_CANNOT_ALLOCATE),
                    "a box on open");
         FUZZ_CHECK(state.samples == run.samples_before && state.sample_count == run.count_before,
                    "a cancelled or refused open changed the samples");
@@ -681,31 +684,6 @@ void one_message(FuzzedDataProvider &in, bool first)
                      static_cast<int>(fake.boxes.size()), fake.drawing_paints);
 }
 
-// The fatal boxes: a vanished file, with the old samples still in place,
-// or a refused allocation (or a negative count) for the arrays.
-void check_fatal(void)
-{
-    FUZZ_CHECK(fake.exit_status == FATAL_EXIT_STATUS, "exit status %d", fake.exit_status);
-    FUZZ_CHECK(!fake.boxes.empty(), "a fatal end with no box");
-    const seen_box &box = fake.boxes.back();
-    FUZZ_CHECK(box.owner == MAIN_WINDOW && box.text == TEXT_ERROR_RU, "the fatal box");
-    if (run.opening_missing) {
-        FUZZ_CHECK(box.caption == TEXT_CANNOT_OPEN_FILE, "box for a vanished file");
-        // A destruction inside the dialog released them; otherwise they stay.
-        FUZZ_CHECK(fake.destroyed ? !state.samples && !state.display
-                                  : state.samples == run.samples_before &&
-                                        state.sample_count == run.count_before,
-                   "a vanished file changed the samples");
-    } else {
-        FUZZ_CHECK(box.caption == TEXT_CANNOT_ALLOCATE, "a fatal box in %s", OP_NAMES[run.op]);
-        bool opening = run.op == OP_OPEN || run.op == OP_OPEN_GENERATED || run.op == OP_DROP ||
-                       run.op == OP_COMMAND_LINE;
-        bool negative = opening && run.file.has_count && run.file.count < 0;
-        FUZZ_CHECK(alloc_watch_state().failures > 0 || negative,
-                   "the fatal path for memory in %s with no allocation refused", OP_NAMES[run.op]);
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -722,34 +700,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fake.paint_ended = check_paint;
     run.dialog_loop.clear();
     run.op = -1;
-    run.opening_missing = false;
     run.file = reference_file();
     run.next_drop = 1;
 
     alloc_watch_start();
-    std::jmp_buf exit_point;
-    fake.exit_point = &exit_point;
-    if (setjmp(exit_point) == 0) {
-        deliver_to_window(MSG_CREATE, 0, 0);
-        for (int i = 0; i < MAX_MESSAGES && in.remaining_bytes() > 0 && !fake.destroyed; i++) {
-            one_message(in, i == 0);
-            check_drops();
-            FUZZ_CHECK(fake.destroyed || !file_shown(state) || fake.bar_pos == state.scroll_pos,
-                       "the scroll box at %d, the view at %d", fake.bar_pos, state.scroll_pos);
-        }
-        if (!fake.destroyed)
-            deliver_to_window(MSG_DESTROY, 0, 0);
-        FUZZ_CHECK(!state.samples && !state.display, "arrays left after the destruction");
-        FUZZ_CHECK(fake.quit_posted && fake.quit_code == 0, "no quit message with 0");
-    } else {
-        check_fatal();
+    deliver_to_window(MSG_CREATE, 0, 0);
+    for (int i = 0; i < MAX_MESSAGES && in.remaining_bytes() > 0 && !fake.destroyed; i++) {
+        one_message(in, i == 0);
         check_drops();
-        // The process would end here; its arrays go with it.
-        free_sample_array(state.samples);
-        free_sample_array(state.display);
-        state.samples = state.display = nullptr;
+        FUZZ_CHECK(fake.destroyed || !file_shown(state) || fake.bar_pos == state.scroll_pos,
+                   "the scroll box at %d, the view at %d", fake.bar_pos, state.scroll_pos);
     }
-    fake.exit_point = nullptr;
+    if (!fake.destroyed)
+        deliver_to_window(MSG_DESTROY, 0, 0);
+    FUZZ_CHECK(!state.samples && !state.display, "arrays left after the destruction");
+    FUZZ_CHECK(fake.quit_posted && fake.quit_code == 0, "no quit message with 0");
     fake.after_message = nullptr;
     fake.paint_ended = nullptr;
     int held = alloc_watch_state().held;

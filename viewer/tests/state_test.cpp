@@ -255,7 +255,7 @@ TEST_F(state_test, other_command_ids_do_nothing)
 struct destroyed_while_open {
     const char *name;
     bool choose;
-    const char *file_text; // the chosen (or dropped) file's bytes
+    const char *file_text; // the chosen (or dropped) file's bytes; null: none
     bool in_box;           // the close arrives in the reader's box, not the dialog
     bool dropped;          // the file is dropped on the window, not opened
 };
@@ -265,6 +265,8 @@ const destroyed_while_open DESTROYED_WHILE_OPEN[] = {
     {"a file chosen", true, "2\n5\n6\n", false, false},
     {"a malformed file's box", true, "3\n1\nx\n", true, false},
     {"a dropped malformed file's box", true, "3\n1\nx\n", true, true},
+    {"a negative count's box", true, "-1\n1\n", true, false},
+    {"a vanished file's box", true, nullptr, true, false},
 };
 
 TEST_F(state_test, close_inside_the_open_command_ends_with_0)
@@ -276,7 +278,8 @@ TEST_F(state_test, close_inside_the_open_command_ends_with_0)
         SCOPED_TRACE(c.name);
         reset_recording(nullptr);
         fake.dialog_answers.push_back({true, data_file("three.dat", {1, 2, 3}), {}});
-        std::string path = write_file("case.dat", c.file_text);
+        std::string path =
+            c.file_text ? write_file("case.dat", c.file_text) : (dir / "gone.dat").string();
         fake.dialog_answers.push_back(
             {c.choose, path, c.in_box ? std::vector<window_message>{} : close_then_more});
         if (c.in_box)
@@ -304,15 +307,4 @@ TEST_F(state_test, close_inside_the_open_command_ends_with_0)
         free_sample_array(state.display);
         state = viewer_state();
     }
-}
-
-// A close inside a fatal box: the process still ends with the fatal status,
-// having read nothing that the destruction released.
-TEST_F(state_test, close_inside_a_fatal_box_ends_with_minus_1)
-{
-    load({1, 2, 3});
-    fake.during_box = {{MSG_CLOSE, 0, 0}, {MSG_PAINT, 0, 0}};
-    std::string gone = (dir / "gone.dat").string();
-    EXPECT_EXIT(open(gone), testing::ExitedWithCode(EXIT_CODE_MINUS_1),
-                "box caption=<Немогу открыть файл> text=<Ошибка> owner=main\nexit -1");
 }

@@ -466,18 +466,38 @@ expect_box() {
 
 # A data file that exists but cannot be opened for reading: another program
 # holds it open with no sharing allowed (permissions would not stop root).
+# Chosen in the dialog, it gets the box and the viewer goes on with the
+# samples it showed, until it is closed.
 test_unopenable_file() {
-  local f="$WORK/locked.dat"
+  local f="$WORK/locked.dat" shown="$WORK/shown.dat"
   write_steps "$f" 8 4 1 -1
+  write_steps "$shown" 200 100 2 -1
   (cd "$WORK" && exec timeout -k 5 60 wine "$BIN/lockhold.exe" "$(winepath -w "$f")" 50 >"$WORK/lock.out" 2>&1) &
   LOCK_PID=$!
   local i
   for ((i = 0; i < 100; i++)); do grep -q locked "$WORK/lock.out" 2>/dev/null && break; sleep 0.1; done
   grep -q locked "$WORK/lock.out" || fail "lockhold could not hold the file: $(cat "$WORK/lock.out")"
-  start_viewer
+  start_viewer "$(winepath -w "$shown")"
   open_file "$f"
   expect_box "Немогу открыть файл" "Ошибка"
-  expect_exit 255 "a file that cannot be opened"
+  expect_still_running "a file that cannot be opened" "$shown"
+  close_viewer
+}
+
+# expect_still_running WHAT [FILE]: after a refusal's box the viewer runs
+# on, its window focused again, showing FILE from its first sample on (or
+# nothing).
+expect_still_running() {
+  focus_wait "$MAIN" || fail "$1: the main window did not get the focus back"
+  kill -0 "$APP_PID" 2>/dev/null || fail "$1: the viewer ended after the box"
+  refresh_client
+  client_shot "$WORK/after.png"
+  if [ -n "${2:-}" ]; then
+    "$CONVERT" "$WORK/after.png" -crop "98x${CH}+1+0" +repage "$WORK/after-columns.png"
+    expect_rows "$WORK/after-columns.png" "$(rows_of "$2" "$CW" "$CH" 1 99)" "$1: the picture kept"
+  else
+    expect_rows "$WORK/after.png" "" "$1: the empty window"
+  fi
 }
 
 test_negative_count() {
@@ -485,8 +505,9 @@ test_negative_count() {
   printf -- '-1\n1\n2\n' >"$f"
   start_viewer
   open_file "$f"
-  expect_box "Немогу выделить память для массивов" "Ошибка"
-  expect_exit 255 "a count of -1"
+  expect_box "Неверный формат файла данных" "Ошибка"
+  expect_still_running "a count of -1"
+  close_viewer
 }
 
 # viewer.exe imports Velkor.dll and system DLLs only, Velkor.dll only system
