@@ -11,9 +11,7 @@
 #include "win32_file.h"
 #include "win32_text.h"
 
-// The long form of a path: \\?\ and the full path, \\?\UNC\ for a share;
-// null when it cannot be had.
-static wchar_t *long_form(const wchar_t *name)
+wchar_t *long_form(const wchar_t *name)
 {
     const DWORD units = GetFullPathNameW(name, 0, NULL, NULL);
     wchar_t *full = units ? static_cast<wchar_t *>(malloc(units * sizeof(wchar_t))) : NULL;

@@ -15,7 +15,9 @@ ALL_TESTS=(start_and_menus known_picture transforms_and_cancel scroll_bar_visibi
   thumb_beyond_16_bits splitter_drag splitter_cursor exit_command close_box close_during_dialog unopenable_file
   negative_count imports_and_missing_dll
   command_line_file command_line_names command_line_missing wheel_and_keys
-  drop_file drop_during_dialog hostile_files)
+  drop_file drop_during_dialog hostile_files
+  command_line_refusals dialog_refusals dialog_names long_path_given
+  failed_transform)
 TEST_TIMEOUT=${TEST_TIMEOUT:-120}
 
 if [ "${1:-}" != --one ]; then
@@ -53,7 +55,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/e2e-lib.sh"
 
 APP_PID=
-cleanup() { [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null; [ -n "${LOCK_PID:-}" ] && kill "$LOCK_PID" 2>/dev/null; true; }
+cleanup() {
+  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null
+  [ -n "${LOCK_PID:-}" ] && kill "$LOCK_PID" 2>/dev/null
+  [ -n "${FIFO_PID:-}" ] && kill "$FIFO_PID" 2>/dev/null
+  true
+}
 trap cleanup EXIT
 trap 'exit 1' TERM INT
 
@@ -539,6 +546,8 @@ test_imports_and_missing_dll() {
 source "$here/e2e-given.sh"
 # shellcheck source=e2e-reader.sh
 source "$here/e2e-reader.sh"
+# shellcheck source=e2e-refusals.sh
+source "$here/e2e-refusals.sh"
 
 declare -F "test_$TEST" >/dev/null || fail "no test named $TEST"
 "test_$TEST"

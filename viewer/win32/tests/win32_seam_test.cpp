@@ -319,6 +319,25 @@ TEST(win32_file, chosen_names_open_whatever_their_letters_and_length)
     EXPECT_EQ(plat_open_file(utf8(deep + L"\\missing.dat").c_str()), nullptr);
 }
 
+// The long form the files of long paths are opened under (wine opens them
+// without it; Windows does not).
+TEST(win32_file, long_form_of_a_path)
+{
+    const struct {
+        const wchar_t *name, *form;
+    } cases[] = {
+        {L"C:\\data\\..\\a.dat", L"\\\\?\\C:\\a.dat"},
+        {L"\\\\server\\share\\a.dat", L"\\\\?\\UNC\\server\\share\\a.dat"},
+        {L"\\\\?\\C:\\already\\long.dat", L"\\\\?\\C:\\already\\long.dat"},
+    };
+    for (const auto &c : cases) {
+        wchar_t *form = long_form(c.name);
+        ASSERT_NE(form, nullptr);
+        EXPECT_STREQ(form, c.form);
+        free(form);
+    }
+}
+
 // A drop as the platform hands it over: the record, then the UTF-16 names,
 // each NUL-terminated, and one more NUL.
 HGLOBAL make_drop(const wchar_t *const *names, int count)
