@@ -190,6 +190,9 @@ const char *const FORMS[] = {
     "1e0000000000000000000000000005",
     "1e-000000000000000000000000000000000045",
     "1e9999999999999999999999999",
+    // An exponent of 2^64 + 1, which wraps to 1 where it is not capped.
+    "1e18446744073709551617",
+    "1e-18446744073709551617",
     "-1e-9999999999999999999999999",
     "0x1p00000000000000000000000003",
     // 33554431 x 2^-150, halfway between two floats, written out: 113
@@ -383,8 +386,9 @@ TEST_F(data_file_read_test, counts)
 // the reader decides each number by its own scanning, so no C library's
 // rules show.  Each file reads alike at every block size too.  Where the
 // number differs, the readings are listed one a line, to compare two
-// builds' logs by.
-constexpr std::uint64_t TABLE_READINGS = 0x489434f38e5d237;
+// builds' logs by.  A file added to the table changes the number: the new
+// one is the native build's, once its files agree with the reference.
+constexpr std::uint64_t TABLE_READINGS = 0x6e0b41b1d09352b7;
 
 void fold(std::uint64_t &hash, const void *data, std::size_t size)
 {
