@@ -72,7 +72,7 @@ void add_mantissa_digit(number_digest &d, int c, bool after_point)
 }
 
 // The digest as a short number of the same value for from_chars: decimal,
-// or hexadecimal without its "0x"; `*power` receives its exponent.
+// or hexadecimal without its "0x"; `*power_out` receives its exponent.
 void digest_text(const number_digest &d, char *text, long long *power_out)
 {
     const char *sign = d.negative ? "-" : "";
