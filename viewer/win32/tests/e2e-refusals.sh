@@ -132,24 +132,27 @@ test_failed_transform() {
   expect_picture "$f" "$n samples" 1 99
   cp "$WORK/picture.png" "$WORK/plain.png"
   transform 2
-  # The spectrum of two million samples takes a moment; until it is drawn
-  # the window shows the plain samples (and maybe the menu).
+  # The spectrum of two million samples takes a moment; the File menu opens
+  # only once the command is done and the viewer reads its keys again.
+  xq key alt+f
   local i
-  for ((i = 0; i < 300; i++)); do
-    if [ -z "$(popup_rect)" ]; then
-      client_shot "$WORK/before.png"
-      same_picture "$WORK/before.png" "$WORK/plain.png" || break
-    fi
-    sleep 0.2
-  done
-  same_picture "$WORK/before.png" "$WORK/plain.png" && fail "the power spectrum was never drawn"
+  for ((i = 0; i < 600; i++)); do [ -n "$(popup_rect)" ] && break; sleep 0.1; done
+  [ -n "$(popup_rect)" ] || fail "the viewer did not answer after the power spectrum"
+  xq key Escape Escape
+  for ((i = 0; i < 50; i++)); do [ -z "$(popup_rect)" ] && break; sleep 0.1; done
+  client_shot "$WORK/before.png"
+  same_picture "$WORK/before.png" "$WORK/plain.png" && fail "the power spectrum was not drawn"
   local pid kib
   pid=$(viewer_pid)
   [ -n "$pid" ] || fail "no viewer process under $APP_PID"
   kib=$(awk '/^VmData/{print $2}' "/proc/$pid/status")
-  # The command's array is 8 MB; the library asks for several times that.
-  prlimit --pid "$pid" --data=$(((kib + (24 << 10)) << 10)): || fail "cannot limit the viewer's memory"
-  note "data held to $((kib >> 10)) + 24 MiB"
+  # Room for the command's own array of 8 MB and 16 MiB more, which wine
+  # needs to show the box and paint again; the library's scratch memory for
+  # this prime count is some 36 times the array (measured natively: a peak
+  # of 80 MB).
+  local room_kib=$((n * 4 / 1024 + (16 << 10)))
+  prlimit --pid "$pid" --data=$(((kib + room_kib) << 10)): || fail "cannot limit the viewer's memory"
+  note "data held to $((kib >> 10)) MiB + $((room_kib >> 10)) MiB"
   xq key alt+a Return
   expect_box "Немогу выделить память для массивов" "Ошибка"
   focus_wait "$MAIN" || fail "the main window did not get the focus back"
