@@ -10,6 +10,7 @@ want=(
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
   wine wine64 fonts-wine xvfb xauth xdotool imagemagick libx11-dev libxfixes-dev
   zip unzip python3
+  nsis clang-tools-14 lld-14 llvm-14
 )
 
 missing=()
