@@ -137,6 +137,7 @@ echo "clang-cl and lld-link: C and C++ programs linked through the CMake package
 echo "== the unzipped viewer"
 BIN=$dist/bin WORK=$work
 source viewer/win32/tests/e2e-lib.sh
+WININFO=$build/bin/wininfo.exe   # a test helper: not in the zip
 wine_reset_state
 app_start "$dist/bin/viewer.exe"
 W=$(win_wait '^Dat$' 30)
@@ -153,6 +154,8 @@ focus_wait "$W" || fail "the main window did not come back after the dialog"
 sleep 0.5
 if E=$(other_wait '.' "$W" 1); then fail "a window other than the main one is open: $(xq getwindowname "$E")"; fi
 shot "$work/viewer.png"
+read -r CX CY CW CH < <(client_settled)
+shot "$work/viewer-client.png" "$CW" "$CH" "$CX" "$CY"
 # The samples are drawn: far more than the caret or a menu highlight.
 changed=$(differing_pixels "$work/empty.png" "$work/viewer.png")
 [ "${changed%% *}" -gt 2000 ] 2>/dev/null || fail "the window hardly changed after the open ($changed pixels)"
@@ -160,3 +163,11 @@ xq key alt+F4
 app_wait_for 10 || fail "the viewer did not end after alt+F4"
 [ "$APP_RC" = 0 ] || fail "the viewer ended with status $APP_RC"
 echo "viewer: started from the zip, opened examples/sines.dat, ended with status 0"
+
+echo "== the installer"
+installers=("$build"/package/Velkor-*-win64.exe)
+if [ ${#installers[@]} != 1 ] || [ ! -f "${installers[0]}" ]; then
+  fail "no single installer beside the zip in $build/package"
+fi
+[ "$(basename "${installers[0]}" .exe)" = "$top" ] || fail "the installer ${installers[0]} is not named as the zip"
+bash scripts/test-installer.sh "$build" "${installers[0]}" "$dist" "$work/viewer-client.png"
