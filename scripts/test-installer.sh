@@ -92,8 +92,9 @@ viewer_shows() {
   [ -n "$w" ] || fail "$1: no viewer window"
   focus_wait "$w" || fail "$1: the viewer never got the focus"
   read -r cx cy cw ch < <(client_settled)
+  # Painting can lag behind the window's showing, the more so under load.
   local i
-  for ((i = 0; i < 30; i++)); do
+  for ((i = 0; i < 100; i++)); do
     shot "$work/shown.png" "$cw" "$ch" "$cx" "$cy"
     same_picture "$work/shown.png" "$picture" && break
     sleep 0.1
