@@ -205,6 +205,13 @@ uninstall() {
   snapshot "$2"
 }
 
+# The installer itself carries the version and the program's icon.
+installer_w=$(winepath -w "$installer" 2>/dev/null)
+expect_fields "$(wine_quiet "$FILEINFO" version "$installer_w")" "ProductName=Velkor" \
+  "ProductVersion=$version" "FileDescription=Velkor $version installer" "CompanyName=Velkor developers"
+expect_fields "$(wine_quiet "$FILEINFO" icons "$installer_w")" \
+  "Icon=16x16 32 bits" "Icon=32x32 32 bits" "Icon=48x48 32 bits" "Icon=256x256 32 bits"
+
 echo "== install, plain"
 wine_quiet "$installer" /S || fail "the silent install failed"
 check_installed
