@@ -9,7 +9,7 @@
 # (until the test ends); sets FIFO_PID.
 hold_fifo() {
   mkfifo "$1" || fail "cannot make the pipe $1"
-  (exec 3>"$1"; printf '%b' "$2" >&3; sleep 100) &
+  (exec 3>"$1"; printf '%b' "$2" >&3; exec sleep 100) &
   FIFO_PID=$!
 }
 
