@@ -16,7 +16,6 @@
 
 #include "fatal.h"
 #include "alloc_watch.h"
-#include "sample_array.h"
 #include "stand_in.h"
 #include "commands.h"
 #include "state.h"
@@ -33,18 +32,10 @@ const std::string TWELVE_TEXT = "12\n1\n-2\n3.5\n0\n0.25\n7\n-1\n2\n0.5\n-3\n4\n
 
 void fresh_window()
 {
-    free_sample_array(state.samples);
-    free_sample_array(state.display);
+    release_arrays();
     state = viewer_state();
     state.main_window = MAIN_WINDOW;
     reset_fake(main_window_proc);
-}
-
-void release_arrays()
-{
-    free_sample_array(state.samples);
-    free_sample_array(state.display);
-    state.samples = state.display = nullptr;
 }
 
 void open_file(const std::string &text)
