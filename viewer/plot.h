@@ -76,6 +76,14 @@ void plot_geometry_until(int stop_x, int width, int height, float split_ratio, i
 // The pane mapping (bounds, scale, offset, gain, truncation) is the same at
 // every level, so the vertical scale never changes with the zoom.  The zero
 // line of each pane runs from x = 0 to x = the number of plot columns.
+//
+// A level change keeps the sample under one client column x (the pointer's
+// for the wheel, the left edge, x = 0, for the keys) under it, as far as the
+// ends allow: from plot column `first` at level L the view goes to
+//     first' = floor((first + x) * 2^(L - L')) - x   at level L',
+// then held within 0 to max(0, columns' - max(width, 1)), columns' being
+// the plot's columns at L'.  Zooming out about x and in again returns to
+// `first` when first + x is even, and to first - 1 otherwise.
 
 constexpr int ZOOM_IN_LEVELS = 4;
 // The deepest level the plot can take: zoomed-out levels beyond 62 would
@@ -84,6 +92,16 @@ constexpr int ZOOM_OUT_LIMIT = 62;
 
 // Plot columns of `sample_count` samples at `zoom_level` (0 without samples).
 long long plot_columns(int sample_count, int zoom_level);
+
+// The deepest zoom-in level for `sample_count` samples: -ZOOM_IN_LEVELS,
+// or a shallower one where the plot's columns would not fit in 31 bits.
+int lowest_zoom_level(int sample_count);
+// The smallest level at which the whole plot fits `width` columns (at least
+// one), 0 when it fits at one sample a column.
+int highest_zoom_level(int sample_count, int width);
+// The view's first plot column after a change from `from_level` to
+// `to_level` about client column x, in a client area `width` wide.
+int zoomed_first(int first, int x, int from_level, int to_level, int sample_count, int width);
 
 // One pane's array and its summary (summary.h), or null for none: the
 // columns are then read from the array.

@@ -1,43 +1,10 @@
-// zoom.cpp - zoom levels, the view's column across a level change, and the
-// zoom requests.
+// zoom.cpp - the zoom level of the viewer's state and the zoom requests.
 #include "zoom.h"
 
 #include <climits>
 
 #include "plot.h"
 #include "state.h"
-
-int lowest_zoom_level(int sample_count)
-{
-    int level = -ZOOM_IN_LEVELS;
-    while (level < 0 && plot_columns(sample_count, level) > INT_MAX)
-        level++;
-    return level;
-}
-
-int highest_zoom_level(int sample_count, int width)
-{
-    long long fit = width > 1 ? width : 1;
-    int level = 0;
-    while (plot_columns(sample_count, level) > fit)
-        level++;
-    return level;
-}
-
-int zoomed_first(int first, int x, int from_level, int to_level, int sample_count, int width)
-{
-    long long at = static_cast<long long>(first) + x;
-    int shift = from_level - to_level;
-    at = shift >= 0 ? at << shift : at >> -shift;
-    long long columns = plot_columns(sample_count, to_level);
-    long long last = columns - (width > 1 ? width : 1);
-    long long pos = at - x;
-    if (pos > last)
-        pos = last;
-    if (pos < 0)
-        pos = 0;
-    return static_cast<int>(pos);
-}
 
 int last_first_column(void)
 {

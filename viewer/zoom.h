@@ -1,28 +1,12 @@
-// zoom.h - the zoom level: its range, where the view goes when it changes,
-// and the zoom requests of the wheel and the keys.
+// zoom.h - the zoom level in the viewer's state, and the zoom requests of
+// the wheel and the keys.
 //
-// The levels and what each shows are in plot.h.  A level change keeps the
-// sample under one client column x (the pointer's for the wheel, the left
-// edge, x = 0, for the keys) under it, as far as the ends allow: from plot
-// column `first` at level L the view goes to
-//     first' = floor((first + x) * 2^(L - L')) - x   at level L',
-// then held within 0 to max(0, columns' - max(width, 1)), columns' being
-// the plot's columns at L'.  Zooming in about x and out again returns to `first` when
-// first + x is even, and to first - 1 otherwise.
+// The levels, what each shows, their range and where the view goes across
+// a change are in plot.h.
 #ifndef VIEWER_ZOOM_H
 #define VIEWER_ZOOM_H
 
 #include "platform.h"
-
-// The deepest zoom-in level for `sample_count` samples: -ZOOM_IN_LEVELS,
-// or a shallower one where the plot's columns would not fit in 31 bits.
-int lowest_zoom_level(int sample_count);
-// The smallest level at which the whole plot fits `width` columns (at least
-// one), 0 when it fits at one sample a column.
-int highest_zoom_level(int sample_count, int width);
-// The view's first plot column after a change from `from_level` to
-// `to_level` about client column x, in a client area `width` wide.
-int zoomed_first(int first, int x, int from_level, int to_level, int sample_count, int width);
 
 // The last plot column the view may start at: the plot's last column (0
 // without samples).
