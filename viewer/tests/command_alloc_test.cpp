@@ -141,8 +141,11 @@ std::vector<std::string> zoomed_out_steps()
 // arrays, drawing what it draws with the summary.
 TEST(open_command, refused_summary_still_loads_and_paints_the_same)
 {
+    // Made here: nothing that a return to the exit point skips may need a
+    // destructor.
+    const std::string text = many_text();
     fresh_window();
-    open_file(many_text());
+    open_file(text);
     ASSERT_NE(state.summary, nullptr);
     const std::vector<std::string> with_summary = zoomed_out_steps();
     ASSERT_EQ(with_summary.size(), 6u + 2 * 300 * 2); // 300 columns a pane
@@ -157,7 +160,7 @@ TEST(open_command, refused_summary_still_loads_and_paints_the_same)
         std::jmp_buf exit_point;
         fake.exit_point = &exit_point;
         if (setjmp(exit_point) == 0) {
-            open_file(many_text());
+            open_file(text);
             alloc_watch_stop();
             if (state.display && !state.summary && state.sample_count == MANY) {
                 without++;
