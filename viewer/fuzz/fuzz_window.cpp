@@ -451,17 +451,24 @@ void other_message(FuzzedDataProvider &in)
 
 // What a modal loop delivers: repaints, size changes, pointer movements,
 // scroll requests, the window's end, by a close from outside or by the
-// destruction itself, and files dropped meanwhile.
+// destruction itself, files dropped meanwhile, and a notch of Ctrl with the
+// wheel either way.
 window_message modal_message(FuzzedDataProvider &in)
 {
-    switch (in.ConsumeIntegralInRange(0, 6)) {
+    switch (in.ConsumeIntegralInRange(0, 7)) {
     case 0: return {MSG_PAINT, 0, 0};
     case 1: return {MSG_SIZE, 0, words(fake.client_width, fake.client_height)};
     case 2: return {MSG_MOUSEMOVE, 0, words(0, in.ConsumeIntegral<std::uint16_t>())};
     case 3: return {MSG_HSCROLL, in.ConsumeIntegralInRange(0u, 15u), 0};
     case 4: return {MSG_CLOSE, 0, 0};
     case 5: return {MSG_DESTROY, 0, 0};
-    default: return {MSG_DROPFILES, MODAL_DROP | run.next_drop++, 0};
+    case 6: return {MSG_DROPFILES, MODAL_DROP | run.next_drop++, 0};
+    default: {
+        int delta = in.ConsumeBool() ? PLAT_WHEEL_DELTA : -PLAT_WHEEL_DELTA;
+        return {MSG_MOUSEWHEEL,
+                static_cast<plat_wparam>(words(PLAT_MK_CONTROL, static_cast<unsigned>(delta))),
+                words(in.ConsumeIntegral<std::uint16_t>(), 0)};
+    }
     }
 }
 

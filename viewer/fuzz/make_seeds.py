@@ -145,16 +145,18 @@ class Sequence:
 
     def modal(self, in_dialog, kinds):
         """kinds: 'paint', 'size', ('mouse', y), ('scroll', code), 'close',
-        'destroy', 'drop'."""
+        'destroy', 'drop', ('zoom', in, x): a notch of Ctrl with the wheel."""
         self.op(MODAL_MESSAGES).i.boolean(in_dialog).int_range(0, 4, len(kinds))
         plain = {"paint": 0, "size": 1, "close": 4, "destroy": 5, "drop": 6}
         for k in kinds:
             if k in plain:
-                self.i.int_range(0, 6, plain[k])
+                self.i.int_range(0, 7, plain[k])
             elif k[0] == "mouse":
-                self.i.int_range(0, 6, 2).integral(16, False, k[1])
+                self.i.int_range(0, 7, 2).integral(16, False, k[1])
+            elif k[0] == "zoom":
+                self.i.int_range(0, 7, 7).boolean(k[1]).integral(16, False, k[2])
             else:
-                self.i.int_range(0, 6, 3).int_range(0, 15, k[1])
+                self.i.int_range(0, 7, 3).int_range(0, 15, k[1])
         return self
 
     def data(self):
@@ -274,6 +276,13 @@ def window_seeds():
     q.key(RIGHT, ctrl=True).op(PAINT).size(0, 200).op(PAINT).wheel(-NOTCH, keys=CONTROL)
     q.command(POWER).op(PAINT).open_values(ramp(64)).op(PAINT).key(MINUS, ctrl=True).op(PAINT)
     s["zoom-wheel-and-keys"] = q
+    # Ctrl with the wheel from inside the dialog (no lower pane: nothing) and
+    # inside the box of a refused dropped file.
+    q = Sequence().open_values(ramp(3000)).size(50, 200).op(PAINT)
+    q.modal(True, [("zoom", False, 10), "paint"]).op(CANCEL)
+    q.modal(False, [("zoom", False, 40), ("zoom", False, 0), "paint", ("zoom", True, 25)])
+    q.given(DROP, RAW, text=b"3\n1\nx\n").op(PAINT)
+    s["zoom-inside-modal-loops"] = q
     # Zooming with no file, an empty one and a single sample.
     q = Sequence().wheel(-NOTCH, keys=CONTROL).key(MINUS, ctrl=True).open_text(b"0\n")
     q.wheel(-NOTCH, keys=CONTROL).key(PLUS, ctrl=True).op(PAINT).open_text(b"1\nnan\n")
