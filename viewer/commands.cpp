@@ -18,6 +18,7 @@ static void open_command(plat_window window)
 {
     float *kept = state.display;
     state.display = nullptr;
+    drop_summary();
     const bool loaded = open_data_file(window);
     if (loaded || state.destroyed) {
         free_sample_array(kept);
@@ -79,10 +80,12 @@ static void transform_command(plat_window window, plat_wparam command)
         break;
     default: break;
     }
-    if (done)
+    if (done) {
+        summarise_display();
         plat_invalidate(window);
-    else
+    } else {
         plat_message_box(window, TEXT_ERROR_RU, TEXT_CANNOT_ALLOCATE);
+    }
 }
 
 void run_command(plat_window window, plat_wparam command)

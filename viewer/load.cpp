@@ -53,14 +53,15 @@ static bool load_file(std::FILE *file, plat_window owner)
         return false;
     }
     copy_samples(copy, fresh, count);
-    free_sample_array(state.samples);
-    free_sample_array(state.display);
+    release_arrays();
     state.samples = fresh;
     state.display = copy;
     state.sample_count = count;
-    // A scroll request handled inside the dialog's loop may have moved past
-    // the end of a shorter new file.
+    // Back to the first sample, one a column, at once: a scroll request
+    // handled inside the dialog's loop may have moved past the end of a
+    // shorter new file.
     state.scroll_pos = 0;
+    state.zoom_level = 0;
     return true;
 }
 
@@ -76,6 +77,8 @@ bool open_data_file(plat_window owner)
 void show_from_start(plat_window window)
 {
     state.scroll_pos = 0;
+    state.zoom_level = 0;
+    summarise_panes();
     plat_invalidate(window);
     plat_set_scroll_pos(window, state.scroll_pos);
 }

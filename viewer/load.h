@@ -15,8 +15,9 @@
 // malformed, or its arrays cannot be had) change nothing.  True when a file
 // was loaded.
 bool open_data_file(plat_window owner);
-// Shows what the arrays hold from the first sample on: the view repainted
-// and the scroll box at its start.
+// Shows what the arrays hold from the first sample on, one a column: both
+// panes summarised afresh, the view repainted and the scroll box at its
+// start.
 void show_from_start(plat_window window);
 
 // Loads the file named on the command line, if any, as a file chosen in the
