@@ -26,4 +26,14 @@ int fht_prime(float *data, std::size_t n, simd_kind kind);
 // cfft_max_prime (fht_odd.cpp); status 0 or -1 as fht_any.
 int fht_odd(float *data, std::size_t n, simd_kind kind);
 
+// What a plan (fht_plan.h) keeps for a count n >= 1 that is not a power of
+// two, made once (null when memory cannot be had), run on many arrays, from
+// many threads at once, and never changed by a run (fht_any_plan.cpp).  A
+// run gives fht_any's bits and status.
+struct fht_any_plan;
+fht_any_plan *fht_any_plan_new(int n, simd_kind kind);
+int fht_any_plan_run(float *data, const fht_any_plan *p);
+// Releases p and all it holds; null does nothing.
+void fht_any_plan_free(fht_any_plan *p);
+
 #endif

@@ -9,4 +9,9 @@
 // of two); fht_pow2 passes the CPU's best kind, the tests each kind.
 int fht_pow2_kind(float *data, int n, simd_kind kind);
 
+// The same transform with both tables already built (fht_tables.h; null
+// for n < 4): no memory from the heap.  A plan's runs come here.
+void fht_pow2_run(float *data, int n, const float *cos_table, const float *sin_table,
+                  simd_kind kind);
+
 #endif

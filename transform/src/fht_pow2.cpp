@@ -259,24 +259,9 @@ void transform_block(const plan &p, float *x, int len)
 
 } // namespace
 
-int fht_pow2_kind(float *data, int n, simd_kind kind)
+void fht_pow2_run(float *data, int n, const float *cos_table, const float *sin_table,
+                  simd_kind kind)
 {
-    const float pi_f = library_pi_f();
-    const int quarter = n / 4;
-    float *cos_table = nullptr;
-    float *sin_table = nullptr;
-    if (quarter > 0) {
-        cos_table = scratch_floats(quarter);
-        if (!cos_table)
-            return -1;
-        sin_table = scratch_floats(quarter);
-        if (!sin_table) {
-            std::free(cos_table);
-            return -1;
-        }
-        fht_fill_tables(cos_table, sin_table, n, pi_f, kind);
-    }
-
     if (n >= FUSED_FROM) {
         const plan p = {cos_table, sin_table, &kernels_of(kind), true};
         p.kernels->reverse_first_stages(
@@ -304,7 +289,25 @@ int fht_pow2_kind(float *data, int n, simd_kind kind)
             data[3] = a1 - a3;
         }
     }
+}
 
+int fht_pow2_kind(float *data, int n, simd_kind kind)
+{
+    const int quarter = n / 4;
+    float *cos_table = nullptr;
+    float *sin_table = nullptr;
+    if (quarter > 0) {
+        cos_table = scratch_floats(quarter);
+        if (!cos_table)
+            return -1;
+        sin_table = scratch_floats(quarter);
+        if (!sin_table) {
+            std::free(cos_table);
+            return -1;
+        }
+        fht_fill_tables(cos_table, sin_table, n, library_pi_f(), kind);
+    }
+    fht_pow2_run(data, n, cos_table, sin_table, kind);
     std::free(cos_table);
     std::free(sin_table);
     return 0;
