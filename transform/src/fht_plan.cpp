@@ -1,9 +1,10 @@
-// fht_plan.cpp - plans for transforming many arrays of one count: the
-// tables of a power of two built once into the plan's block, other counts
-// handed to the any-count path's own plan.
+// fht_plan.cpp - plans for transforming many arrays of one count: for a
+// power of two the twiddles widened once, in the order the butterflies read
+// them, into the plan's block; other counts handed to the any-count path's
+// own plan.
 #include "fht_plan.h"
-#include "fht_kernels.h"
 #include "fht_tables.h"
+#include "scratch.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,55 +16,68 @@ bool power_of_two(int n)
     return (n & (n - 1)) == 0;
 }
 
-// The record and, for a power of two from 4 on, its two tables after it.
-fht_plan *plan_block(int n)
+// Doubles of the widened tables of n.
+std::size_t wide_entries(int n)
 {
-    const std::size_t bytes = fht_plan_block_bytes(power_of_two(n) ? n : 0);
-    if (bytes == 0)
-        return nullptr;
-    void *block = std::malloc(bytes);
-    if (!block)
-        return nullptr;
-    fht_plan *p = static_cast<fht_plan *>(block);
-    const std::size_t quarter = power_of_two(n) ? static_cast<std::size_t>(n / 4) : 0;
-    float *tables = reinterpret_cast<float *>(p + 1);
-    p->cos_table = quarter > 0 ? tables : nullptr;
-    p->sin_table = quarter > 0 ? tables + quarter : nullptr;
-    return p;
+    return power_of_two(n) && n >= 16 ? static_cast<std::size_t>(n) - 8 : 0;
+}
+
+// The twiddles of the power of two n into p: the float tables built in
+// scratch (released again), the widened ones from them.  False when the
+// scratch cannot be had.
+bool fill_twiddles(fht_plan *p, int n, simd_kind kind)
+{
+    p->twiddles = fht_pow2_stage_layout(nullptr, nullptr, 0);
+    if (n < 8)
+        return true;
+    float *cos_table = scratch_floats(n / 2);
+    if (!cos_table)
+        return false;
+    float *sin_table = cos_table + n / 4;
+    fht_fill_tables(cos_table, sin_table, n, library_pi_f(), kind);
+    p->twiddles = fht_pow2_stage_layout(cos_table, sin_table, n);
+    p->twiddles.cos_table = nullptr;
+    p->twiddles.sin_table = nullptr;
+    if (n >= 16) {
+        double *wide = reinterpret_cast<double *>(p + 1);
+        fht_fill_wide(wide, n, cos_table, sin_table);
+        p->twiddles.wide = wide;
+    }
+    std::free(cos_table);
+    return true;
 }
 
 } // namespace
 
 std::size_t fht_plan_block_bytes(int n)
 {
-    const std::size_t quarter = static_cast<std::size_t>(n / 4);
-    if (quarter > (SIZE_MAX - sizeof(fht_plan)) / (2 * sizeof(float)))
+    const std::size_t wide = wide_entries(n);
+    if (wide > (SIZE_MAX - sizeof(fht_plan)) / sizeof(double))
         return 0;
-    return sizeof(fht_plan) + 2 * quarter * sizeof(float);
+    return sizeof(fht_plan) + wide * sizeof(double);
 }
 
 fht_plan *fht_plan_new_kind(int n, simd_kind kind)
 {
     if (n < 0)
         return nullptr;
-    fht_plan *p = plan_block(n);
+    const std::size_t bytes = fht_plan_block_bytes(n);
+    fht_plan *p = bytes ? static_cast<fht_plan *>(std::malloc(bytes)) : nullptr;
     if (!p)
         return nullptr;
     p->n = n;
     p->kind = kind;
     p->any = nullptr;
     if (power_of_two(n)) {
-        if (p->cos_table)
-            fht_fill_tables(const_cast<float *>(p->cos_table), const_cast<float *>(p->sin_table), n,
-                            library_pi_f(), kind);
-        return p;
+        if (fill_twiddles(p, n, kind))
+            return p;
+    } else {
+        p->any = fht_any_plan_new(n, kind);
+        if (p->any)
+            return p;
     }
-    p->any = fht_any_plan_new(n, kind);
-    if (!p->any) {
-        std::free(p);
-        return nullptr;
-    }
-    return p;
+    std::free(p);
+    return nullptr;
 }
 
 fht_plan *fht_plan_new(int n)
@@ -77,7 +91,7 @@ int fht_plan_run(float *data, const fht_plan *plan)
         return -1;
     if (plan->any)
         return fht_any_plan_run(data, plan->any);
-    fht_pow2_run(data, plan->n, plan->cos_table, plan->sin_table, plan->kind);
+    fht_pow2_run(data, plan->n, plan->twiddles, plan->kind);
     return 0;
 }
 

@@ -5,22 +5,23 @@
 
 #include "velkor.h"
 #include "fht_internal.h"
+#include "fht_kernels.h"
 
 #include <cstddef>
 
 struct velkor_fht_plan {
     int n;
     simd_kind kind; // of the kernels every run uses
-    // A power of two from 4 on: its cosine and sine tables (fht_tables.h),
-    // n/4 entries each, in the record's own block; null otherwise.
-    const float *cos_table;
-    const float *sin_table;
+    // A power of two: the twiddles of the first stages and, from 16 on, the
+    // general stages' widened in butterfly order (fht_tables.h), n - 8
+    // doubles in the record's own block.
+    fht_pow2_twiddles twiddles;
     // Any other count: what the any-count path keeps for it.
     fht_any_plan *any;
 };
 
-// Bytes of the one block a plan of the power of two n is (record and
-// tables), or 0 when they would not fit in a size_t.
+// Bytes of the one block a plan of n is (the record and, for a power of
+// two, its widened tables), or 0 when they would not fit in a size_t.
 std::size_t fht_plan_block_bytes(int n);
 
 // fht_plan_new with the kernels of the given kind.

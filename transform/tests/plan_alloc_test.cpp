@@ -2,7 +2,8 @@
 // with each of its allocations failing in turn gives no plan and holds
 // nothing; a run of a power of two takes no memory at all; a run of any
 // other count with each of its allocations failing in turn gives -1, the
-// array untouched, nothing held; a plan's blocks all go with fht_plan_free.
+// array untouched, nothing held; a plan's blocks all go with fht_plan_free
+// (scratch used while it is made, before).
 #include "alloc_watch.h"
 #include "test_util.h"
 #include "velkor.h"
@@ -27,7 +28,7 @@ TEST(plan_alloc, new_with_each_allocation_failing_in_turn)
         alloc_watch_stop();
         ASSERT_NE(plan, nullptr) << n;
         EXPECT_GE(made.calls, 1) << n;
-        EXPECT_EQ(made.held, made.calls) << n << ": a plan holds every block it took";
+        EXPECT_GE(made.held, 1) << n << ": a plan holds its record";
         EXPECT_EQ(freed.held, 0) << n << ": fht_plan_free releases them all";
 
         for (int k = 1; k <= made.calls; k++) {
