@@ -142,10 +142,12 @@ typedef velkor_fht_plan fht_plan;
 /* A plan for transforming many arrays of n samples with fht_plan_run, for
  * any n >= 0: NULL when n < 0 or memory cannot be had.  The plan is never
  * changed by a run, so many threads may run one plan at once, each on an
- * array of its own.  Memory it holds: for 0, 1 and 2 about 64 bytes; for a
- * power of two from 4 on one block of 2 N bytes and about 64 (2 KB for
- * 2^10, 2 MB for 2^20); for any other count about 64 bytes, the any-count
- * transform taking its scratch on each run as fht does. */
+ * array of its own.  Memory it holds: for a power of two from 16 on one
+ * block of 8 N bytes (the twiddles in double, in the order the butterflies
+ * read them: 8 KB for 2^10, 8 MB for 2^20), and while it is made 2 N bytes
+ * of scratch besides; for every other count (and below 16) under 100
+ * bytes, the any-count transform taking its scratch on each run as fht
+ * does. */
 VELKOR_API fht_plan *fht_plan_new(int n);
 
 /* fht(data, n) for the plan's n: the same bits, in place.  A power of two

@@ -45,6 +45,25 @@ TEST(plan_alloc, new_with_each_allocation_failing_in_turn)
     }
 }
 
+// What the header says a plan holds: 8 N bytes for a power of two from 16
+// on, under 100 bytes otherwise; 2 N bytes more while it is made.  (The
+// lower bound shows the watcher saw the tables.)
+TEST(plan_alloc, holds_what_the_header_says)
+{
+    for (int n : COUNTS) {
+        alloc_watch_start();
+        fht_plan *plan = fht_plan_new(n);
+        const alloc_watch_report made = alloc_watch_state();
+        alloc_watch_stop();
+        ASSERT_NE(plan, nullptr) << n;
+        const bool tables = n >= 16 && (n & (n - 1)) == 0;
+        const std::size_t held = tables ? 8 * static_cast<std::size_t>(n) : 100;
+        EXPECT_LE(made.peak_bytes, held + (tables ? 2 * static_cast<std::size_t>(n) : 0)) << n;
+        EXPECT_GT(made.peak_bytes, tables ? held / 2 : 0) << n;
+        fht_plan_free(plan);
+    }
+}
+
 bool power_of_two(int n)
 {
     return (n & (n - 1)) == 0;
