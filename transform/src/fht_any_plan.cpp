@@ -1,7 +1,7 @@
 // fht_any_plan.cpp - what a plan keeps for a count that is not a power of
 // two.  For now only the count and the kernel kind: every run is the
 // any-count transform of fht, with its own scratch.
-#include "fht_internal.h"
+#include "drivers.h"
 
 #include <cstdlib>
 

@@ -4,8 +4,7 @@
 #define VELKOR_FHT_PLAN_H
 
 #include "velkor.h"
-#include "fht_internal.h"
-#include "fht_kernels.h"
+#include "drivers.h"
 
 #include <cstddef>
 
