@@ -9,7 +9,7 @@
 // counter to programs.  Each figure is the fastest of its repetitions (and
 // the clock the fastest of its own): on a shared machine, other programs
 // on the same core only ever add time.
-//   fht_kernel_bench [repetitions]
+//   fht_kernel_bench [repetitions]   (201 by default)
 #include "../transform/src/fht_tables.h"
 #include "../transform/src/kernels.h"
 
@@ -134,7 +134,12 @@ void bench_kind(simd_kind kind, const char *name, int reps, double cpn)
 
 int main(int argc, char **argv)
 {
-    const int reps = argc > 1 ? std::atoi(argv[1]) : 201;
+    // A plain number among the arguments is the repetitions; the options
+    // scripts/bench.sh gives every benchmark program are not for this one.
+    int reps = 201;
+    for (int i = 1; i < argc; i++)
+        if (std::atoi(argv[i]) > 0)
+            reps = std::atoi(argv[i]);
     const double cpn = cycles_per_ns();
     std::printf("clock: %.3f cycles per ns (dependent additions)\n", cpn);
     bench_kind(SIMD_PORTABLE, "portable kernels", reps, cpn);
