@@ -10,6 +10,8 @@
 // the clock the fastest of its own): on a shared machine, other programs
 // on the same core only ever add time.
 //   fht_kernel_bench [repetitions]   (201 by default)
+#include "bench_common.h"
+
 #include "../transform/src/fht_tables.h"
 #include "../transform/src/kernels.h"
 
@@ -51,19 +53,6 @@ double cycles_per_ns()
 double fastest(const std::vector<double> &v)
 {
     return *std::min_element(v.begin(), v.end());
-}
-
-std::vector<float> samples(int n)
-{
-    std::vector<float> x(n);
-    std::uint32_t s = 2463534242u;
-    for (float &v : x) {
-        s ^= s << 13;
-        s ^= s >> 17;
-        s ^= s << 5;
-        v = static_cast<float>(static_cast<std::int32_t>(s) >> 8) / 8388608.0f;
-    }
-    return x;
 }
 
 // The fewest nanoseconds one call of f on x took, the array restored from x0

@@ -48,10 +48,12 @@ VELKOR_AVX2_INLINE __m128 reverse4(__m128 v)
     return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3));
 }
 
-// Transposes the 8 x 8 block held in r[0 .. 7] (rows to columns).
-VELKOR_AVX2_INLINE void transpose8(__m256 r[8])
+// The first two steps of transposing the 8 x 8 block held in r[0 .. 7]:
+// then u[i] holds columns i (low half) and i + 4 (high half) of rows 0 .. 3
+// for i < 4, of rows 4 .. 7 for i >= 4.
+VELKOR_AVX2_INLINE void transpose8_halves(const __m256 r[8], __m256 u[8])
 {
-    __m256 t[8], u[8];
+    __m256 t[8];
     for (int i = 0; i < 8; i += 2) {
         t[i] = _mm256_unpacklo_ps(r[i], r[i + 1]);
         t[i + 1] = _mm256_unpackhi_ps(r[i], r[i + 1]);
@@ -62,6 +64,13 @@ VELKOR_AVX2_INLINE void transpose8(__m256 r[8])
         u[i + 2] = _mm256_shuffle_ps(t[i + 1], t[i + 3], _MM_SHUFFLE(1, 0, 1, 0));
         u[i + 3] = _mm256_shuffle_ps(t[i + 1], t[i + 3], _MM_SHUFFLE(3, 2, 3, 2));
     }
+}
+
+// Transposes the 8 x 8 block held in r[0 .. 7] (rows to columns).
+VELKOR_AVX2_INLINE void transpose8(__m256 r[8])
+{
+    __m256 u[8];
+    transpose8_halves(r, u);
     for (int i = 0; i < 4; i++) {
         r[i] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x20);
         r[i + 4] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x31);
@@ -129,19 +138,8 @@ VELKOR_AVX2_INLINE void load_tile(const float *x, int n, int mid, __m256 t[8])
 // instruction moves data between the halves of a register.
 VELKOR_AVX2_INLINE void store_transposed(const __m256 r[8], float *const row[8])
 {
-    __m256 t[8], u[8];
-    for (int i = 0; i < 8; i += 2) {
-        t[i] = _mm256_unpacklo_ps(r[i], r[i + 1]);
-        t[i + 1] = _mm256_unpackhi_ps(r[i], r[i + 1]);
-    }
-    for (int i = 0; i < 8; i += 4) {
-        u[i] = _mm256_shuffle_ps(t[i], t[i + 2], _MM_SHUFFLE(1, 0, 1, 0));
-        u[i + 1] = _mm256_shuffle_ps(t[i], t[i + 2], _MM_SHUFFLE(3, 2, 3, 2));
-        u[i + 2] = _mm256_shuffle_ps(t[i + 1], t[i + 3], _MM_SHUFFLE(1, 0, 1, 0));
-        u[i + 3] = _mm256_shuffle_ps(t[i + 1], t[i + 3], _MM_SHUFFLE(3, 2, 3, 2));
-    }
-    // u[i] holds columns i (low half) and i + 4 (high half) of rows 0 .. 3
-    // for i < 4, of rows 4 .. 7 for i >= 4.
+    __m256 u[8];
+    transpose8_halves(r, u);
     for (int i = 0; i < 4; i++) {
         _mm_storeu_ps(row[i], _mm256_castps256_ps128(u[i]));
         _mm_storeu_ps(row[i] + 4, _mm256_castps256_ps128(u[i + 4]));
