@@ -193,6 +193,10 @@ const char *const FORMS[] = {
     // An exponent of 2^64 + 1, which wraps to 1 where it is not capped.
     "1e18446744073709551617",
     "1e-18446744073709551617",
+    // An exponent of 19 nines, beyond 2^63 once its last digit is taken:
+    // it wraps where the exponent is not capped before it is multiplied.
+    "1e9999999999999999999",
+    "1e-9999999999999999999",
     "-1e-9999999999999999999999999",
     "0x1p00000000000000000000000003",
     // 33554431 x 2^-150, halfway between two floats, written out: 113
@@ -203,6 +207,10 @@ const char *const FORMS[] = {
     // rounds it up, and zeros after that 1.
     "1.000000059604644775390625000000000000000000000000000000000000000000000000000000000000000"
     "0000000000000000000000000000000000000000001000000000000000000000",
+    // 1 + 2^-24, halfway, in hexadecimal: a letter digit past the 9 digits
+    // kept, right after them and after zeros, rounds it up.
+    "0x1.00000100a",
+    "0x1.0000010000000000000b",
 };
 
 // Texts where a conversion stops early or fails.
@@ -388,7 +396,7 @@ TEST_F(data_file_read_test, counts)
 // number differs, the readings are listed one a line, to compare two
 // builds' logs by.  A file added to the table changes the number: the new
 // one is the native build's, once its files agree with the reference.
-constexpr std::uint64_t TABLE_READINGS = 0x6e0b41b1d09352b7;
+constexpr std::uint64_t TABLE_READINGS = 0x93ca7532cf3d1c77;
 
 void fold(std::uint64_t &hash, const void *data, std::size_t size)
 {
