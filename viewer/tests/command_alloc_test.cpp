@@ -105,6 +105,35 @@ TEST(open_command, refused_arrays_get_the_memory_box_and_no_exit)
     }
 }
 
+// A dialog cancelled with no lower pane to put back (the first one): the
+// empty lower pane it gets instead is refused, which gets the box for
+// memory and leaves nothing held, and the viewer goes on: the next open
+// loads.
+TEST(open_command, refused_empty_lower_pane_after_a_cancel_gets_the_memory_box)
+{
+    fresh_window();
+    fake.dialog_answers.push_back({false, "", {}});
+    alloc_watch_start();
+    alloc_watch_fail_at(1);
+    deliver_to_window(MSG_COMMAND, CMD_OPEN, 0);
+    const alloc_watch_report report = alloc_watch_state();
+    alloc_watch_stop();
+    EXPECT_EQ(report.failures, 1);
+    EXPECT_EQ(report.held, 0);
+    ASSERT_EQ(fake.boxes.size(), 1u);
+    EXPECT_EQ(fake.boxes[0].owner, MAIN_WINDOW);
+    EXPECT_EQ(fake.boxes[0].caption, TEXT_CANNOT_ALLOCATE);
+    EXPECT_EQ(fake.boxes[0].text, TEXT_ERROR_RU);
+    EXPECT_EQ(state.samples, nullptr);
+    EXPECT_EQ(state.display, nullptr);
+
+    open_file(TWELVE_TEXT);
+    EXPECT_EQ(fake.boxes.size(), 1u);
+    EXPECT_EQ(elements(state.samples), TWELVE);
+    EXPECT_EQ(elements(state.display), TWELVE);
+    release_arrays();
+}
+
 // Twenty thousand samples, and the steps of a paint of them zoomed out to
 // 64 samples a column (Ctrl+Minus six times) in a client area 300 wide.
 const int MANY = 20000;
