@@ -177,14 +177,16 @@ TEST_F(data_file_test, paints_inside_the_dialog_and_the_box_draw_nothing)
 }
 
 // A chosen file that cannot be read as a data file at all: gone before it
-// is opened, a device, a pipe held open by its writer.  The box, then the
-// command goes on as after a cancel, and the viewer runs on.
+// is opened, a device, a pipe held open by its writer, a file whose reads
+// fail.  The box, then the command goes on as after a cancel, and the
+// viewer runs on.
 TEST_F(data_file_test, unreadable_choice_gets_the_open_box_and_the_viewer_goes_on)
 {
     std::vector<std::string> names = {(dir / "gone.dat").string(), NULL_DEVICE};
 #ifdef __linux__
     held_pipe pipe("5\n1\n");
     names.push_back(pipe.path());
+    names.push_back(READS_FAIL_FILE);
 #endif
     for (const std::string &name : names) {
         SCOPED_TRACE(name);

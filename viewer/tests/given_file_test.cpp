@@ -101,7 +101,8 @@ enum refused_kind {
     MISSING, // no such file
     FOLDER,
     DEVICE, // the null device
-    PIPE    // a pipe whose writer sent the bytes and holds it open
+    PIPE,   // a pipe whose writer sent the bytes and holds it open
+    READS_FAIL // a regular file whose every read fails
 };
 
 struct refused_case {
@@ -117,6 +118,7 @@ const refused_case REFUSED_FILES[] = {
     {"the null device", DEVICE, nullptr, TEXT_CANNOT_OPEN_FILE},
 #ifdef __linux__
     {"a pipe held open", PIPE, "5\n1\n", TEXT_CANNOT_OPEN_FILE},
+    {"a read error", READS_FAIL, nullptr, TEXT_CANNOT_OPEN_FILE},
 #endif
     {"no count", TEXT, "x\n", TEXT_BAD_DATA_FILE},
     {"a count of -1", TEXT, "-1\n1\n2\n", TEXT_BAD_DATA_FILE},
@@ -144,6 +146,11 @@ TEST_F(given_file_test, refused_file_gets_a_box_and_changes_nothing)
 #ifdef __linux__
                 pipe.reset(new held_pipe(c.text));
                 path = pipe->path();
+#endif
+                break;
+            case READS_FAIL:
+#ifdef __linux__
+                path = READS_FAIL_FILE;
 #endif
                 break;
             }

@@ -20,6 +20,10 @@ constexpr char NULL_DEVICE[] = "/dev/null";
 #endif
 
 #ifdef __linux__
+// A regular file whose every read fails: the process's own memory, read
+// from address 0, which is never mapped.
+constexpr char READS_FAIL_FILE[] = "/proc/self/mem";
+
 // A pipe whose writer has sent `text` and keeps its end open, under a path
 // that opens its other end: reading it blocks after the text.  The writer
 // lets go once the test is done with it, or, should a read block the test,
