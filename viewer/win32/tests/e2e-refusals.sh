@@ -1,9 +1,9 @@
 # e2e-refusals.sh - end-to-end tests of the files the viewer refuses and of
-# the names its dialog opens: no refusal ends it, whether the file comes
-# from the dialog or the command line; a name outside the ANSI code page
-# and a path longer than 260 characters open from the dialog; a transform
-# whose memory cannot be had says so.  Sourced by e2e.sh, whose helpers they
-# use.
+# the names it opens: no refusal ends it, whether the file comes from the
+# dialog or the command line; a name outside the ANSI code page opens from
+# the dialog, a path longer than 260 characters from the command line and a
+# drop (wine's dialog cannot hand one over); a transform whose memory cannot
+# be had says so.  Sourced by e2e.sh, whose helpers they use.
 
 # hold_fifo PATH TEXT: a named pipe whose writer sends TEXT and keeps it open
 # (until the test ends); sets FIFO_PID.
