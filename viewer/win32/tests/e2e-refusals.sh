@@ -93,7 +93,8 @@ test_dialog_names() {
 
 # A path of more than 260 characters, on the command line and dropped: it
 # opens under its long form.  (Wine's own open dialog cannot hand one over:
-# typed into it, it fails inside the dialog; the dialog's side is checked by
+# typed into it, wine 8's dialog faults inside comdlg32.dll and the process
+# ends, before the viewer is given the name; the dialog's side is checked by
 # the seam's tests, which open such a path as the dialog passes it on.)
 test_long_path_given() {
   local deep="$WORK/long" i
