@@ -62,8 +62,8 @@ VELKOR_API int fht(float *data, int n);
 /* Direct (quadratic-time) Hartley transform, in place, any N >= 0; single
  * precision angles, so less accurate than fht for large N.  Unnormalised,
  * as fht.  Scratch per call: the N results (4 N bytes), and from N = 32 on
- * one more block of 4 N bytes + about 104 KB (4096 samples: 136 KB in all,
- * 65536: 616 KB).  Status -1 when its scratch array cannot be had, the
+ * one more block of 4 N bytes + 416 KB (4096 samples: 448 KB in all,
+ * 65536: 928 KB).  Status -1 when its scratch array cannot be had, the
  * array untouched.  N < 0: nothing touched, status -1. */
 VELKOR_API int dht(float *data, int n);
 

@@ -8,16 +8,27 @@
 // The direct transform with the rows of the given kind (n >= 0).
 int dht_kind(float *data, int n, simd_kind kind);
 
-// The direct transform of x[0 .. n) (0 < n < 2^29) into out[0 .. n), each
-// distinct term value computed once (dht_sweep.cpp), the rows from
-// bucket_from on waiting in buckets (any bucket_from >= 0 gives the same
-// bits; dht passes DHT_BUCKET_FROM, the tests others); false, with nothing
-// written and nothing held, when its scratch memory cannot be had.
-bool dht_sweep(const float *x, int n, float w, float *out, simd_kind kind, int bucket_from);
+// How the sweep lays out its blocks of products (dht_sweep.cpp): the length
+// of its table of term values (at least 8), from which spacing of the
+// floats near a block's angles, in units of the angle step w, the table is
+// indexed by angle rather than by product, and from which spacing every
+// angle of a block is taken rather than those of its terms.  Every shape
+// gives the same bits; dht takes DHT_SWEEP_SHAPE, the tests others too.
+// The products' angles are formed from the products themselves while the
+// table is indexed by product, exactly so below 2^53: an angle_from above 1
+// is for counts below 2^26 only.
+struct dht_sweep_shape {
+    int table;
+    double angle_from;
+    double dense_from;
+};
+const dht_sweep_shape DHT_SWEEP_SHAPE = {32768, 1.0, 4.0};
 
-// From this row on the sweep's rows have a term in at most one block of
-// products in four, and wait in buckets.
-const int DHT_BUCKET_FROM = 4 * 8192;
+// The direct transform of x[0 .. n) (2 <= n < 2^29) into out[0 .. n), each
+// distinct term value computed once (dht_sweep.cpp); false, with nothing
+// written and nothing held, when its scratch memory cannot be had.
+bool dht_sweep(const float *x, int n, float w, float *out, simd_kind kind,
+               const dht_sweep_shape &shape);
 
 // The sines and cosines of four angles as the vector rows take them (the C
 // library's where the fast evaluation cannot decide); for the tests.
