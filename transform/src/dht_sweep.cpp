@@ -39,10 +39,21 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define VELKOR_HAVE_SSE2 1
+#else
+#define VELKOR_HAVE_SSE2 0
+#endif
+
 namespace {
 
 // Angles turned into term values per batch (a stack buffer).
 const int BATCH = 256;
+
+// The marks are read sixteen at a time: their count, and the list's, are
+// rounded up to this.
+const int MARK_ROUND = 16;
 
 std::uint32_t float_bits(float f)
 {
@@ -130,66 +141,59 @@ block next_block(std::int64_t m0, std::int64_t last, float w, const dht_sweep_sh
     return b;
 }
 
-// A row's terms of the block by product: its running sum, the table entry
-// of its next term and of its last one in the block, its next sample.
+// A row's terms of the block by product: its running sum, how many terms
+// it has in the block, the table entry of its next term and its next sample.
 struct product_row {
     float acc;
+    int steps;
     int off;
-    int end;
     int i;
     const float *xj;
 };
 
-// A row's terms of the block by angle: as above with the products
-// themselves, and the row's i w and next j for its angles.
+// A row's terms of the block by angle: as above with the row's i w and next
+// j for its angles.
 struct angle_row {
     float acc;
-    std::int64_t m;
-    std::int64_t end;
-    std::int64_t i;
+    int steps;
+    int i;
     const float *xj;
     double iw;
     double j;
 };
 
-// The last product of row i (i >= 1, next term j) within the block, or -1
-// when the row has no term in it; its products then run from i j.
-std::int64_t row_end(const block &b, int i, int j, int n)
+// How many terms row i (i >= 1, next term j) has in the block: one for each
+// product i j, i (j + 1), ... up to m1 and to its last, i (n - 1).  Once per
+// row a block, so a division is cheap beside what it saves: a single count
+// for four rows in the loop below, and no bounds to compare.
+int row_steps(const block &b, int i, int j, int n)
 {
     const std::int64_t m = static_cast<std::int64_t>(i) * j;
     if (m > b.m1)
-        return -1;
-    const std::int64_t row_last = static_cast<std::int64_t>(i) * (n - 1);
-    return row_last < b.m1 ? row_last : b.m1;
+        return 0;
+    const std::int64_t last = b.m1 / i;
+    return static_cast<int>((last < n - 1 ? last : n - 1) - j + 1);
 }
 
 product_row product_row_at(const block &b, const float *x, const float *out, const int *next_j,
                            int i, int n)
 {
     const int j = next_j[i];
-    const std::int64_t end = row_end(b, i, j, n);
-    if (end < 0)
-        return {out[i], 0, -1, i, x + j};
-    return {out[i], static_cast<int>(static_cast<std::int64_t>(i) * j - b.m0),
-            static_cast<int>(end - b.m0), i, x + j};
+    const int steps = row_steps(b, i, j, n);
+    const int off = steps > 0 ? static_cast<int>(static_cast<std::int64_t>(i) * j - b.m0) : 0;
+    return {out[i], steps, off, i, x + j};
 }
 
 angle_row angle_row_at(const block &b, const float *x, const float *out, const int *next_j, int i,
                        int n, float w)
 {
     const int j = next_j[i];
-    const std::int64_t m = static_cast<std::int64_t>(i) * j;
-    return {out[i],
-            m,
-            row_end(b, i, j, n),
-            i,
-            x + j,
-            static_cast<double>(i) * w,
-            static_cast<double>(j)};
+    return {out[i], row_steps(b, i, j, n),      i,
+            x + j,  static_cast<double>(i) * w, static_cast<double>(j)};
 }
 
 // acc = f(t + acc) with t = (sin + cos) x[j], then on to the next j.
-inline void product_term(product_row &r, const double *cas)
+inline void term(product_row &r, const double *cas, std::uint32_t)
 {
     const double t = cas[r.off] * static_cast<double>(*r.xj);
     r.acc = static_cast<float>(t + r.acc);
@@ -203,33 +207,12 @@ inline std::uint32_t angle_entry(const angle_row &r, std::uint32_t b0)
     return float_bits(static_cast<float>(r.iw * r.j)) - b0;
 }
 
-inline void angle_term(angle_row &r, const double *cas, std::uint32_t b0)
+inline void term(angle_row &r, const double *cas, std::uint32_t b0)
 {
     const double t = cas[angle_entry(r, b0)] * static_cast<double>(*r.xj);
     r.acc = static_cast<float>(t + r.acc);
-    r.m += r.i;
     r.xj++;
     r.j += 1.0;
-}
-
-inline bool more(const product_row &r)
-{
-    return r.off <= r.end;
-}
-
-inline bool more(const angle_row &r)
-{
-    return r.m <= r.end;
-}
-
-inline void term(product_row &r, const double *cas, std::uint32_t)
-{
-    product_term(r, cas);
-}
-
-inline void term(angle_row &r, const double *cas, std::uint32_t b0)
-{
-    angle_term(r, cas, b0);
 }
 
 // The row's remaining terms of the block, and its state stored.
@@ -237,14 +220,20 @@ template <typename row>
 inline void finish_row(row &r, const float *x, const double *cas, std::uint32_t b0, float *out,
                        int *next_j)
 {
-    while (more(r))
+    for (; r.steps > 0; r.steps--)
         term(r, cas, b0);
     out[r.i] = r.acc;
     next_j[r.i] = static_cast<int>(r.xj - x);
 }
 
-// The block's terms of rows first .. n - 1 (first >= 1), four side by side;
-// a function of its own, so that its loop keeps its values in registers.
+inline int smallest(int a, int b)
+{
+    return a < b ? a : b;
+}
+
+// The block's terms of rows first .. n - 1 (first >= 1), four side by side
+// for as many terms as all four have; a function of its own, so that its
+// loop keeps its values in registers.
 template <typename row, typename row_at>
 void add_rows(const float *x, int n, const double *cas, std::uint32_t b0, int first, float *out,
               int *next_j, row_at at)
@@ -252,20 +241,17 @@ void add_rows(const float *x, int n, const double *cas, std::uint32_t b0, int fi
     int i = first;
     for (; i + 3 < n; i += 4) {
         row a = at(i), b = at(i + 1), c = at(i + 2), d = at(i + 3);
-        while (more(a) && more(b) && more(c) && more(d)) {
+        const int together = smallest(smallest(a.steps, b.steps), smallest(c.steps, d.steps));
+        for (int s = 0; s < together; s++) {
             term(a, cas, b0);
             term(b, cas, b0);
             term(c, cas, b0);
             term(d, cas, b0);
         }
-        while (more(a) && more(b)) {
-            term(a, cas, b0);
-            term(b, cas, b0);
-        }
-        while (more(c) && more(d)) {
-            term(c, cas, b0);
-            term(d, cas, b0);
-        }
+        a.steps -= together;
+        b.steps -= together;
+        c.steps -= together;
+        d.steps -= together;
         finish_row(a, x, cas, b0, out, next_j);
         finish_row(b, x, cas, b0, out, next_j);
         finish_row(c, x, cas, b0, out, next_j);
@@ -283,10 +269,8 @@ void mark_by_product(const block &b, const float *x, const float *out, const int
 {
     for (int i = first; i < n; i++) {
         product_row r = product_row_at(b, x, out, next_j, i, n);
-        const std::int64_t square = static_cast<std::int64_t>(i) * i - b.m0;
-        if (square < r.end)
-            r.end = square < 0 ? -1 : static_cast<int>(square);
-        for (; r.off <= r.end; r.off += i)
+        const int up_to_i = i - next_j[i] + 1;
+        for (int s = smallest(r.steps, up_to_i); s > 0; s--, r.off += i)
             need[r.off] = 1;
     }
 }
@@ -296,32 +280,81 @@ void mark_by_angle(const block &b, const float *x, const float *out, const int *
 {
     for (int i = first; i < n; i++) {
         angle_row r = angle_row_at(b, x, out, next_j, i, n, w);
-        const std::int64_t square = static_cast<std::int64_t>(i) * i;
-        if (square < r.end)
-            r.end = square;
-        for (; r.m <= r.end; r.m += i, r.j += 1.0)
+        const int up_to_i = i - next_j[i] + 1;
+        for (int s = smallest(r.steps, up_to_i); s > 0; s--, r.j += 1.0)
             need[angle_entry(r, b.b0)] = 1;
     }
 }
 
-// The marked entries of need[0 .. size) in ascending order into list (which
-// has room for one more), the marks cleared; returns their count.  Eight
-// marks are read at a time to skip unmarked stretches; within a stretch the
-// walk is branch-free, since which entries are marked is close to random.
+#if VELKOR_HAVE_SSE2
+// The positions of the set bits of each byte value, lowest first, packed in
+// the bytes of a word, and how many there are.
+struct bit_positions {
+    std::uint64_t of[256];
+    unsigned char count[256];
+};
+
+constexpr bit_positions make_bit_positions()
+{
+    bit_positions p = {};
+    for (int v = 0; v < 256; v++) {
+        int count = 0;
+        for (int bit = 0; bit < 8; bit++)
+            if (v & (1 << bit))
+                p.of[v] |= static_cast<std::uint64_t>(bit) << (8 * count++);
+        p.count[v] = static_cast<unsigned char>(count);
+    }
+    return p;
+}
+
+constexpr bit_positions BIT_POSITIONS = make_bit_positions();
+
+// The positions base + p of the set bits of the byte value bits into list.
+inline int list_positions(int bits, int base, int *list)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i p8 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&BIT_POSITIONS.of[bits]));
+    const __m128i p16 = _mm_unpacklo_epi8(p8, zero);
+    const __m128i b = _mm_set1_epi32(base);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(list),
+                     _mm_add_epi32(_mm_unpacklo_epi16(p16, zero), b));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(list + 4),
+                     _mm_add_epi32(_mm_unpackhi_epi16(p16, zero), b));
+    return BIT_POSITIONS.count[bits];
+}
+#endif
+
+// The marked entries of need[0 .. size) in ascending order into list (with
+// room for MARK_ROUND - 1 more), the marks cleared; returns their count.
+// Which entries are marked is close to random, so the walk is branch-free
+// within a stretch of marks; unmarked stretches are skipped.
 int gather_marks(unsigned char *need, int size, int *list)
 {
     int count = 0;
-    for (int k0 = 0; k0 < size; k0 += 8) {
-        std::uint64_t v;
-        std::memcpy(&v, need + k0, sizeof v);
-        if (v == 0)
+#if VELKOR_HAVE_SSE2
+    const __m128i zero = _mm_setzero_si128();
+    for (int k0 = 0; k0 < size; k0 += MARK_ROUND) {
+        __m128i *at = reinterpret_cast<__m128i *>(need + k0);
+        const int bits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(at), zero)) ^ 0xFFFF;
+        if (bits == 0)
             continue;
-        for (int k = k0; k < k0 + 8; k++) {
+        _mm_storeu_si128(at, zero);
+        count += list_positions(bits & 0xFF, k0, list + count);
+        count += list_positions(bits >> 8, k0 + 8, list + count);
+    }
+#else
+    for (int k0 = 0; k0 < size; k0 += MARK_ROUND) {
+        std::uint64_t v[2];
+        std::memcpy(v, need + k0, sizeof v);
+        if ((v[0] | v[1]) == 0)
+            continue;
+        for (int k = k0; k < k0 + MARK_ROUND; k++) {
             list[count] = k;
             count += need[k];
         }
         std::memset(need + k0, 0, sizeof v);
     }
+#endif
     return count;
 }
 
@@ -337,16 +370,19 @@ void block_values(const block &b, float w, const int *list, int count, double *c
         return;
     }
     double angles[BATCH];
+    const double m0 = static_cast<double>(b.m0); // below 2^53 where by product
     for (int k0 = 0; k0 < count; k0 += BATCH) {
         const int batch = count - k0 < BATCH ? count - k0 : BATCH;
-        for (int k = 0; k < batch; k++) {
-            const int e = list[k0 + k];
-            angles[k] = b.by_angle ? bits_float(b.b0 + static_cast<std::uint32_t>(e))
-                                   : static_cast<float>(static_cast<double>(b.m0 + e) * w);
-        }
+        const int *e = list + k0;
+        if (b.by_angle)
+            for (int k = 0; k < batch; k++)
+                angles[k] = bits_float(b.b0 + static_cast<std::uint32_t>(e[k]));
+        else
+            for (int k = 0; k < batch; k++)
+                angles[k] = static_cast<float>((m0 + e[k]) * w);
         kernels.dht_cas(angles, angles, batch);
         for (int k = 0; k < batch; k++)
-            cas[list[k0 + k]] = angles[k];
+            cas[e[k]] = angles[k];
     }
 }
 
@@ -364,7 +400,7 @@ bool dht_sweep(const float *x, int n, float w, float *out, simd_kind kind,
     const kernel_set &kernels = kernels_of(kind);
     const std::int64_t last = static_cast<std::int64_t>(n - 1) * (n - 1);
     const int table = shape.table;
-    const int marks = (table + 7) / 8 * 8;
+    const int marks = (table + MARK_ROUND - 1) / MARK_ROUND * MARK_ROUND;
     const std::size_t bytes = sizeof(double) * table + sizeof(int) * (marks + n) + marks;
     void *scratch = std::malloc(bytes);
     if (!scratch)
