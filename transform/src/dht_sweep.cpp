@@ -31,7 +31,7 @@
 // marks): 4 N + 416 KB.  A shorter table would stay closer to the first
 // level cache, but then the rows take fewer terms a visit, and each visit's
 // set-up and mispredicted loop exit cost more than the cache saves.
-#include "dht_kernels.h"
+#include "drivers.h"
 #include "kernels.h"
 
 #include <cmath>

@@ -1,0 +1,75 @@
+// drivers.h - the routines the exported ones are built from, shared inside
+// the library and with its tests: each transform path, those that run
+// kernels taking the kernel kind as an argument (the exported routines pass
+// the CPU's best kind, the tests each kind; every kind gives the same bits).
+#ifndef VELKOR_DRIVERS_H
+#define VELKOR_DRIVERS_H
+
+#include "simd.h"
+
+#include <cstddef>
+
+// --- fht (fht.cpp chooses the path for the count) -------------------------
+
+// The radix-2 transform for n = 0 or a power of two; status 0 or -1.
+int fht_pow2(float *data, int n);
+
+// fht_pow2 with the kernels of the given kind.
+int fht_pow2_kind(float *data, int n, simd_kind kind);
+
+// The transform for any n >= 1 that is not a power of two; status 0 or -1
+// (scratch memory unavailable, array untouched).
+int fht_any(float *data, int n);
+
+// fht_any with the complex passes of the given kind.
+int fht_any_kind(float *data, int n, simd_kind kind);
+
+// The transform for a prime n > 2 by Rader's permutation (fht_prime.cpp);
+// status 0 or -1 as fht_any.
+int fht_prime(float *data, std::size_t n, simd_kind kind);
+
+// The transform for an odd n > 1 without prime factors above
+// cfft_max_prime (fht_odd.cpp); status 0 or -1 as fht_any.
+int fht_odd(float *data, std::size_t n, simd_kind kind);
+
+// --- dht --------------------------------------------------------------------
+
+// The direct transform with the rows of the given kind (n >= 0).
+int dht_kind(float *data, int n, simd_kind kind);
+
+// How the sweep lays out its blocks of products (dht_sweep.cpp): the length
+// of its table of term values (at least 8), from which spacing of the
+// floats near a block's angles, in units of the angle step w, the table is
+// indexed by angle rather than by product, and from which spacing every
+// angle of a block is taken rather than those of its terms.  Every shape
+// gives the same bits; dht takes DHT_SWEEP_SHAPE, the tests others too.
+// The products' angles are formed from the products themselves while the
+// table is indexed by product, exactly so below 2^53: an angle_from above 1
+// is for counts below 2^26 only.
+struct dht_sweep_shape {
+    int table;
+    double angle_from;
+    double dense_from;
+};
+const dht_sweep_shape DHT_SWEEP_SHAPE = {32768, 1.0, 4.0};
+
+// The direct transform of x[0 .. n) (2 <= n < 2^29) into out[0 .. n), each
+// distinct term value computed once (dht_sweep.cpp); false, with nothing
+// written and nothing held, when its scratch memory cannot be had.
+bool dht_sweep(const float *x, int n, float w, float *out, simd_kind kind,
+               const dht_sweep_shape &shape);
+
+// --- the routines on fht ----------------------------------------------------
+
+// What is made of a Hartley spectrum h: one output a, or two, a and b.
+using spectrum_form = void (*)(const float *h, float *a, float *b, int n);
+
+// The Hartley spectrum of x[0 .. n) formed in a scratch copy (so that a or b
+// may be x), divided by n when normalise is set, handed to form, and the
+// copy released (form_of_transformed_copy.cpp).  Nothing happens for n < 1.
+// Status 0, -1 when the copy cannot be had, or fht's own status; the
+// outputs untouched on failure.
+int form_of_transformed_copy(const float *x, int n, bool normalise, spectrum_form form, float *a,
+                             float *b);
+
+#endif
