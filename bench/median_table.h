@@ -45,6 +45,17 @@ struct median_reporter : benchmark::ConsoleReporter {
         const std::size_t m = t.size() / 2;
         return t.size() % 2 ? t[m] : (t[m - 1] + t[m]) / 2;
     }
+
+    // (slowest - fastest) / median of the repetitions of name, or -1.
+    double spread(const std::string &name) const
+    {
+        const auto it = times.find(name);
+        const double m = median(name);
+        if (it == times.end() || it->second.empty() || m <= 0)
+            return -1;
+        const auto [lo, hi] = std::minmax_element(it->second.begin(), it->second.end());
+        return (*hi - *lo) / m;
+    }
 };
 
 // A time in nanoseconds in a readable unit.

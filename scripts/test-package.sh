@@ -63,10 +63,10 @@ for exe in "$dist/bin/viewer.exe" "$dist/bin/Velkor.dll"; do
       fail "$(basename "$exe") imports $dll, which the zip does not hold"
   done < <("$triple-objdump" -p "$exe" | awk '/DLL Name:/{print $3}')
 done
-exports=$("$triple-objdump" -p "$dist/bin/Velkor.dll" |
-  sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | awk '/^\t\[/ {print $NF}' | sort | tr '\n' ' ')
-[ "$exports" = "argument argument_har dht fht furie furie_har furie_inv har norm_data spectr spectr_har " ] ||
-  fail "Velkor.dll exports: $exports"
+# The zipped DLL exports what velkor.map lists, plain and prefixed names.
+cmake -DOBJDUMP="$triple-objdump" -DLIB="$dist/bin/Velkor.dll" -DMAP=transform/velkor.map \
+  -DHEADER="$dist/include/velkor.h" -P transform/tests/check_exports.cmake >"$work/exports.log" 2>&1 ||
+  { cat "$work/exports.log"; fail "Velkor.dll does not export what velkor.map lists"; }
 
 export WINEPREFIX=$build/wineprefix
 bash cmake/wine-run.sh "$WINEPREFIX" --init
