@@ -6,6 +6,7 @@
 # and drop files) to exist.
 #   WINDOWS_BUILD  the Windows build folder (build/windows)
 #   NATIVE_BUILD   the native build folder (build/native)
+#   VELKOR_WERROR  ON: compiler warnings are errors (the test command's way)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -14,7 +15,7 @@ build=${WINDOWS_BUILD:-build/windows}
 native=${NATIVE_BUILD:-build/native}
 
 echo "== windows build"
-cmake --preset windows -B "$build" >/dev/null
+cmake --preset windows -B "$build" -DVELKOR_WERROR="${VELKOR_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j "$jobs"
 cmake --build "$native" -j "$jobs" --target plot_rows xcursor xdrop
 

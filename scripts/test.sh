@@ -9,6 +9,9 @@ root=$PWD
 trap 'echo "test: stopped at line $LINENO: $BASH_COMMAND" >&2' ERR
 bash scripts/setup.sh || { echo "test: installing the packages the tests need failed (see above)" >&2; exit 1; }
 jobs=$(nproc)
+# Every build of the tests treats a compiler warning as an error; the stage
+# scripts pass this on to CMake (VELKOR_WERROR, cmake/flags.cmake).
+export VELKOR_WERROR=ON
 logs=$root/build/logs
 mkdir -p "$logs"
 passed=()
@@ -41,7 +44,7 @@ summary() {
 }
 
 native_stage() {
-  cmake --preset native
+  cmake --preset native -DVELKOR_WERROR="$VELKOR_WERROR"
   cmake --build --preset native -j "$jobs"
   ctest --preset native -j "$jobs"
 }
