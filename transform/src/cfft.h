@@ -12,7 +12,7 @@
 #include <cstdint>
 
 // Largest prime factor that the mixed-radix transform takes as a radix.
-const std::size_t cfft_max_prime = 31;
+const std::size_t cfft_max_prime = 61;
 
 // 1 when every prime factor of n >= 1 is at most cfft_max_prime, else 0.
 int cfft_smooth(std::size_t n);

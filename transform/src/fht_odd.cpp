@@ -93,9 +93,9 @@ void level(const T *y, double *y0, cpx *z, float *data, const odd_plan *o, std::
     double cos_rt[cfft_max_prime / 2 + 1][cfft_max_prime / 2 + 1];
     double sin_rt[cfft_max_prime / 2 + 1][cfft_max_prime / 2 + 1];
     for (std::size_t t = 1; t <= half; t++)
-        for (std::size_t r = 1; r <= half; r++) {
-            cos_rt[t][r] = wp[r * t % p].re;
-            sin_rt[t][r] = wp[r * t % p].im;
+        for (std::size_t r = 1, rt = t; r <= half; r++, rt = rt + t < p ? rt + t : rt + t - p) {
+            cos_rt[t][r] = wp[rt].re;
+            sin_rt[t][r] = wp[rt].im;
         }
     double u[cfft_max_prime / 2 + 1];
     double v[cfft_max_prime / 2 + 1];
@@ -111,15 +111,24 @@ void level(const T *y, double *y0, cpx *z, float *data, const odd_plan *o, std::
                 v[r] = ar - br;
                 sum += u[r];
             }
+            // Each output's sums in ascending r, all outputs side by side
+            // (r outside, t inside), so that no sum waits on its own last
+            // addition.
+            double re[cfft_max_prime / 2 + 1];
+            double im[cfft_max_prime / 2 + 1];
             for (std::size_t t = 1; t <= half; t++) {
-                double re = a0;
-                double im = 0.0;
-                for (std::size_t r = 1; r <= half; r++) {
-                    re += u[r] * cos_rt[t][r];
-                    im += v[r] * sin_rt[t][r];
+                re[t] = a0;
+                im[t] = 0.0;
+            }
+            for (std::size_t r = 1; r <= half; r++)
+                for (std::size_t t = 1; t <= half; t++) {
+                    re[t] += u[r] * cos_rt[t][r];
+                    im[t] += v[r] * sin_rt[t][r];
                 }
+            for (std::size_t t = 1; t <= half; t++) {
                 // j t < n: the twiddle's index needs no reduction.
-                z[(t - 1) * m + plan.q * k1 + k2] = cmul({re, im}, root_at(g, j * t * (top / n)));
+                z[(t - 1) * m + plan.q * k1 + k2] =
+                    cmul({re[t], im[t]}, root_at(g, j * t * (top / n)));
             }
             y0[j] = sum;
         }

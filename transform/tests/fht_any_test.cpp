@@ -18,8 +18,10 @@ bool power_of_two(int n)
 }
 
 // Every count from 3 to 160 that is not a power of two: each radix and their
-// mixtures, even counts (samples paired) and odd ones, and the chirp
-// convolution for prime factors above 31 (37, 41, ... and their doubles).
+// mixtures, even counts (samples paired) and odd ones, the direct passes of
+// the primes up to 61 (37, 41, ... 61 and their multiples), Rader's
+// permutation for the primes above, and the chirp convolution for counts
+// with a prime factor above 61 (67, 71, ... doubled).
 TEST(FhtAny, EveryCountTo160AgainstDirectSum)
 {
     for (int n = 3; n <= 160; n++) {
