@@ -59,6 +59,10 @@ inline cpx load_apart(const cpx *p, std::size_t)
 {
     return *p;
 }
+inline cpx load_pair(const cpx *p, const cpx *)
+{
+    return *p;
+}
 inline cpx broadcast(const cpx *p)
 {
     return *p;
@@ -75,6 +79,15 @@ inline void store_apart(cpx *p, std::size_t, cpx a)
 {
     *p = a;
 }
+inline void store_sums_one(float *minus, float *plus, cpx a)
+{
+    *minus = static_cast<float>(a.re - a.im);
+    *plus = static_cast<float>(a.re + a.im);
+}
+inline void store_sums(float *minus, float *plus, std::ptrdiff_t, cpx a)
+{
+    store_sums_one(minus, plus, a);
+}
 
 #include "cfft_passes.h"
 
@@ -84,6 +97,18 @@ void cfft_pass_portable(const cpx *x, cpx *y, const cpx *roots, std::size_t n, s
                         std::size_t m, std::size_t p)
 {
     pass(x, y, roots, n, s, m, p);
+}
+
+void cfft_twiddle_portable(cpx *y, const cpx *x, std::size_t count, const root_gen *g,
+                           std::size_t stride)
+{
+    twiddle(y, x, count, g, stride);
+}
+
+void hartley_pairs_portable(const cpx *f, float *data, std::size_t n, std::size_t len,
+                            const root_gen *g)
+{
+    hartley_pairs(f, data, n, len, g);
 }
 
 namespace {
@@ -130,10 +155,7 @@ void transform_row(const cfft_split *s, cpx *x, std::size_t r, bool twiddles)
             std::memcpy(row, f, s->q * sizeof(cpx));
         return;
     }
-    const std::size_t stride = r * s->step;
-    std::size_t at = 0;
-    for (std::size_t j2 = 0; j2 < s->q; j2++, at += stride)
-        row[j2] = cmul(f[j2], root_at(&s->g, at));
+    kernels_of(s->kind).cfft_twiddle(row, f, s->q, &s->g, r * s->step);
 }
 
 // Transforms column c (p entries at stride q from x + c) through the column
@@ -146,16 +168,11 @@ void transform_column(const cfft_split *s, cpx *x, std::size_t c, bool twiddles)
     const std::size_t q = s->q;
     for (std::size_t j1 = 0; j1 < p; j1++)
         s->column[j1] = x[q * j1 + c];
-    const cpx *f = cfft(s->column, s->work, s->roots_p, p, s->kind);
-    if (!twiddles || c == 0) {
-        for (std::size_t k1 = 0; k1 < p; k1++)
-            x[q * k1 + c] = f[k1];
-        return;
-    }
-    const std::size_t stride = c * s->step;
-    std::size_t at = 0;
-    for (std::size_t k1 = 0; k1 < p; k1++, at += stride)
-        x[q * k1 + c] = cmul(f[k1], root_at(&s->g, at));
+    cpx *f = cfft(s->column, s->work, s->roots_p, p, s->kind);
+    if (twiddles && c != 0)
+        kernels_of(s->kind).cfft_twiddle(f, f, p, &s->g, c * s->step);
+    for (std::size_t k1 = 0; k1 < p; k1++)
+        x[q * k1 + c] = f[k1];
 }
 
 } // namespace

@@ -27,6 +27,11 @@ LANE_FN lane load_apart(const cpx *p, std::size_t d)
     return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&p->re)),
                                 _mm_loadu_pd(&p[d].re), 1);
 }
+LANE_FN lane load_pair(const cpx *p, const cpx *r)
+{
+    return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&p->re)), _mm_loadu_pd(&r->re),
+                                1);
+}
 LANE_FN lane broadcast(const cpx *p)
 {
     return _mm256_broadcast_pd(reinterpret_cast<const __m128d *>(&p->re));
@@ -45,6 +50,25 @@ LANE_FN void store_apart(cpx *p, std::size_t d, lane a)
     _mm_storeu_pd(&p[d].re, _mm256_extractf128_pd(a, 1));
 }
 
+// minus[0], minus[d] = f(re - im) of the two values and plus[0], plus[-d] =
+// f(re + im): hsub and hadd form re - im and re + im within each value.
+LANE_FN void store_sums(float *minus, float *plus, std::ptrdiff_t d, lane a)
+{
+    const __m128 dif = _mm256_cvtpd_ps(_mm256_hsub_pd(a, a));
+    const __m128 sum = _mm256_cvtpd_ps(_mm256_hadd_pd(a, a));
+    _mm_store_ss(minus, dif);
+    minus[d] = _mm_cvtss_f32(_mm_movehl_ps(dif, dif));
+    _mm_store_ss(plus, sum);
+    plus[-d] = _mm_cvtss_f32(_mm_movehl_ps(sum, sum));
+}
+
+LANE_FN void store_sums_one(float *minus, float *plus, lane a)
+{
+    const __m128d v = _mm256_castpd256_pd128(a);
+    _mm_store_ss(minus, _mm_cvtsd_ss(_mm_setzero_ps(), _mm_hsub_pd(v, v)));
+    _mm_store_ss(plus, _mm_cvtsd_ss(_mm_setzero_ps(), _mm_hadd_pd(v, v)));
+}
+
 LANE_FN lane zero()
 {
     return _mm256_setzero_pd();
@@ -60,6 +84,10 @@ LANE_FN lane sub(lane a, lane b)
 LANE_FN lane scale(lane a, double f)
 {
     return _mm256_mul_pd(a, _mm256_set1_pd(f));
+}
+LANE_FN lane conj(lane a)
+{
+    return _mm256_xor_pd(a, _mm256_setr_pd(0.0, -0.0, 0.0, -0.0));
 }
 LANE_FN lane swap(lane a)
 {
@@ -102,6 +130,18 @@ void cfft_pass_avx2(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::
                     std::size_t m, std::size_t p)
 {
     pass(x, y, roots, n, s, m, p);
+}
+
+void cfft_twiddle_avx2(cpx *y, const cpx *x, std::size_t count, const root_gen *g,
+                       std::size_t stride)
+{
+    twiddle(y, x, count, g, stride);
+}
+
+void hartley_pairs_avx2(const cpx *f, float *data, std::size_t n, std::size_t len,
+                        const root_gen *g)
+{
+    hartley_pairs(f, data, n, len, g);
 }
 
 #endif

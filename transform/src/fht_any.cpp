@@ -38,6 +38,7 @@
 // All scratch comes from one heap block per call, released before return.
 #include "drivers.h"
 #include "cfft.h"
+#include "kernels.h"
 #include "scratch.h"
 
 #include <cstdint>
@@ -61,40 +62,19 @@ cpx sample_value(const float *data, std::size_t k, bool paired)
     return {data[k], 0.0};
 }
 
-// H[k] and H[n - k] from F[k] = re + i im, for 1 <= k < n.
-void store_mirror(float *data, std::size_t n, std::size_t k, double re, double im)
-{
-    data[k] = static_cast<float>(re - im);
-    data[n - k] = static_cast<float>(re + im);
-}
-
 // Writes the Hartley spectrum of the n samples from the Fourier transform f
-// of length len of their complex form (sample_value).  For paired samples
-// the spectra e and o of the even and the odd samples are separated from
-// f[k] and f[len - k], and F[k] = e + w o with w = exp(-2 pi i k / n) from g
-// (order n); since e and o are spectra of real sequences and the twiddle
-// of len - k is -conj(w), F[len - k] = conj(e - w o) comes from the same
-// products.
+// of length len of their complex form (sample_value): for paired samples
+// the kernel separates the spectra of the even and the odd samples
+// (cfft_passes.h), with twiddles from g (order n).
 void store_hartley(const cpx *f, float *data, std::size_t n, std::size_t len, bool paired,
-                   const root_gen *g)
+                   const root_gen *g, simd_kind kind)
 {
-    if (!paired) {
-        for (std::size_t k = 0; k < n; k++)
-            data[k] = static_cast<float>(f[k].re - f[k].im);
+    if (paired) {
+        kernels_of(kind).hartley_pairs(f, data, n, len, g);
         return;
     }
-    data[0] = static_cast<float>(f[0].re + f[0].im);
-    data[len] = static_cast<float>(f[0].re - f[0].im);
-    for (std::size_t k = 1; 2 * k <= len; k++) {
-        const cpx a = f[k];
-        const cpx b = conj(f[len - k]);
-        const cpx e = {(a.re + b.re) * 0.5, (a.im + b.im) * 0.5};
-        const cpx o = {(a.im - b.im) * 0.5, (b.re - a.re) * 0.5};
-        const cpx t = cmul(root_at(g, k), o);
-        store_mirror(data, n, k, e.re + t.re, e.im + t.im);
-        if (2 * k < len)
-            store_mirror(data, n, len - k, e.re - t.re, t.im - e.im);
-    }
+    for (std::size_t k = 0; k < n; k++)
+        data[k] = static_cast<float>(f[k].re - f[k].im);
 }
 
 // The lengths of a path through one complex transform: n samples as len
@@ -142,7 +122,7 @@ int transform_smooth(float *data, const any_plan *p, simd_kind kind)
         for (std::size_t k2 = 0; k2 < plan.q; k2++)
             values[plan.q * k1 + k2] = sample_value(data, k1 + plan.p * k2, paired);
     cfft_from_split(&plan, values);
-    store_hartley(values, data, n, len, paired, &g);
+    store_hartley(values, data, n, len, paired, &g, kind);
     arena_release(&a);
     return 0;
 }
@@ -227,7 +207,7 @@ int transform_chirp(float *data, const any_plan *p, simd_kind kind)
         const cpx c = signal[k];
         signal[k] = cmul(chirp[k], {c.re * inv_m, -c.im * inv_m});
     }
-    store_hartley(signal, data, n, len, paired, &g_chirp);
+    store_hartley(signal, data, n, len, paired, &g_chirp, kind);
     arena_release(&a);
     return 0;
 }

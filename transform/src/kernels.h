@@ -11,6 +11,7 @@
 
 struct fht_table_run;
 struct cpx;
+struct root_gen;
 
 struct kernel_set {
     // Radix-2 transform: the cosine and sine table entries of one run
@@ -46,6 +47,14 @@ struct kernel_set {
     // order n at stride s over m butterflies, from x into y.
     void (*cfft_pass)(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
                       std::size_t m, std::size_t p);
+    // y[j] = x[j] exp(-2 pi i j stride / order) for j < count, the roots
+    // from g (of that order); y may be x.
+    void (*cfft_twiddle)(cpx *y, const cpx *x, std::size_t count, const root_gen *g,
+                         std::size_t stride);
+    // The Hartley spectrum data[0 .. n) of n = 2 len samples from the
+    // transform f of their pairs x[2j] + i x[2j + 1]; g has order n.
+    void (*hartley_pairs)(const cpx *f, float *data, std::size_t n, std::size_t len,
+                          const root_gen *g);
 };
 
 // The kernels of the given kind; the portable ones for a kind this build
@@ -63,6 +72,10 @@ void dht_rows8_portable(const float *x, int n, float w, int i0, float *out);
 void dht_cas_portable(const double *t, double *cas, int count);
 void cfft_pass_portable(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
                         std::size_t m, std::size_t p);
+void cfft_twiddle_portable(cpx *y, const cpx *x, std::size_t count, const root_gen *g,
+                           std::size_t stride);
+void hartley_pairs_portable(const cpx *f, float *data, std::size_t n, std::size_t len,
+                            const root_gen *g);
 
 #if VELKOR_HAVE_AVX2
 void fht_table_run_avx2(const fht_table_run &run);
@@ -72,6 +85,10 @@ void fht_stage_avx2(float *x, int len, int h, const float *cos_table, const floa
 void fht_stage_wide_avx2(float *x, int len, int h, const double *twiddles);
 void cfft_pass_avx2(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
                     std::size_t m, std::size_t p);
+void cfft_twiddle_avx2(cpx *y, const cpx *x, std::size_t count, const root_gen *g,
+                       std::size_t stride);
+void hartley_pairs_avx2(const cpx *f, float *data, std::size_t n, std::size_t len,
+                        const root_gen *g);
 #endif
 #if VELKOR_HAVE_DHT_AVX2
 void dht_rows4_avx2(const float *x, int n, float w, int i0, float *out);
