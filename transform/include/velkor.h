@@ -145,14 +145,18 @@ typedef velkor_fht_plan fht_plan;
  * array of its own.  Memory it holds: for a power of two from 16 on one
  * block of 8 N bytes (the twiddles in double, in the order the butterflies
  * read them: 8 KB for 2^10, 8 MB for 2^20), and while it is made 2 N bytes
- * of scratch besides; for every other count (and below 16) under 100
- * bytes, the any-count transform taking its scratch on each run as fht
- * does. */
+ * of scratch besides; below 16 under 100 bytes; for every other count the
+ * tables fht would build again on every call (the roots of unity, and
+ * where the count has a prime factor above 61 the convolution kernel's
+ * spectrum and the prime's permutation), part of the scratch fht takes at
+ * that count and no more, and while it is made the rest of that scratch
+ * besides.  A run of such a count takes the rest: fht's scratch less the
+ * plan's tables. */
 VELKOR_API fht_plan *fht_plan_new(int n);
 
 /* fht(data, n) for the plan's n: the same bits, in place.  A power of two
- * takes no memory from the heap; any other count takes the scratch fht
- * takes.  Status 0, or -1 when scratch memory cannot be had (or plan is
+ * takes no memory from the heap; any other count takes fht's scratch less
+ * the tables the plan holds.  Status 0, or -1 when scratch memory cannot be had (or plan is
  * NULL), the array then untouched. */
 VELKOR_API int fht_plan_run(float *data, const fht_plan *plan);
 

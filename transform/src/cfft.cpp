@@ -256,30 +256,49 @@ cpx *cfft(cpx *x, cpx *work, const cpx *roots, std::size_t n, simd_kind kind)
     return src;
 }
 
+std::size_t cfft_split_tables_size(std::size_t m)
+{
+    const std::size_t p = split_rows(m);
+    return p + m / p;
+}
+
 std::size_t cfft_split_size(std::size_t m)
 {
     const std::size_t p = split_rows(m);
     const std::size_t q = m / p;
     const std::size_t longer = p > q ? p : q;
-    return p + q + longer + p;
+    return cfft_split_tables_size(m) + longer + p;
 }
 
-void cfft_split_init(cfft_split *s, cpx *space, std::size_t m, const root_gen *g, std::size_t step,
-                     simd_kind kind)
+void cfft_split_init_tables(cfft_split *s, cpx *tables, std::size_t m, const root_gen *g,
+                            std::size_t step, simd_kind kind)
 {
     s->kind = kind;
     s->m = m;
     s->p = split_rows(m);
     s->q = m / s->p;
-    const std::size_t longer = s->p > s->q ? s->p : s->q;
-    s->roots_p = space;
+    s->roots_p = tables;
     s->roots_q = s->roots_p + s->p;
-    s->work = s->roots_q + s->q;
-    s->column = s->work + longer;
+    s->work = nullptr;
+    s->column = nullptr;
     s->g = *g;
     s->step = step;
     fill_roots(s->roots_p, s->p, g, s->q * step);
     fill_roots(s->roots_q, s->q, g, s->p * step);
+}
+
+void cfft_split_attach(cfft_split *s, cpx *work)
+{
+    const std::size_t longer = s->p > s->q ? s->p : s->q;
+    s->work = work;
+    s->column = work + longer;
+}
+
+void cfft_split_init(cfft_split *s, cpx *space, std::size_t m, const root_gen *g, std::size_t step,
+                     simd_kind kind)
+{
+    cfft_split_init_tables(s, space, m, g, step, kind);
+    cfft_split_attach(s, space + cfft_split_tables_size(m));
 }
 
 void cfft_to_split(const cfft_split *s, cpx *x)

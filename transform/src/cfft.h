@@ -67,12 +67,22 @@ struct cfft_split {
     simd_kind kind; // of the passes
 };
 
-// Entries of scratch that cfft_split_init needs for length m >= 1.
+// Entries of scratch that cfft_split_init needs for length m >= 1: its
+// tables (cfft_split_tables_size) and then its work space.
 std::size_t cfft_split_size(std::size_t m);
+std::size_t cfft_split_tables_size(std::size_t m);
 
 // Sets s up for length m in space, with g set up for order m * step.
 void cfft_split_init(cfft_split *s, cpx *space, std::size_t m, const root_gen *g, std::size_t step,
                      simd_kind kind);
+
+// The same with the tables alone, in tables: s then has no work space
+// until cfft_split_attach gives it some (cfft_split_size(m) -
+// cfft_split_tables_size(m) entries), so that one set of tables serves
+// transforms that run at once, each with a copy of s and work of its own.
+void cfft_split_init_tables(cfft_split *s, cpx *tables, std::size_t m, const root_gen *g,
+                            std::size_t step, simd_kind kind);
+void cfft_split_attach(cfft_split *s, cpx *work);
 
 // Forward transform of the m entries of x in place, natural order in; out,
 // X[k1 + p k2] is at q k1 + k2 (split order).

@@ -38,6 +38,14 @@ int fht_prime(float *data, std::size_t n, simd_kind kind);
 // cfft_max_prime (fht_odd.cpp); status 0 or -1 as fht_any.
 int fht_odd(float *data, std::size_t n, simd_kind kind);
 
+// The tables of fht_prime for n, made once and kept (null when memory
+// cannot be had), for runs that take only their work space: the same bits
+// as fht_prime, status 0 or -1.  Never changed by a run.
+struct prime_prepared;
+prime_prepared *fht_prime_prepare(std::size_t n, simd_kind kind);
+int fht_prime_run(float *data, const prime_prepared *r);
+void fht_prime_release(prime_prepared *r);
+
 // The scratch of fht_prime and fht_odd for n, as fht_any_scratch.
 std::uint64_t fht_prime_scratch(std::size_t n);
 std::uint64_t fht_odd_scratch(std::size_t n);
@@ -59,15 +67,16 @@ fht_pow2_twiddles fht_pow2_stage_layout(const float *cos_table, const float *sin
 // heap.  A plan's runs come here.
 void fht_pow2_run(float *data, int n, const fht_pow2_twiddles &t, simd_kind kind);
 
-// What a plan (fht_plan.h) keeps for a count n >= 1 that is not a power of
-// two, made once (null when memory cannot be had), run on many arrays, from
-// many threads at once, and never changed by a run (fht_any_plan.cpp).  A
-// run gives fht_any's bits and status.
-struct fht_any_plan;
-fht_any_plan *fht_any_plan_new(int n, simd_kind kind);
-int fht_any_plan_run(float *data, const fht_any_plan *p);
-// Releases p and all it holds; null does nothing.
-void fht_any_plan_free(fht_any_plan *p);
+// The tables of the transform of a count n >= 1 that is not a power of two
+// (roots, the convolution kernel's spectrum, Rader's permutation), made once
+// (null when memory cannot be had) and kept for runs that take only their
+// work space: the same bits as fht_any, status 0 or -1.  Never changed by
+// a run, so runs may share it.  A plan (fht_plan.h) holds one.
+struct any_prepared;
+any_prepared *fht_any_prepare(int n, simd_kind kind);
+int fht_any_run(float *data, const any_prepared *r);
+// Releases r and all it holds; null does nothing.
+void fht_any_release(any_prepared *r);
 
 // --- dht --------------------------------------------------------------------
 

@@ -169,12 +169,13 @@ void plan_prime(prime_plan *p, std::size_t n)
     p->h = p->m / 2;
 }
 
-// The scratch: the two packed sequences, the split tables for length h, the
-// roots of order m and of order n, and the n - 1 powers of g.  (Where m
-// does not fit in a size_t, the takes of the sequences already mark the
-// arena too large, and what follows is not used.)
-struct prime_layout {
-    cpx *za;
+// The tables, which a plan keeps: the kernel's packed spectrum (in split
+// order), the split tables for length h, the roots of order m and of order
+// n, and the n - 1 powers of g; the work of a run: the samples' packed
+// sequence and the split's work space.  fht takes both in its one block, in
+// this order.  (Where m does not fit in a size_t, the take of the kernel
+// already marks the arena too large, and what follows is not used.)
+struct prime_tables {
     cpx *zk;
     cpx *split;
     cpx *roots_m;
@@ -182,14 +183,112 @@ struct prime_layout {
     std::uint32_t *powers;
 };
 
+struct prime_work {
+    cpx *za;
+    cpx *split;
+};
+
+struct prime_layout {
+    prime_tables t;
+    prime_work w;
+};
+
+void lay_out_tables(scratch_arena *a, prime_tables *t, const prime_plan *p)
+{
+    t->zk = arena_take<cpx>(a, p->h);
+    t->split = arena_take<cpx>(a, cfft_split_tables_size(static_cast<std::size_t>(p->h)));
+    t->roots_m = arena_take<cpx>(a, root_gen_size(static_cast<std::size_t>(p->m)));
+    t->roots_n = arena_take<cpx>(a, root_gen_size(p->n));
+    t->powers = arena_take<std::uint32_t>(a, p->len);
+}
+
+void lay_out_work(scratch_arena *a, prime_work *w, const prime_plan *p)
+{
+    const std::size_t h = static_cast<std::size_t>(p->h);
+    w->za = arena_take<cpx>(a, p->h);
+    w->split = arena_take<cpx>(a, cfft_split_size(h) - cfft_split_tables_size(h));
+}
+
 void lay_out(scratch_arena *a, prime_layout *l, const prime_plan *p)
 {
-    l->za = arena_take<cpx>(a, p->h);
-    l->zk = arena_take<cpx>(a, p->h);
-    l->split = arena_take<cpx>(a, cfft_split_size(static_cast<std::size_t>(p->h)));
-    l->roots_m = arena_take<cpx>(a, root_gen_size(static_cast<std::size_t>(p->m)));
-    l->roots_n = arena_take<cpx>(a, root_gen_size(p->n));
-    l->powers = arena_take<std::uint32_t>(a, p->len);
+    lay_out_tables(a, &l->t, p);
+    lay_out_work(a, &l->w, p);
+}
+
+} // namespace
+
+// What a run needs besides its work: the lengths, the tables and the split
+// set up on them.
+struct prime_prepared {
+    prime_plan p;
+    prime_tables t;
+    root_gen g_m;
+    cfft_split split; // no work space of its own
+    void *block;      // the tables' block, for a plan
+};
+
+namespace {
+
+// Fills the tables of t (laid out already) with the work w as scratch: the
+// powers of g and the kernel's spectrum.
+void prepare(prime_prepared *r, const prime_work *w, simd_kind kind)
+{
+    const prime_plan &p = r->p;
+    const std::size_t n = p.n, len = p.len;
+    const std::size_t m = static_cast<std::size_t>(p.m);
+    const std::size_t h = static_cast<std::size_t>(p.h);
+    cpx *zk = r->t.zk;
+    std::uint32_t *powers = r->t.powers;
+    root_gen g_n;
+    root_gen_init(&r->g_m, r->t.roots_m, m);
+    root_gen_init(&g_n, r->t.roots_n, n);
+    cfft_split_init_tables(&r->split, r->t.split, h, &r->g_m, 2, kind);
+
+    for (std::size_t j = len / 2; j < h; j++)
+        zk[j] = {0.0, 0.0};
+    fill_powers(powers, primitive_root(n), n, len);
+    for (std::size_t e = 0; e < len; e++) {
+        const cpx root = root_at(&g_n, powers[e]);
+        const double cas = root.re - root.im; // root = exp(-2 pi i g^e / n)
+        put(zk, e, cas);
+        if (!p.cyclic && e > 0)
+            put(zk, m - len + e, cas);
+    }
+    cfft_split split = r->split;
+    cfft_split_attach(&split, w->split);
+    cfft_to_split(&split, zk);
+}
+
+// The transform of data with the tables of r and the work w.
+void run(float *data, const prime_prepared *r, const prime_work *w)
+{
+    const std::size_t len = r->p.len;
+    const std::size_t h = static_cast<std::size_t>(r->p.h);
+    const std::uint32_t *powers = r->t.powers;
+    cpx *za = w->za;
+    cfft_split split = r->split;
+    cfft_split_attach(&split, w->split);
+
+    for (std::size_t j = len / 2; j < h; j++)
+        za[j] = {0.0, 0.0};
+    double sum = data[0];
+    for (std::size_t e = 0; e < len; e++) {
+        const double x = data[powers[e]]; // x[g^e]
+        sum += x;
+        put(za, e == 0 ? 0 : len - e, x); // entry q holds x[g^-q]
+    }
+    cfft_to_split(&split, za);
+    multiply_spectra(za, r->t.zk, &split, &r->g_m);
+    cfft_from_split(&split, za);
+
+    const double x0 = data[0];
+    const double inv_h = 1.0 / static_cast<double>(h);
+    data[0] = static_cast<float>(sum);
+    for (std::size_t e = 0; e < len; e++) {
+        // The backward transform is the conjugate of the forward one.
+        const double v = (e & 1 ? -za[e >> 1].im : za[e >> 1].re) * inv_h;
+        data[powers[e]] = static_cast<float>(x0 + v);
+    }
 }
 
 } // namespace
@@ -203,53 +302,56 @@ std::uint64_t fht_prime_scratch(std::size_t n)
 
 int fht_prime(float *data, std::size_t n, simd_kind kind)
 {
-    prime_plan p;
-    plan_prime(&p, n);
+    prime_prepared r;
+    plan_prime(&r.p, n);
     scratch_arena a;
     prime_layout l;
-    if (!arena_open(&a, &l, &p, lay_out))
+    if (!arena_open(&a, &l, &r.p, lay_out))
         return -1;
-    const std::size_t len = p.len;
-    const bool cyclic = p.cyclic;
-    const std::size_t m = static_cast<std::size_t>(p.m);
-    const std::size_t h = static_cast<std::size_t>(p.h);
-    cpx *za = l.za;
-    cpx *zk = l.zk;
-    std::uint32_t *powers = l.powers;
-    root_gen g_m, g_n;
-    root_gen_init(&g_m, l.roots_m, m);
-    root_gen_init(&g_n, l.roots_n, n);
-    cfft_split plan;
-    cfft_split_init(&plan, l.split, h, &g_m, 2, kind);
-
-    for (std::size_t j = len / 2; j < h; j++)
-        za[j] = zk[j] = {0.0, 0.0};
-    fill_powers(powers, primitive_root(n), n, len);
-    double sum = data[0];
-    for (std::size_t e = 0; e < len; e++) {
-        const std::size_t idx = powers[e]; // g^e
-        const double x = data[idx];
-        sum += x;
-        put(za, e == 0 ? 0 : len - e, x); // entry q holds x[g^-q]
-        const cpx w = root_at(&g_n, idx);
-        const double cas = w.re - w.im; // w = exp(-2 pi i g^e / n)
-        put(zk, e, cas);
-        if (!cyclic && e > 0)
-            put(zk, m - len + e, cas);
-    }
-    cfft_to_split(&plan, za);
-    cfft_to_split(&plan, zk);
-    multiply_spectra(za, zk, &plan, &g_m);
-    cfft_from_split(&plan, za);
-
-    const double x0 = data[0];
-    const double inv_h = 1.0 / static_cast<double>(h);
-    data[0] = static_cast<float>(sum);
-    for (std::size_t e = 0; e < len; e++) {
-        // The backward transform is the conjugate of the forward one.
-        const double v = (e & 1 ? -za[e >> 1].im : za[e >> 1].re) * inv_h;
-        data[powers[e]] = static_cast<float>(x0 + v);
-    }
+    r.t = l.t;
+    prepare(&r, &l.w, kind);
+    run(data, &r, &l.w);
     arena_release(&a);
     return 0;
+}
+
+prime_prepared *fht_prime_prepare(std::size_t n, simd_kind kind)
+{
+    prime_prepared *r = static_cast<prime_prepared *>(std::malloc(sizeof(prime_prepared)));
+    if (!r)
+        return nullptr;
+    plan_prime(&r->p, n);
+    scratch_arena tables, work;
+    prime_work w;
+    if (!arena_open(&tables, &r->t, &r->p, lay_out_tables)) {
+        std::free(r);
+        return nullptr;
+    }
+    if (!arena_open(&work, &w, &r->p, lay_out_work)) {
+        arena_release(&tables);
+        std::free(r);
+        return nullptr;
+    }
+    prepare(r, &w, kind);
+    arena_release(&work);
+    r->block = tables.block;
+    return r;
+}
+
+int fht_prime_run(float *data, const prime_prepared *r)
+{
+    scratch_arena a;
+    prime_work w;
+    if (!arena_open(&a, &w, &r->p, lay_out_work))
+        return -1;
+    run(data, r, &w);
+    arena_release(&a);
+    return 0;
+}
+
+void fht_prime_release(prime_prepared *r)
+{
+    if (r)
+        std::free(r->block);
+    std::free(r);
 }
