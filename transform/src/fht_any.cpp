@@ -16,6 +16,9 @@
 //     the work.  Other odd N: L = N complex values with zero imaginary parts.
 //   - When the complex length has only prime factors up to cfft_max_prime,
 //     the mixed-radix passes of cfft.cpp take it directly.
+//   - When it is a prime above (twice a prime: paired), Rader's permutation
+//     turns it into a complex cyclic convolution of length L - 1
+//     (fht_prime.cpp).
 //   - Otherwise (a large prime factor of a composite count) Bluestein's
 //     chirp-z identity nk = (n^2 + k^2 - (k-n)^2) / 2 turns the transform
 //     into a circular convolution, done with three transforms of the
@@ -90,7 +93,7 @@ struct any_plan {
 enum any_path {
     ANY_ODD,    // odd and smooth: fht_odd.cpp
     ANY_SMOOTH, // a smooth complex length: one complex transform
-    ANY_PRIME,  // an odd prime above cfft_max_prime: fht_prime.cpp
+    ANY_PRIME,  // a prime above cfft_max_prime, or twice one: fht_prime.cpp
     ANY_CHIRP   // the rest: the chirp convolution
 };
 
@@ -104,7 +107,7 @@ any_path plan_any(any_plan *p, std::size_t count)
         return ANY_ODD;
     if (cfft_smooth(p->len))
         return ANY_SMOOTH;
-    if (!p->paired && prime(count))
+    if (prime(p->len))
         return ANY_PRIME;
     p->m = cfft_fast_length(2 * static_cast<std::uint64_t>(p->len) - 1);
     return ANY_CHIRP;

@@ -1,5 +1,5 @@
-// fht_prime.cpp - the Hartley transform of a prime count n by Rader's
-// permutation, in double precision.
+// fht_prime.cpp - the Hartley transform of a prime count n, and of twice a
+// prime, by Rader's permutation, in double precision.
 //
 // With g a primitive root modulo n, the indices 1 .. n-1 are the powers
 // g^m, and H[g^p] = x[0] + sum_q x[g^-q] cas(2 pi g^(p-q) / n): a cyclic
@@ -18,8 +18,18 @@
 // the real-sequence separation needs are found in that order directly.
 // Scratch: one heap block of two M/2 complex values, the n - 1 powers of g
 // as 32-bit indices, and small tables.
+//
+// Twice a prime p (paired samples, z[j] = x[2j] + i x[2j + 1]): the Fourier
+// transform Z of the p complex values is, the same way, Z[0] = sum z and
+// Z[g^k] = z[0] + sum_q z[g^-q] exp(-2 pi i g^(k-q) / p), a complex cyclic
+// convolution of length p - 1, done with complex transforms of that length
+// (or zero-padded to M >= 2 (p - 1) - 1 of factors 2, 3 and 5, the kernel
+// wrapped); the Hartley spectrum then comes from Z as for other paired
+// counts.  Where the chirp convolution took three transforms of about 2 p
+// points, this takes three of p - 1 (two with a plan).
 #include "drivers.h"
 #include "cfft.h"
+#include "kernels.h"
 #include "scratch.h"
 
 #include <cstdint>
@@ -150,23 +160,42 @@ void multiply_spectra(cpx *za, const cpx *zk, const cfft_split *plan, const root
         }
 }
 
-// The convolution's lengths for the prime n: cyclic at len = n - 1 when
-// len / 2 is smooth, else zero-padded to m; the transforms are of h = m / 2.
+// The convolution's lengths for the count n, a prime or (paired) twice a
+// prime: cyclic at len = prime - 1 when the transforms can take it (len /
+// 2 for the real convolution, len for the complex one), else zero-padded to
+// m; the transforms are of h = m / 2 (real) or m (complex), with roots of
+// order m at step 2 or of order h at step 1.
 struct prime_plan {
     std::size_t n;
+    bool paired;
+    std::size_t prime;
     std::size_t len;
     bool cyclic;
     std::uint64_t m;
     std::uint64_t h;
+    std::uint64_t order;
+    std::size_t step;
 };
 
 void plan_prime(prime_plan *p, std::size_t n)
 {
     p->n = n;
-    p->len = n - 1;
+    p->paired = n % 2 == 0;
+    p->prime = p->paired ? n / 2 : n;
+    p->len = p->prime - 1;
+    if (p->paired) {
+        p->cyclic = cfft_smooth(p->len) != 0;
+        p->m = p->cyclic ? p->len : cfft_fast_length(2 * static_cast<std::uint64_t>(p->len) - 1);
+        p->h = p->m;
+        p->order = p->h;
+        p->step = 1;
+        return;
+    }
     p->cyclic = cfft_smooth(p->len / 2) != 0;
     p->m = p->cyclic ? p->len : 2 * cfft_fast_length(p->len);
     p->h = p->m / 2;
+    p->order = p->m;
+    p->step = 2;
 }
 
 // The tables, which a plan keeps: the kernel's packed spectrum (in split
@@ -185,6 +214,7 @@ struct prime_tables {
 
 struct prime_work {
     cpx *za;
+    cpx *values; // paired: the p complex values' transform
     cpx *split;
 };
 
@@ -197,7 +227,7 @@ void lay_out_tables(scratch_arena *a, prime_tables *t, const prime_plan *p)
 {
     t->zk = arena_take<cpx>(a, p->h);
     t->split = arena_take<cpx>(a, cfft_split_tables_size(static_cast<std::size_t>(p->h)));
-    t->roots_m = arena_take<cpx>(a, root_gen_size(static_cast<std::size_t>(p->m)));
+    t->roots_m = arena_take<cpx>(a, root_gen_size(static_cast<std::size_t>(p->order)));
     t->roots_n = arena_take<cpx>(a, root_gen_size(p->n));
     t->powers = arena_take<std::uint32_t>(a, p->len);
 }
@@ -206,6 +236,7 @@ void lay_out_work(scratch_arena *a, prime_work *w, const prime_plan *p)
 {
     const std::size_t h = static_cast<std::size_t>(p->h);
     w->za = arena_take<cpx>(a, p->h);
+    w->values = p->paired ? arena_take<cpx>(a, p->prime) : nullptr;
     w->split = arena_take<cpx>(a, cfft_split_size(h) - cfft_split_tables_size(h));
 }
 
@@ -223,6 +254,7 @@ struct prime_prepared {
     prime_plan p;
     prime_tables t;
     root_gen g_m;
+    root_gen g_n;     // order n: the kernel's and, paired, the Hartley step's
     cfft_split split; // no work space of its own
     void *block;      // the tables' block, for a plan
 };
@@ -239,29 +271,80 @@ void prepare(prime_prepared *r, const prime_work *w, simd_kind kind)
     const std::size_t h = static_cast<std::size_t>(p.h);
     cpx *zk = r->t.zk;
     std::uint32_t *powers = r->t.powers;
-    root_gen g_n;
-    root_gen_init(&r->g_m, r->t.roots_m, m);
-    root_gen_init(&g_n, r->t.roots_n, n);
-    cfft_split_init_tables(&r->split, r->t.split, h, &r->g_m, 2, kind);
+    root_gen_init(&r->g_m, r->t.roots_m, static_cast<std::size_t>(p.order));
+    root_gen_init(&r->g_n, r->t.roots_n, n);
+    cfft_split_init_tables(&r->split, r->t.split, h, &r->g_m, p.step, kind);
 
-    for (std::size_t j = len / 2; j < h; j++)
-        zk[j] = {0.0, 0.0};
-    fill_powers(powers, primitive_root(n), n, len);
-    for (std::size_t e = 0; e < len; e++) {
-        const cpx root = root_at(&g_n, powers[e]);
-        const double cas = root.re - root.im; // root = exp(-2 pi i g^e / n)
-        put(zk, e, cas);
-        if (!p.cyclic && e > 0)
-            put(zk, m - len + e, cas);
+    fill_powers(powers, primitive_root(p.prime), p.prime, len);
+    if (p.paired) {
+        // exp(-2 pi i g^e / p) is the root 2 g^e of order n = 2 p.
+        for (std::size_t j = len; j < m; j++)
+            zk[j] = {0.0, 0.0};
+        for (std::size_t e = 0; e < len; e++) {
+            const cpx root = root_at(&r->g_n, 2 * static_cast<std::size_t>(powers[e]));
+            zk[e] = root;
+            if (!p.cyclic && e > 0)
+                zk[m - len + e] = root;
+        }
+    } else {
+        for (std::size_t j = len / 2; j < h; j++)
+            zk[j] = {0.0, 0.0};
+        for (std::size_t e = 0; e < len; e++) {
+            const cpx root = root_at(&r->g_n, powers[e]);
+            const double cas = root.re - root.im; // root = exp(-2 pi i g^e / n)
+            put(zk, e, cas);
+            if (!p.cyclic && e > 0)
+                put(zk, m - len + e, cas);
+        }
     }
     cfft_split split = r->split;
     cfft_split_attach(&split, w->split);
     cfft_to_split(&split, zk);
 }
 
+// The transform of paired samples, twice a prime: the complex convolution,
+// then the Hartley step of paired samples (cfft_passes.h).
+void run_paired(float *data, const prime_prepared *r, const prime_work *w)
+{
+    const std::size_t len = r->p.len;
+    const std::size_t h = static_cast<std::size_t>(r->p.h);
+    const std::uint32_t *powers = r->t.powers;
+    const cpx *zk = r->t.zk;
+    cpx *za = w->za;
+    cpx *values = w->values;
+    cfft_split split = r->split;
+    cfft_split_attach(&split, w->split);
+
+    for (std::size_t j = len; j < h; j++)
+        za[j] = {0.0, 0.0};
+    const cpx z0 = {data[0], data[1]};
+    cpx sum = z0;
+    for (std::size_t e = 0; e < len; e++) {
+        const std::size_t at = powers[e]; // g^e
+        const cpx z = {data[2 * at], data[2 * at + 1]};
+        sum = add(sum, z);
+        za[e == 0 ? 0 : len - e] = z; // entry q holds z[g^-q]
+    }
+    cfft_to_split(&split, za);
+    // The inverse transform as the conjugate of the forward transform of the
+    // conjugate; the 1/h is applied as the values are formed.
+    for (std::size_t j = 0; j < h; j++)
+        za[j] = conj(cmul(za[j], zk[j]));
+    cfft_from_split(&split, za);
+    const double inv_h = 1.0 / static_cast<double>(h);
+    values[0] = sum;
+    for (std::size_t e = 0; e < len; e++)
+        values[powers[e]] = add(z0, {za[e].re * inv_h, -za[e].im * inv_h});
+    kernels_of(split.kind).hartley_pairs(values, data, r->p.n, r->p.prime, &r->g_n);
+}
+
 // The transform of data with the tables of r and the work w.
 void run(float *data, const prime_prepared *r, const prime_work *w)
 {
+    if (r->p.paired) {
+        run_paired(data, r, w);
+        return;
+    }
     const std::size_t len = r->p.len;
     const std::size_t h = static_cast<std::size_t>(r->p.h);
     const std::uint32_t *powers = r->t.powers;

@@ -19,9 +19,8 @@ bool power_of_two(int n)
 
 // Every count from 3 to 160 that is not a power of two: each radix and their
 // mixtures, even counts (samples paired) and odd ones, the direct passes of
-// the primes up to 61 (37, 41, ... 61 and their multiples), Rader's
-// permutation for the primes above, and the chirp convolution for counts
-// with a prime factor above 61 (67, 71, ... doubled).
+// the primes up to 61 (37, 41, ... 61 and their multiples), and Rader's
+// permutation for the primes above and their doubles (67, 134, ...).
 TEST(FhtAny, EveryCountTo160AgainstDirectSum)
 {
     for (int n = 3; n <= 160; n++) {
@@ -34,9 +33,12 @@ TEST(FhtAny, EveryCountTo160AgainstDirectSum)
     }
 }
 
+// Small cases of each path, and the first counts of the chirp convolution
+// (a prime factor above 61 in a count that is not a prime or twice one: 3 67,
+// 4 67, 6 67) beside twice a prime padded (2 1031) and cyclic (2 257).
 TEST(FhtAny, NamedCountsAgainstDirectSum)
 {
-    for (int n : {3, 5, 6, 7, 12, 100, 997, 1000, 1023, 1025})
+    for (int n : {3, 5, 6, 7, 12, 100, 997, 1000, 1023, 1025, 201, 268, 402, 2062, 514})
         for (std::uint32_t seed = 1; seed <= 2; seed++) {
             std::vector<float> x = random_samples(n, seed * 131u + static_cast<std::uint32_t>(n));
             const std::vector<long double> want = reference_hartley(x);
@@ -59,7 +61,8 @@ TEST(FhtAny, ImpulsesGiveTheirCasRows)
 #ifdef VELKOR_HAVE_FFTW
 // 3^10, 7 11 13 17 and 5^8 (odd splits, the last with levels split for the
 // cache), the primes 65537 (cyclic at n - 1), 100003 and 999983 (zero-padded
-// convolutions), 2 * 65537 (paired chirp), 10^5 and 10^6 (paired, smooth);
+// convolutions), 2 * 65537 and 2 * 100003 (twice a prime, cyclic and
+// padded), 10^5 and 10^6 (paired, smooth);
 // one test per count, so they can run side by side.
 class FhtAnyLarge : public ::testing::TestWithParam<int> {};
 
@@ -73,8 +76,8 @@ TEST_P(FhtAnyLarge, AgainstFftw)
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, FhtAnyLarge,
-                         ::testing::Values(59049, 17017, 390625, 65537, 100003, 131074, 100000,
-                                           1000000, 999983));
+                         ::testing::Values(59049, 17017, 390625, 65537, 100003, 131074, 200006,
+                                           100000, 1000000, 999983));
 #endif
 
 // Largest |y[k] - n x[k]| over n, for samples in [-1, 1).

@@ -19,11 +19,11 @@ std::vector<float> fht_of(std::vector<float> x)
 // Counts of every path of fht: the radix-2 transform at its small special
 // cases and past the fused reordering; the any-count transform's odd split,
 // paired mixed radix (with the passes of primes up to 61: 111, 2050),
-// Rader's permutation (at its cyclic length too) and the chirp convolution,
-// odd and paired (201, 2062, 131074).
-const int COUNTS[] = {0,   1,    2,   4,    8,     64,    1 << 15, 3,     5,
-                      6,   7,    12,  31,   100,   997,   1000,    4095,  2050,
-                      111, 1536, 201, 2062, 65537, 99991, 100000,  131074};
+// Rader's permutation (at its cyclic length too, and for twice a prime:
+// 2062, 131074) and the chirp convolution, odd and paired (201, 402).
+const int COUNTS[] = {0,   1,    2,   4,   8,    64,    1 << 15, 3,      5,
+                      6,   7,    12,  31,  100,  997,   1000,    4095,   2050,
+                      111, 1536, 201, 402, 2062, 65537, 99991,   100000, 131074};
 
 TEST(fht_plan, run_gives_the_bits_of_fht_at_every_kind_of_count)
 {

@@ -15,9 +15,10 @@ namespace {
 
 // Counts of every kind: plans without tables, with one-entry and large
 // tables, and the any-count transform's paths (odd split, paired, prime,
-// prime at its cyclic length, the passes of primes up to 61 odd and
-// paired, chirp odd and paired).
-const int COUNTS[] = {0, 1, 2, 4, 1024, 1 << 16, 3, 4095, 1000, 997, 65537, 111, 2050, 201, 2062};
+// prime at its cyclic length, twice a prime, the passes of primes up to 61
+// odd and paired, chirp odd and paired).
+const int COUNTS[] = {0,    1,   2,     4,    1024, 1 << 16, 3,   4095,
+                      1000, 997, 65537, 2062, 111,  2050,    201, 402};
 
 TEST(plan_alloc, new_with_each_allocation_failing_in_turn)
 {
@@ -78,10 +79,11 @@ TEST(plan_alloc, holds_what_the_header_says)
 
 // A run of a paired, prime or chirp count takes less than fht does at that
 // count: the plan keeps the tables (for the prime and the chirp
-// convolutions their kernel's spectrum too, the larger part).
+// convolutions their kernel's spectrum too, for the real ones the larger
+// part).
 TEST(plan_alloc, run_takes_less_than_fht)
 {
-    for (int n : {1000, 2050, 997, 65537, 201, 2062}) {
+    for (int n : {1000, 2050, 997, 65537, 2062, 201, 402}) {
         const std::vector<float> x = random_samples(n, 5u);
         fht_plan *plan = fht_plan_new(n);
         ASSERT_NE(plan, nullptr) << n;
@@ -96,7 +98,7 @@ TEST(plan_alloc, run_takes_less_than_fht)
         const alloc_watch_report call = alloc_watch_state();
         alloc_watch_stop();
         EXPECT_LT(run.peak_bytes, call.peak_bytes) << n;
-        if (n == 65537 || n == 201 || n == 2062) {
+        if (n == 65537 || n == 201 || n == 402) {
             EXPECT_LT(2 * run.peak_bytes, call.peak_bytes) << n;
         }
         fht_plan_free(plan);
