@@ -18,7 +18,9 @@ if(WIN32)
 else()
   set(VELKOR_DOC_DIR ${CMAKE_INSTALL_DOCDIR})
 endif()
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${VELKOR_DOC_DIR} COMPONENT examples)
+# HACKING.md goes with it: the README links to it.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/HACKING.md
+  DESTINATION ${VELKOR_DOC_DIR} COMPONENT examples)
 # The pages of docs/ the README links to, and its screenshot.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${VELKOR_DOC_DIR}/docs
   COMPONENT examples

@@ -40,7 +40,7 @@ version=${version%-win64}
 # Exactly the release files, nothing left out and nothing extra (no test
 # programs, no GoogleTest).
 {
-  printf '%s\n' bin/viewer.exe bin/Velkor.dll lib/libVelkor.dll.a include/velkor.h README.md \
+  printf '%s\n' bin/viewer.exe bin/Velkor.dll lib/libVelkor.dll.a include/velkor.h README.md HACKING.md \
     lib/pkgconfig/velkor.pc lib/cmake/Velkor/VelkorConfig.cmake lib/cmake/Velkor/VelkorConfigVersion.cmake \
     lib/cmake/Velkor/VelkorTargets.cmake lib/cmake/Velkor/VelkorTargets-release.cmake
   (cd examples && shopt -s nullglob && printf 'examples/%s\n' *.dat *.c *.cpp)

@@ -13,7 +13,7 @@
 
 namespace {
 
-TEST(DhtExact, EveryCaseWithEveryKernelKind)
+TEST(dht_exact, every_case_with_every_kernel_kind)
 {
     for (simd_kind kind : kinds_here())
         for (const exact_case &c : dht_exact_cases())
@@ -29,7 +29,7 @@ TEST(DhtExact, EveryCaseWithEveryKernelKind)
 // product's angles would not fit), and at 4100 and 8200 samples, whose top
 // angles are spaced wider than the step, the default shape and others.
 // The sweep runs before the reference (check_against_reference says why).
-TEST(DhtExact, SweepOfEveryShape)
+TEST(dht_exact, sweep_of_every_shape)
 {
     const struct {
         int n;
@@ -79,7 +79,7 @@ long first_sincos_difference(const std::vector<float> &angles)
     return -1;
 }
 
-TEST(DhtSinCos, EqualsLibmWhereRoundingIsHardest)
+TEST(dht_sincos, equals_libm_where_rounding_is_hardest)
 {
     if (simd_level() < SIMD_AVX2)
         GTEST_SKIP() << "no AVX2 on this CPU";

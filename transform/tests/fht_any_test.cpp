@@ -1,7 +1,7 @@
 // fht_any_test.cpp - the fast Hartley transform at counts that are not
-// powers of two: accuracy against independently computed spectra, the round
-// trip, negative counts, and the spectrum and Fourier routines built on fht
-// at such counts.
+// powers of two: accuracy against independently computed spectra, and the
+// spectrum and Fourier routines built on fht at such counts (the round trip:
+// fht_test.cpp; negative counts: below_range_test.cpp).
 #include "test_util.h"
 #include "velkor.h"
 
@@ -21,7 +21,7 @@ bool power_of_two(int n)
 // mixtures, even counts (samples paired) and odd ones, the direct passes of
 // the primes up to 61 (37, 41, ... 61 and their multiples), and Rader's
 // permutation for the primes above and their doubles (67, 134, ...).
-TEST(FhtAny, EveryCountTo160AgainstDirectSum)
+TEST(fht_any, every_count_to_160_against_direct_sum)
 {
     for (int n = 3; n <= 160; n++) {
         if (power_of_two(n))
@@ -33,12 +33,17 @@ TEST(FhtAny, EveryCountTo160AgainstDirectSum)
     }
 }
 
-// Small cases of each path, and the first counts of the chirp convolution
-// (a prime factor above 61 in a count that is not a prime or twice one: 3 67,
-// 4 67, 6 67) beside twice a prime padded (2 1031) and cyclic (2 257).
-TEST(FhtAny, NamedCountsAgainstDirectSum)
+// Besides: 1369 = 37^2, 1681 = 41^2 and 4418 = 2 47^2, squares of primes
+// past the radices up to 31, which the passes of primes up to 61 now take;
+// 4489 = 67^2, the square of a prime above 61, which only the chirp
+// convolution takes (Rader's permutation needs a prime); the first counts
+// of the chirp with a prime factor above 61 in a count that is neither a
+// prime nor twice one (3 67, 4 67, 6 67); twice a prime, padded (2 1031)
+// and cyclic (2 257).
+TEST(fht_any, named_counts_against_direct_sum)
 {
-    for (int n : {3, 5, 6, 7, 12, 100, 997, 1000, 1023, 1025, 201, 268, 402, 2062, 514})
+    for (int n : {3, 5, 6, 7, 12, 100, 997, 1000, 1023, 1025, 1369, 1681, 4418, 4489, 201, 268, 402,
+                  2062, 514})
         for (std::uint32_t seed = 1; seed <= 2; seed++) {
             std::vector<float> x = random_samples(n, seed * 131u + static_cast<std::uint32_t>(n));
             const std::vector<long double> want = reference_hartley(x);
@@ -48,7 +53,7 @@ TEST(FhtAny, NamedCountsAgainstDirectSum)
         }
 }
 
-TEST(FhtAny, ImpulsesGiveTheirCasRows)
+TEST(fht_any, impulses_give_their_cas_rows)
 {
     // A unit impulse at position p has the spectrum cas(2 pi k p / N), so a
     // wrong twiddle or a mixed-up output index shows as a large error in
@@ -64,9 +69,9 @@ TEST(FhtAny, ImpulsesGiveTheirCasRows)
 // convolutions), 2 * 65537 and 2 * 100003 (twice a prime, cyclic and
 // padded), 10^5 and 10^6 (paired, smooth);
 // one test per count, so they can run side by side.
-class FhtAnyLarge : public ::testing::TestWithParam<int> {};
+class fht_any_large : public ::testing::TestWithParam<int> {};
 
-TEST_P(FhtAnyLarge, AgainstFftw)
+TEST_P(fht_any_large, against_fftw)
 {
     const int n = GetParam();
     std::vector<float> x = random_samples(n, 99u + static_cast<std::uint32_t>(n));
@@ -75,40 +80,10 @@ TEST_P(FhtAnyLarge, AgainstFftw)
     EXPECT_LE(relative_deviation(x.data(), want), accuracy);
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, FhtAnyLarge,
+INSTANTIATE_TEST_SUITE_P(counts, fht_any_large,
                          ::testing::Values(59049, 17017, 390625, 65537, 100003, 131074, 200006,
                                            100000, 1000000, 999983));
 #endif
-
-// Largest |y[k] - n x[k]| over n, for samples in [-1, 1).
-double round_trip_error(const std::vector<float> &x, const std::vector<float> &y)
-{
-    const double n = static_cast<double>(x.size());
-    double worst = 0;
-    for (std::size_t k = 0; k < x.size(); k++)
-        worst = std::fmax(worst, std::fabs(y[k] - n * x[k]));
-    return worst / n;
-}
-
-TEST(FhtAny, TwiceGivesNTimesTheSamples)
-{
-    for (int n : {3, 6, 1000, 1023, 1025, 65537, 1000000}) {
-        const std::vector<float> x = random_samples(n, 5u * static_cast<std::uint32_t>(n));
-        std::vector<float> y = x;
-        ASSERT_EQ(fht(y.data(), n), 0);
-        ASSERT_EQ(fht(y.data(), n), 0);
-        EXPECT_LE(round_trip_error(x, y), 3e-7) << "N = " << n;
-    }
-}
-
-TEST(FhtAny, NegativeCountsTouchNothing)
-{
-    float x[3] = {1, 2, 3};
-    for (int n : {-3, -1000, -999983}) {
-        EXPECT_EQ(fht(x, n), -1) << n;
-        EXPECT_TRUE(same_bits(x, {1, 2, 3})) << n;
-    }
-}
 
 // The Fourier transform of x from its exact Hartley spectrum h.
 void reference_fourier(const std::vector<long double> &h, std::vector<long double> *re,
@@ -132,7 +107,7 @@ long double largest_magnitude(const std::vector<long double> &v)
     return m;
 }
 
-TEST(FhtAny, SpectraAndFourierRoutinesTakeAnyCount)
+TEST(fht_any, spectra_and_fourier_routines_take_any_count)
 {
     for (int n : {7, 997, 1000}) {
         const std::vector<float> x = random_samples(n, 3u + static_cast<std::uint32_t>(n));
