@@ -1,29 +1,36 @@
 // fht_kernel_bench.cpp - the radix-2 transform's kernels one at a time, in
 // cycles: the general stage per butterfly (each h from 8 on, and over all
-// of them), the fused reordering and first passes per element, and the
-// table builder per entry, for each kernel kind, on arrays in the
-// first-level cache (2^12) and past it (2^16).  Cycles are nanoseconds
-// times the clock measured here on a chain of dependent additions (one a
-// cycle), since this machine offers no cycle counter to programs; each
-// figure is the median of its repetitions, taken on this process's CPU.
-//   fht_kernel_bench [repetitions]
+// of them, with the twiddles of the stage layout and with a plan's), the
+// fused reordering and first passes per element, and the table builder per
+// entry, for each kernel kind, on arrays in the first-level cache (2^12)
+// and past it (2^16).  Cycles are nanoseconds of
+// the thread's CPU time times the clock measured the same way on a chain of
+// dependent additions (one a cycle), since this machine offers no cycle
+// counter to programs.  Each figure is the fastest of its repetitions (and
+// the clock the fastest of its own): on a shared machine, other programs
+// on the same core only ever add time.
+//   fht_kernel_bench [repetitions]   (201 by default)
+#include "bench_common.h"
+
 #include "../transform/src/fht_tables.h"
 #include "../transform/src/kernels.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace {
 
-using clock_type = std::chrono::steady_clock;
-
-double seconds_since(clock_type::time_point t0)
+// This thread's CPU time in seconds: on a shared machine a preempted
+// stretch of wall time would count other programs' work.
+double cpu_seconds()
 {
-    return std::chrono::duration<double>(clock_type::now() - t0).count();
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 // Cycles per nanosecond: a chain of dependent additions, one a cycle.
@@ -33,37 +40,22 @@ double cycles_per_ns()
     for (int rep = 0; rep < 9; rep++) {
         unsigned long x = 0;
         const long adds = 50000000;
-        const auto t0 = clock_type::now();
+        const double t0 = cpu_seconds();
         for (long i = 0; i < adds / 10; i++)
             asm volatile("add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\t"
                          "add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0"
                          : "+r"(x));
-        r.push_back(adds / (seconds_since(t0) * 1e9));
+        r.push_back(adds / ((cpu_seconds() - t0) * 1e9));
     }
-    std::sort(r.begin(), r.end());
-    return r[r.size() / 2];
+    return *std::max_element(r.begin(), r.end());
 }
 
-double median(std::vector<double> v)
+double fastest(const std::vector<double> &v)
 {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return *std::min_element(v.begin(), v.end());
 }
 
-std::vector<float> samples(int n)
-{
-    std::vector<float> x(n);
-    std::uint32_t s = 2463534242u;
-    for (float &v : x) {
-        s ^= s << 13;
-        s ^= s >> 17;
-        s ^= s << 5;
-        v = static_cast<float>(static_cast<std::int32_t>(s) >> 8) / 8388608.0f;
-    }
-    return x;
-}
-
-// Median nanoseconds of one call of f on x, the array restored from x0
+// The fewest nanoseconds one call of f on x took, the array restored from x0
 // (outside the timing) after every batch of calls so that its values stay
 // ordinary.
 template <typename F>
@@ -74,12 +66,12 @@ double ns_per_call(const std::vector<float> &x0, int reps, F f)
     std::vector<double> t;
     for (int r = 0; r < reps; r++) {
         std::memcpy(x.data(), x0.data(), x0.size() * sizeof(float));
-        const auto t0 = clock_type::now();
+        const double t0 = cpu_seconds();
         for (int b = 0; b < batch; b++)
             f(x.data());
-        t.push_back(seconds_since(t0) * 1e9 / batch);
+        t.push_back((cpu_seconds() - t0) * 1e9 / batch);
     }
-    return median(t);
+    return fastest(t);
 }
 
 void bench_kind(simd_kind kind, const char *name, int reps, double cpn)
@@ -105,6 +97,16 @@ void bench_kind(simd_kind kind, const char *name, int reps, double cpn)
         const int stages = __builtin_ctz(static_cast<unsigned>(n)) - 3;
         std::printf("  every stage      %6.2f cycles per butterfly\n",
                     all * cpn / (butterflies * stages));
+        // A plan's stages: the twiddles widened, in butterfly order.
+        std::vector<double> wide(n - 8);
+        fht_fill_wide(wide.data(), n, c.data(), s.data());
+        double all_wide = 0;
+        for (int h = 8; h <= n / 2; h *= 2)
+            all_wide += ns_per_call(x0, reps, [&](float *x) {
+                k.stage_wide(x, n, h, wide.data() + fht_wide_stage(h));
+            });
+        std::printf("  every plan stage %6.2f cycles per butterfly\n",
+                    all_wide * cpn / (butterflies * stages));
         const float c1 = c[fht_table_pos(1, 4)], s1 = s[fht_table_pos(1, 4)];
         const float c2 = c[fht_table_pos(2, 4)], s2 = s[fht_table_pos(2, 4)];
         const double rf =
@@ -121,7 +123,12 @@ void bench_kind(simd_kind kind, const char *name, int reps, double cpn)
 
 int main(int argc, char **argv)
 {
-    const int reps = argc > 1 ? std::atoi(argv[1]) : 201;
+    // A plain number among the arguments is the repetitions; the options
+    // scripts/bench.sh gives every benchmark program are not for this one.
+    int reps = 201;
+    for (int i = 1; i < argc; i++)
+        if (std::atoi(argv[i]) > 0)
+            reps = std::atoi(argv[i]);
     const double cpn = cycles_per_ns();
     std::printf("clock: %.3f cycles per ns (dependent additions)\n", cpn);
     bench_kind(SIMD_PORTABLE, "portable kernels", reps, cpn);

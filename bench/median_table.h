@@ -1,5 +1,5 @@
 // median_table.h - a console reporter that also keeps, for each benchmark,
-// the median of its real times over the repetitions, so a program can print
+// the median of its CPU times over the repetitions, so a program can print
 // its table of ratios after the run from the times of that same run.
 #ifndef VELKOR_MEDIAN_TABLE_H
 #define VELKOR_MEDIAN_TABLE_H
@@ -21,9 +21,11 @@ struct median_reporter : benchmark::ConsoleReporter {
         for (const Run &r : runs) {
             if (r.error_occurred)
                 continue;
-            // GetAdjustedRealTime is in the run's own time unit.
+            // The process's CPU time, in the run's own time unit: every
+            // benchmark runs on one thread, and on a shared machine the wall
+            // time of a run that was preempted includes other programs'.
             const double ns =
-                r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
+                r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
             if (r.run_type == Run::RT_Iteration)
                 times[r.run_name.str()].push_back(ns);
             else if (r.aggregate_name == "median")

@@ -54,6 +54,8 @@ void fht_prime_release(prime_prepared *r);
 std::uint64_t fht_prime_scratch(std::size_t n);
 std::uint64_t fht_odd_scratch(std::size_t n);
 
+// --- plans (fht_plan.h holds the record) ------------------------------------
+
 // The twiddles a radix-2 run reads: those of pi_f/4 and pi_f/2 for the
 // first stages (n >= 8), and the general stages' either in the stage
 // layout or, where wide is set, widened in butterfly order (fht_tables.h).
@@ -67,8 +69,8 @@ struct fht_pow2_twiddles {
 // The twiddles of n from tables in the stage layout (null for n < 4).
 fht_pow2_twiddles fht_pow2_stage_layout(const float *cos_table, const float *sin_table, int n);
 
-// The same transform with its twiddles already at hand: no memory from the
-// heap.  A plan's runs come here.
+// The radix-2 transform with its twiddles already at hand: no memory from
+// the heap.  fht_pow2_kind and a plan's runs come here.
 void fht_pow2_run(float *data, int n, const fht_pow2_twiddles &t, simd_kind kind);
 
 // The tables of the transform of a count n >= 1 that is not a power of two

@@ -215,7 +215,12 @@ void fht_reverse_first_stages_portable(float *x, int n, float c1, float s1, floa
     fht_first_stages_portable(x, n, c1, s1, c2, s2);
 }
 
-void fht_stage_portable(float *x, int len, int h, const float *cos_table, const float *sin_table)
+namespace {
+
+// Stage h over the blocks of x[0 .. len), butterfly k taking its twiddles
+// from twiddles_of(k, &c, &s).
+template <typename T, typename Twiddles>
+void stage_blocks(float *x, int len, int h, Twiddles twiddles_of)
 {
     for (int b = 0; b < len; b += 2 * h) {
         float *blk = x + b;
@@ -224,25 +229,30 @@ void fht_stage_portable(float *x, int len, int h, const float *cos_table, const 
         blk[0] = y0 + y1;
         blk[h] = y0 - y1;
         for (int k = 1; k <= h / 2; k++) {
-            const int at = fht_table_pos(k, h);
-            butterfly(blk, h, k, cos_table[at], sin_table[at]);
+            T c, s;
+            twiddles_of(k, &c, &s);
+            butterfly(blk, h, k, c, s);
         }
     }
 }
 
+} // namespace
+
+void fht_stage_portable(float *x, int len, int h, const float *cos_table, const float *sin_table)
+{
+    stage_blocks<float>(x, len, h, [=](int k, float *c, float *s) {
+        const int at = fht_table_pos(k, h);
+        *c = cos_table[at];
+        *s = sin_table[at];
+    });
+}
+
 void fht_stage_wide_portable(float *x, int len, int h, const double *twiddles)
 {
-    for (int b = 0; b < len; b += 2 * h) {
-        float *blk = x + b;
-        const float y0 = blk[0];
-        const float y1 = blk[h];
-        blk[0] = y0 + y1;
-        blk[h] = y0 - y1;
-        for (int k = 1; k <= h / 2; k++) {
-            const double *c = twiddles + fht_wide_pos(k);
-            butterfly(blk, h, k, c[0], c[FHT_WIDE_GROUP]);
-        }
-    }
+    stage_blocks<double>(x, len, h, [=](int k, double *c, double *s) {
+        *c = twiddles[fht_wide_pos(k)];
+        *s = twiddles[fht_wide_pos(k) + FHT_WIDE_GROUP];
+    });
 }
 
 namespace {

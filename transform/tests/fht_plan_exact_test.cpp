@@ -4,7 +4,7 @@
 #include "exact_util.h"
 #include "reference.h"
 
-#include "../src/fht_plan.h"
+#include "fht_plan.h"
 
 #include <cstring>
 #include <vector>

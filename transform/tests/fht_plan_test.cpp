@@ -1,9 +1,10 @@
 // fht_plan_test.cpp - plans through the public header: a run gives fht's
 // bits at every kind of count, a plan serves many arrays in turn and many
 // threads at once, and the counts and arguments a plan refuses.
-#include "exact_util.h"
+#include "test_util.h"
 #include "velkor.h"
 
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -25,18 +26,38 @@ const int COUNTS[] = {0,   1,    2,   4,   8,    64,    1 << 15, 3,      5,
                       6,   7,    12,  31,  100,  997,   1000,    4095,   2050,
                       111, 1536, 201, 402, 2062, 65537, 99991,   100000, 131074};
 
+// The same bits element by element, or both NaN: which operand's payload
+// a sum passes on is the compiler's choice, so it may differ between two
+// builds of one butterfly.
+::testing::AssertionResult same_results(const std::vector<float> &got,
+                                        const std::vector<float> &want)
+{
+    for (std::size_t k = 0; k < want.size(); k++)
+        if (bits(got[k]) != bits(want[k]) && !(std::isnan(got[k]) && std::isnan(want[k])))
+            return ::testing::AssertionFailure() << "element " << k << ": got " << describe(got[k])
+                                                 << ", want " << describe(want[k]);
+    return ::testing::AssertionSuccess();
+}
+
+// n random 32-bit patterns: every exponent, NaNs with payloads, subnormals.
+std::vector<float> bit_patterns(int n, std::uint32_t seed)
+{
+    std::uint32_t state = seed * 2654435761u + 11u;
+    std::vector<float> x(n);
+    for (float &v : x)
+        v = from_bits(next_random(&state));
+    return x;
+}
+
 TEST(fht_plan, run_gives_the_bits_of_fht_at_every_kind_of_count)
 {
     for (int n : COUNTS) {
         fht_plan *plan = fht_plan_new(n);
         ASSERT_NE(plan, nullptr) << n;
-        for (const exact_case &c :
-             {exact_case{RANDOM_SAMPLES, 1u, n}, exact_case{SPECIAL_MIX, 2u, n},
-              exact_case{BIT_PATTERNS, 3u, n}}) {
-            const std::vector<float> x = case_input(c);
+        for (const std::vector<float> &x : {random_samples(n, 1u), bit_patterns(n, 3u)}) {
             std::vector<float> y = x;
-            ASSERT_EQ(fht_plan_run(y.data(), plan), 0) << case_name(c);
-            EXPECT_EQ(first_difference(y, fht_of(x)), -1) << case_name(c);
+            ASSERT_EQ(fht_plan_run(y.data(), plan), 0) << n;
+            EXPECT_TRUE(same_results(y, fht_of(x))) << n;
         }
         fht_plan_free(plan);
     }
@@ -83,7 +104,7 @@ TEST(fht_plan, many_threads_run_one_plan_at_once)
                 std::vector<float> y;
                 for (int r = 0; r < rounds; r++) {
                     y = inputs[t];
-                    if (fht_plan_run(y.data(), plan) != 0 || first_difference(y, wants[t]) != -1)
+                    if (fht_plan_run(y.data(), plan) != 0 || !same_results(y, wants[t]))
                         wrong[t]++;
                 }
             });
