@@ -50,6 +50,12 @@ prime_prepared *fht_prime_prepare(std::size_t n, simd_kind kind);
 int fht_prime_run(float *data, const prime_prepared *r);
 void fht_prime_release(prime_prepared *r);
 
+// The same for fht_odd: the roots and every level's split tables.
+struct odd_prepared;
+odd_prepared *fht_odd_prepare(std::size_t n, simd_kind kind);
+int fht_odd_run(float *data, const odd_prepared *r);
+void fht_odd_release(odd_prepared *r);
+
 // The scratch of fht_prime and fht_odd for n, as fht_any_scratch.
 std::uint64_t fht_prime_scratch(std::size_t n);
 std::uint64_t fht_odd_scratch(std::size_t n);

@@ -182,6 +182,7 @@ struct any_prepared {
     root_gen g_m;     // order m (chirp)
     cfft_split split; // tables only
     prime_prepared *prime;
+    odd_prepared *odd;
     void *block; // the tables' block, for a plan
 };
 
@@ -344,10 +345,17 @@ any_prepared *fht_any_prepare(int n, simd_kind kind)
         return nullptr;
     r->kind = kind;
     r->prime = nullptr;
+    r->odd = nullptr;
     r->block = nullptr;
     r->path = plan_any(&r->p, static_cast<std::size_t>(n));
-    if (r->path == ANY_ODD)
+    if (r->path == ANY_ODD) {
+        r->odd = fht_odd_prepare(r->p.n, kind);
+        if (!r->odd) {
+            std::free(r);
+            return nullptr;
+        }
         return r;
+    }
     if (r->path == ANY_PRIME) {
         r->prime = fht_prime_prepare(r->p.n, kind);
         if (!r->prime) {
@@ -376,7 +384,7 @@ any_prepared *fht_any_prepare(int n, simd_kind kind)
 int fht_any_run(float *data, const any_prepared *r)
 {
     switch (r->path) {
-    case ANY_ODD: return fht_odd(data, r->p.n, r->kind);
+    case ANY_ODD: return fht_odd_run(data, r->odd);
     case ANY_PRIME: return fht_prime_run(data, r->prime);
     case ANY_SMOOTH:
     case ANY_CHIRP: break;
@@ -395,6 +403,7 @@ void fht_any_release(any_prepared *r)
     if (!r)
         return;
     fht_prime_release(r->prime);
+    fht_odd_release(r->odd);
     std::free(r->block);
     std::free(r);
 }

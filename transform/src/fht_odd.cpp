@@ -68,11 +68,11 @@ void plan_levels(odd_plan *o, std::size_t n)
 // One level of length n = p m: reads the real input y (all of it before
 // any store), leaves y_0 in y0 (m entries; y0 may be y), and stores H at
 // t + p k and at n - t - p k, t = 1 .. (p - 1) / 2, at data[stride * index].
-// z has room for the (p - 1) / 2 sequences; g has order top, space holds
-// the split tables for length m.
+// z has room for the (p - 1) / 2 sequences; g has order top, tables is set
+// up for length m (its tables only) and work has room for its work.
 template <typename T>
 void level(const T *y, double *y0, cpx *z, float *data, const odd_plan *o, std::size_t at,
-           const root_gen *g, cpx *space, simd_kind kind)
+           const root_gen *g, const cfft_split *tables, cpx *work, simd_kind kind)
 {
     const std::size_t n = o->len[at];
     const std::size_t p = o->radix[at];
@@ -85,8 +85,8 @@ void level(const T *y, double *y0, cpx *z, float *data, const odd_plan *o, std::
     cpx wp[cfft_max_prime];
     for (std::size_t k = 0; k < p; k++)
         wp[k] = root_at(g, k * (top / p));
-    cfft_split plan;
-    cfft_split_init(&plan, space, m, g, top / m, kind);
+    cfft_split plan = *tables;
+    cfft_split_attach(&plan, work);
 
     // cos_rt[t][r] and sin_rt[t][r]: the parts of w_p^(rt), looked up
     // rather than indexed by r t mod p in the inner loop.
@@ -147,7 +147,8 @@ void level(const T *y, double *y0, cpx *z, float *data, const odd_plan *o, std::
 }
 
 // The scratch: the (p - 1) / 2 sequences of the first level, the real y_0
-// (m entries), the largest level's split tables, and the roots of order n.
+// (m entries), the largest level's split tables and work, and the roots of
+// order n.
 struct odd_layout {
     cpx *z;
     double *y0;
@@ -161,6 +162,69 @@ void lay_out(scratch_arena *a, odd_layout *l, const odd_plan *o)
     l->y0 = arena_take<double>(a, o->len[0] / o->radix[0]);
     l->space = arena_take<cpx>(a, o->split);
     l->roots = arena_take<cpx>(a, root_gen_size(o->count));
+}
+
+// What a plan keeps: the roots of order n and every level's split tables;
+// and what a run takes: the sequences, y_0 and the largest level's split
+// work.
+struct odd_tables {
+    cpx *roots;
+    cfft_split *levels; // each level's split, set up on its tables
+    cpx *split[max_levels];
+};
+
+struct odd_work {
+    cpx *z;
+    double *y0;
+    cpx *split;
+};
+
+std::size_t level_length(const odd_plan *o, std::size_t at)
+{
+    return o->len[at] / o->radix[at];
+}
+
+void lay_out_tables(scratch_arena *a, odd_tables *t, const odd_plan *o)
+{
+    t->roots = arena_take<cpx>(a, root_gen_size(o->count));
+    t->levels = arena_take<cfft_split>(a, o->levels);
+    for (std::size_t at = 0; at < o->levels; at++)
+        t->split[at] = arena_take<cpx>(a, cfft_split_tables_size(level_length(o, at)));
+}
+
+void lay_out_work(scratch_arena *a, odd_work *w, const odd_plan *o)
+{
+    std::size_t work = 0;
+    for (std::size_t at = 0; at < o->levels; at++) {
+        const std::size_t m = level_length(o, at);
+        const std::size_t size = cfft_split_size(m) - cfft_split_tables_size(m);
+        work = size > work ? size : work;
+    }
+    w->z = arena_take<cpx>(a, o->values);
+    w->y0 = arena_take<double>(a, level_length(o, 0));
+    w->split = arena_take<cpx>(a, work);
+}
+
+} // namespace
+
+struct odd_prepared {
+    odd_plan o;
+    simd_kind kind;
+    root_gen g;
+    const cfft_split *split; // each level's, tables only, in the block
+    void *block;
+};
+
+namespace {
+
+// The levels in turn, each with its split tables and work.
+void run_levels(float *data, const odd_plan *o, const root_gen *g, const cfft_split *split,
+                const odd_work *w, simd_kind kind)
+{
+    level<float>(data, w->y0, w->z, data, o, 0, g, &split[0], w->split, kind);
+    for (std::size_t at = 1; at < o->levels; at++)
+        level<double>(w->y0, w->y0, w->z, data, o, at, g, &split[at], w->split, kind);
+    data[0] = static_cast<float>(w->y0[0]);
 }
 
 } // namespace
@@ -184,11 +248,66 @@ int fht_odd(float *data, std::size_t n, simd_kind kind)
         return -1;
     root_gen g;
     root_gen_init(&g, l.roots, n);
-
-    level<float>(data, l.y0, l.z, data, &o, 0, &g, l.space, kind);
-    for (std::size_t at = 1; at < o.levels; at++)
-        level<double>(l.y0, l.y0, l.z, data, &o, at, &g, l.space, kind);
-    data[0] = static_cast<float>(l.y0[0]);
+    // One level's tables at a time, in the space of the largest, with its
+    // work after them.
+    cfft_split split[max_levels];
+    odd_work w = {l.z, l.y0, nullptr};
+    for (std::size_t at = 0; at < o.levels; at++) {
+        const std::size_t m = level_length(&o, at);
+        cfft_split_init_tables(&split[0], l.space, m, &g, n / m, kind);
+        w.split = l.space + cfft_split_tables_size(m);
+        if (at == 0)
+            level<float>(data, w.y0, w.z, data, &o, 0, &g, &split[0], w.split, kind);
+        else
+            level<double>(w.y0, w.y0, w.z, data, &o, at, &g, &split[0], w.split, kind);
+    }
+    data[0] = static_cast<float>(w.y0[0]);
     arena_release(&a);
     return 0;
+}
+
+odd_prepared *fht_odd_prepare(std::size_t n, simd_kind kind)
+{
+    odd_prepared *r = static_cast<odd_prepared *>(std::malloc(sizeof(odd_prepared)));
+    if (!r)
+        return nullptr;
+    plan_levels(&r->o, n);
+    r->kind = kind;
+    r->block = nullptr;
+    if (r->o.levels == 0)
+        return r;
+    scratch_arena a;
+    odd_tables t;
+    if (!arena_open(&a, &t, &r->o, lay_out_tables)) {
+        std::free(r);
+        return nullptr;
+    }
+    root_gen_init(&r->g, t.roots, n);
+    for (std::size_t at = 0; at < r->o.levels; at++) {
+        const std::size_t m = level_length(&r->o, at);
+        cfft_split_init_tables(&t.levels[at], t.split[at], m, &r->g, n / m, kind);
+    }
+    r->split = t.levels;
+    r->block = a.block;
+    return r;
+}
+
+int fht_odd_run(float *data, const odd_prepared *r)
+{
+    if (r->o.levels == 0)
+        return 0;
+    scratch_arena a;
+    odd_work w;
+    if (!arena_open(&a, &w, &r->o, lay_out_work))
+        return -1;
+    run_levels(data, &r->o, &r->g, r->split, &w, r->kind);
+    arena_release(&a);
+    return 0;
+}
+
+void fht_odd_release(odd_prepared *r)
+{
+    if (r)
+        std::free(r->block);
+    std::free(r);
 }

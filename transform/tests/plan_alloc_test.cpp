@@ -51,11 +51,12 @@ TEST(plan_alloc, new_with_each_allocation_failing_in_turn)
 // What the header says a plan holds: 8 N bytes for a power of two from 16
 // on, under 100 bytes below; 2 N bytes more while it is made.  Any other
 // count: its tables, within the scratch fht takes at that count, which is
-// also all it has while it is made (besides the records).  (The lower
+// also all it has while it is made (besides the records, the odd split's
+// table of its levels the largest).  (The lower
 // bound shows the watcher saw the tables.)
 TEST(plan_alloc, holds_what_the_header_says)
 {
-    const std::size_t records = 1024;
+    const std::size_t records = 2048;
     for (int n : COUNTS) {
         alloc_watch_start();
         fht_plan *plan = fht_plan_new(n);
@@ -77,13 +78,12 @@ TEST(plan_alloc, holds_what_the_header_says)
     }
 }
 
-// A run of a paired, prime or chirp count takes less than fht does at that
-// count: the plan keeps the tables (for the prime and the chirp
-// convolutions their kernel's spectrum too, for the real ones the larger
-// part).
+// A run takes less than fht does at the same count: the plan keeps the
+// tables (for the prime and the chirp convolutions their kernel's spectrum
+// too, for the real ones the larger part).
 TEST(plan_alloc, run_takes_less_than_fht)
 {
-    for (int n : {1000, 2050, 997, 65537, 2062, 201, 402}) {
+    for (int n : {1000, 2050, 111, 4095, 997, 65537, 2062, 201, 402}) {
         const std::vector<float> x = random_samples(n, 5u);
         fht_plan *plan = fht_plan_new(n);
         ASSERT_NE(plan, nullptr) << n;
