@@ -49,8 +49,13 @@ struct page_floats {
 
 // y = x, n floats, by a plain loop the compiler vectorises (kept from
 // becoming a memcpy call).
-__attribute__((noinline, optimize("O3", "no-tree-loop-distribute-patterns"))) inline void
-copy_samples(float *__restrict y, const float *__restrict x, int n)
+#if defined(__clang__)
+#define VELKOR_PLAIN_LOOP __attribute__((noinline, no_builtin("memcpy")))
+#else
+#define VELKOR_PLAIN_LOOP                                                                          \
+    __attribute__((noinline, optimize("O3", "no-tree-loop-distribute-patterns")))
+#endif
+VELKOR_PLAIN_LOOP inline void copy_samples(float *__restrict y, const float *__restrict x, int n)
 {
     for (int k = 0; k < n; k++)
         y[k] = x[k];

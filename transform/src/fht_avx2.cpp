@@ -38,11 +38,6 @@ VELKOR_AVX2_INLINE __m256i undecided(__m256d a)
     return _mm256_and_si256(above, below);
 }
 
-VELKOR_AVX2_INLINE __m256 reverse8(__m256 v)
-{
-    return _mm256_permutevar8x32_ps(v, _mm256_set_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-}
-
 VELKOR_AVX2_INLINE __m128 reverse4(__m128 v)
 {
     return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3));
