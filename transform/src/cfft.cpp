@@ -30,13 +30,6 @@ namespace {
 
 const double two_pi = 6.28318530717958647692528676655900577;
 
-// exp(-2 pi i r / n) for 0 <= r < n, the angle formed from the exact ratio.
-cpx root(std::size_t r, std::size_t n)
-{
-    const double theta = two_pi * (static_cast<double>(r) / static_cast<double>(n));
-    return {std::cos(theta), -std::sin(theta)};
-}
-
 // The portable passes: one complex value a lane, the arithmetic of cpx.h.
 const std::size_t LANES = 1;
 typedef cpx lane;
@@ -103,6 +96,19 @@ void cfft_twiddle_portable(cpx *y, const cpx *x, std::size_t count, const root_g
                            std::size_t stride)
 {
     twiddle(y, x, count, g, stride);
+}
+
+void cfft_roots_portable(cpx *out, std::size_t count, const root_gen *g, std::size_t step)
+{
+    roots(out, count, g, step);
+}
+
+void cfft_unit_roots_portable(cpx *out, std::size_t count, std::size_t first, std::size_t stride,
+                              std::size_t n)
+{
+    for (std::size_t k = 0; k < count; k++)
+        out[k] =
+            unit_root(two_pi * (static_cast<double>(first + k * stride) / static_cast<double>(n)));
 }
 
 void hartley_pairs_portable(const cpx *f, float *data, std::size_t n, std::size_t len,
@@ -209,7 +215,7 @@ std::size_t root_gen_size(std::size_t n)
     return lo + (n + lo - 1) / lo;
 }
 
-void root_gen_init(root_gen *g, cpx *space, std::size_t n)
+void root_gen_init(root_gen *g, cpx *space, std::size_t n, simd_kind kind)
 {
     int shift = 0;
     std::size_t lo = 1;
@@ -220,10 +226,10 @@ void root_gen_init(root_gen *g, cpx *space, std::size_t n)
     const std::size_t hi = (n + lo - 1) / lo;
     cpx *lo_table = space;
     cpx *hi_table = space + lo;
-    for (std::size_t b = 0; b < lo; b++)
-        lo_table[b] = root(b % n, n);
-    for (std::size_t a = 0; a < hi; a++)
-        hi_table[a] = root(a * lo, n);
+    // lo <= n but for n = 1, whose one root is that of 0.
+    const kernel_set &k = kernels_of(kind);
+    k.cfft_unit_roots(lo_table, n > 1 ? lo : 1, 0, 1, n);
+    k.cfft_unit_roots(hi_table, hi, 0, lo, n);
     g->lo = lo_table;
     g->hi = hi_table;
     g->shift = shift;
@@ -283,8 +289,9 @@ void cfft_split_init_tables(cfft_split *s, cpx *tables, std::size_t m, const roo
     s->column = nullptr;
     s->g = *g;
     s->step = step;
-    fill_roots(s->roots_p, s->p, g, s->q * step);
-    fill_roots(s->roots_q, s->q, g, s->p * step);
+    const kernel_set &k = kernels_of(kind);
+    k.cfft_roots(s->roots_p, s->p, g, s->q * step);
+    k.cfft_roots(s->roots_q, s->q, g, s->p * step);
 }
 
 void cfft_split_attach(cfft_split *s, cpx *work)

@@ -8,6 +8,7 @@
 #include "cpx.h"
 #include "simd.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -34,8 +35,36 @@ struct root_gen {
 // Entries of scratch that root_gen_init needs for order n >= 1.
 std::size_t root_gen_size(std::size_t n);
 
-// Sets g up for order n in space (root_gen_size(n) entries).
-void root_gen_init(root_gen *g, cpx *space, std::size_t n);
+// Sets g up for order n in space (root_gen_size(n) entries), the entries
+// by the kernels of the given kind (every kind gives the same bits).
+void root_gen_init(root_gen *g, cpx *space, std::size_t n, simd_kind kind);
+
+// exp(-i theta) = cos theta - i sin theta for 0 <= theta < 2 pi, within about
+// an ulp: theta less the nearest multiple q of pi/2 (in two parts), the sine
+// and cosine of that rest r (|r| <= pi/4) by their Taylor series to r^15 and
+// r^16, and the quadrant q mod 4.  Every operation is a plain double one in
+// this order, so the vector kernels that take four angles at a time give the
+// same bits; the C library's sine and cosine would differ between systems.
+inline cpx unit_root(double theta)
+{
+    const double q = std::nearbyint(theta * ROOT_TWO_OVER_PI);
+    const double r = (theta - q * ROOT_HALF_PI_HI) - q * ROOT_HALF_PI_LO;
+    const double z = r * r;
+    double s = SIN_TAYLOR[6];
+    double c = COS_TAYLOR[6];
+    for (int j = 5; j >= 0; j--) {
+        s = s * z + SIN_TAYLOR[j];
+        c = c * z + COS_TAYLOR[j];
+    }
+    const double sin_r = r + (r * z) * s;
+    const double cos_r = (1.0 - 0.5 * z) + (z * z) * c;
+    switch (static_cast<int>(q) & 3) {
+    case 0: return {cos_r, -sin_r};
+    case 1: return {-sin_r, -cos_r};
+    case 2: return {-cos_r, sin_r};
+    default: return {sin_r, cos_r};
+    }
+}
 
 inline cpx root_at(const root_gen *g, std::size_t k)
 {

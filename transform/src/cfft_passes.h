@@ -248,6 +248,16 @@ LANE_FN lane roots_at(const root_gen *g, std::size_t a, std::size_t b)
                 load_pair(g->lo + (a & g->mask), g->lo + (b & g->mask)));
 }
 
+// out[k] = root_at(g, k step) for k < count: a pass's table of roots.
+LANE_PASS void roots(cpx *out, std::size_t count, const root_gen *g, std::size_t step)
+{
+    std::size_t k = 0;
+    for (; k + LANES <= count; k += LANES)
+        store(out + k, roots_at(g, k * step, (k + 1) * step));
+    for (; k < count; k++)
+        store_one(out + k, roots_at(g, k * step, k * step));
+}
+
 // y[j] = x[j] root_at(g, j stride) for j < count (y may be x).
 LANE_PASS void twiddle(cpx *y, const cpx *x, std::size_t count, const root_gen *g,
                        std::size_t stride)

@@ -196,16 +196,16 @@ void prepare(any_prepared *r, const any_work *w)
     const any_plan &p = r->p;
     const std::size_t len = p.len;
     if (!p.m) {
-        root_gen_init(&r->g, r->t.roots, p.n);
+        root_gen_init(&r->g, r->t.roots, p.n, r->kind);
         cfft_split_init_tables(&r->split, r->t.split, len, &r->g, p.n / len, r->kind);
         return;
     }
     const std::size_t m = static_cast<std::size_t>(p.m);
-    root_gen_init(&r->g_m, r->t.roots_m, m);
+    root_gen_init(&r->g_m, r->t.roots_m, m, r->kind);
     cfft_split_init_tables(&r->split, r->t.split, m, &r->g_m, 1, r->kind);
     // g has order 2 len, which is n for paired samples: it also gives the
     // twiddles of store_hartley.
-    root_gen_init(&r->g, r->t.roots, 2 * len);
+    root_gen_init(&r->g, r->t.roots, 2 * len, r->kind);
 
     // c[j] = exp(-2 pi i (j^2 mod 2 len) / (2 len)), j^2 kept reduced.
     cpx *chirp = r->t.chirp;

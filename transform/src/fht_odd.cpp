@@ -247,7 +247,7 @@ int fht_odd(float *data, std::size_t n, simd_kind kind)
     if (!arena_open(&a, &l, &o, lay_out))
         return -1;
     root_gen g;
-    root_gen_init(&g, l.roots, n);
+    root_gen_init(&g, l.roots, n, kind);
     // One level's tables at a time, in the space of the largest, with its
     // work after them.
     cfft_split split[max_levels];
@@ -282,7 +282,7 @@ odd_prepared *fht_odd_prepare(std::size_t n, simd_kind kind)
         std::free(r);
         return nullptr;
     }
-    root_gen_init(&r->g, t.roots, n);
+    root_gen_init(&r->g, t.roots, n, kind);
     for (std::size_t at = 0; at < r->o.levels; at++) {
         const std::size_t m = level_length(&r->o, at);
         cfft_split_init_tables(&t.levels[at], t.split[at], m, &r->g, n / m, kind);

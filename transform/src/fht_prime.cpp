@@ -248,8 +248,8 @@ void prepare(prime_prepared *r, const prime_work *w, simd_kind kind)
     const std::size_t h = static_cast<std::size_t>(p.h);
     cpx *zk = r->t.zk;
     std::uint32_t *powers = r->t.powers;
-    root_gen_init(&r->g_m, r->t.roots_m, static_cast<std::size_t>(p.order));
-    root_gen_init(&r->g_n, r->t.roots_n, n);
+    root_gen_init(&r->g_m, r->t.roots_m, static_cast<std::size_t>(p.order), kind);
+    root_gen_init(&r->g_n, r->t.roots_n, n, kind);
     cfft_split_init_tables(&r->split, r->t.split, h, &r->g_m, p.step, kind);
 
     fill_powers(powers, primitive_root(p.prime), p.prime, len);

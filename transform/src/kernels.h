@@ -47,6 +47,13 @@ struct kernel_set {
     // order n at stride s over m butterflies, from x into y.
     void (*cfft_pass)(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
                       std::size_t m, std::size_t p);
+    // out[k] = exp(-2 pi i k step / order) for k < count, from g (of that
+    // order): a pass's table of roots.
+    void (*cfft_roots)(cpx *out, std::size_t count, const root_gen *g, std::size_t step);
+    // out[k] = exp(-2 pi i r / n) for r = first + k stride (each r < n):
+    // unit_root (cfft.h) of the angle 2 pi (r / n).
+    void (*cfft_unit_roots)(cpx *out, std::size_t count, std::size_t first, std::size_t stride,
+                            std::size_t n);
     // y[j] = x[j] exp(-2 pi i j stride / order) for j < count, the roots
     // from g (of that order); y may be x.
     void (*cfft_twiddle)(cpx *y, const cpx *x, std::size_t count, const root_gen *g,
@@ -72,6 +79,9 @@ void dht_rows8_portable(const float *x, int n, float w, int i0, float *out);
 void dht_cas_portable(const double *t, double *cas, int count);
 void cfft_pass_portable(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
                         std::size_t m, std::size_t p);
+void cfft_roots_portable(cpx *out, std::size_t count, const root_gen *g, std::size_t step);
+void cfft_unit_roots_portable(cpx *out, std::size_t count, std::size_t first, std::size_t stride,
+                              std::size_t n);
 void cfft_twiddle_portable(cpx *y, const cpx *x, std::size_t count, const root_gen *g,
                            std::size_t stride);
 void hartley_pairs_portable(const cpx *f, float *data, std::size_t n, std::size_t len,
@@ -85,6 +95,9 @@ void fht_stage_avx2(float *x, int len, int h, const float *cos_table, const floa
 void fht_stage_wide_avx2(float *x, int len, int h, const double *twiddles);
 void cfft_pass_avx2(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
                     std::size_t m, std::size_t p);
+void cfft_roots_avx2(cpx *out, std::size_t count, const root_gen *g, std::size_t step);
+void cfft_unit_roots_avx2(cpx *out, std::size_t count, std::size_t first, std::size_t stride,
+                          std::size_t n);
 void cfft_twiddle_avx2(cpx *y, const cpx *x, std::size_t count, const root_gen *g,
                        std::size_t stride);
 void hartley_pairs_avx2(const cpx *f, float *data, std::size_t n, std::size_t len,
