@@ -56,6 +56,10 @@ inline cpx load_pair(const cpx *p, const cpx *)
 {
     return *p;
 }
+inline cpx widen(const float *x)
+{
+    return {x[0], x[1]};
+}
 inline cpx broadcast(const cpx *p)
 {
     return *p;
@@ -96,6 +100,11 @@ void cfft_twiddle_portable(cpx *y, const cpx *x, std::size_t count, const root_g
                            std::size_t stride)
 {
     twiddle(y, x, count, g, stride);
+}
+
+void cfft_widen_pairs_portable(cpx *values, const float *x, std::size_t count)
+{
+    widen_pairs(values, x, count);
 }
 
 void cfft_roots_portable(cpx *out, std::size_t count, const root_gen *g, std::size_t step)

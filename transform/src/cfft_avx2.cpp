@@ -32,6 +32,10 @@ LANE_FN lane load_pair(const cpx *p, const cpx *r)
     return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&p->re)), _mm_loadu_pd(&r->re),
                                 1);
 }
+LANE_FN lane widen(const float *x)
+{
+    return _mm256_cvtps_pd(_mm_loadu_ps(x));
+}
 LANE_FN lane broadcast(const cpx *p)
 {
     return _mm256_broadcast_pd(reinterpret_cast<const __m128d *>(&p->re));
@@ -136,6 +140,11 @@ void cfft_twiddle_avx2(cpx *y, const cpx *x, std::size_t count, const root_gen *
                        std::size_t stride)
 {
     twiddle(y, x, count, g, stride);
+}
+
+void cfft_widen_pairs_avx2(cpx *values, const float *x, std::size_t count)
+{
+    widen_pairs(values, x, count);
 }
 
 void cfft_roots_avx2(cpx *out, std::size_t count, const root_gen *g, std::size_t step)

@@ -18,6 +18,7 @@
 //   load_one(p)      p[0] in the first lane, zeros in the others
 //   load_apart(p, d) lane l from p[l d]
 //   load_pair(p, r)  the first lane from p, the second (if any) from r
+//   widen(x)         lanes x[2l] + i x[2l + 1] from the floats x[0 .. 2 LANES)
 //   broadcast(p)     p[0] in every lane
 //   store(p, a), store_one(p, a), store_apart(p, d, a)
 //                    the stores matching load, load_one and load_apart
@@ -246,6 +247,17 @@ LANE_FN lane roots_at(const root_gen *g, std::size_t a, std::size_t b)
 {
     return cmul(load_pair(g->hi + (a >> g->shift), g->hi + (b >> g->shift)),
                 load_pair(g->lo + (a & g->mask), g->lo + (b & g->mask)));
+}
+
+// values[k] = x[2k] + i x[2k + 1] for k < count: paired samples, widened
+// (exactly) to complex doubles.
+LANE_PASS void widen_pairs(cpx *values, const float *x, std::size_t count)
+{
+    std::size_t k = 0;
+    for (; k + LANES <= count; k += LANES)
+        store(values + k, widen(x + 2 * k));
+    for (; k < count; k++)
+        values[k] = {x[2 * k], x[2 * k + 1]};
 }
 
 // out[k] = root_at(g, k step) for k < count: a pass's table of roots.

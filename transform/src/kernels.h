@@ -47,6 +47,8 @@ struct kernel_set {
     // order n at stride s over m butterflies, from x into y.
     void (*cfft_pass)(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
                       std::size_t m, std::size_t p);
+    // values[k] = x[2k] + i x[2k + 1] for k < count (paired samples).
+    void (*widen_pairs)(cpx *values, const float *x, std::size_t count);
     // out[k] = exp(-2 pi i k step / order) for k < count, from g (of that
     // order): a pass's table of roots.
     void (*cfft_roots)(cpx *out, std::size_t count, const root_gen *g, std::size_t step);
@@ -79,6 +81,7 @@ void dht_rows8_portable(const float *x, int n, float w, int i0, float *out);
 void dht_cas_portable(const double *t, double *cas, int count);
 void cfft_pass_portable(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
                         std::size_t m, std::size_t p);
+void cfft_widen_pairs_portable(cpx *values, const float *x, std::size_t count);
 void cfft_roots_portable(cpx *out, std::size_t count, const root_gen *g, std::size_t step);
 void cfft_unit_roots_portable(cpx *out, std::size_t count, std::size_t first, std::size_t stride,
                               std::size_t n);
@@ -95,6 +98,7 @@ void fht_stage_avx2(float *x, int len, int h, const float *cos_table, const floa
 void fht_stage_wide_avx2(float *x, int len, int h, const double *twiddles);
 void cfft_pass_avx2(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
                     std::size_t m, std::size_t p);
+void cfft_widen_pairs_avx2(cpx *values, const float *x, std::size_t count);
 void cfft_roots_avx2(cpx *out, std::size_t count, const root_gen *g, std::size_t step);
 void cfft_unit_roots_avx2(cpx *out, std::size_t count, std::size_t first, std::size_t stride,
                           std::size_t n);
