@@ -9,7 +9,8 @@ want=(
   clang libclang-rt-14-dev valgrind
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
   wine wine64 fonts-wine xvfb xauth xdotool imagemagick libx11-dev libxfixes-dev
-  zip unzip
+  zip unzip python3
+  nsis clang-tools-14 lld-14 llvm-14
 )
 
 missing=()

@@ -1,18 +1,14 @@
 # check_exports.cmake - fails unless the library at LIB exports exactly the
-# names listed in velkor.map (MAP), and unless velkor.h (HEADER) declares
-# exactly those names.  Run as
-#   cmake -DNM=<nm> -DLIB=<libVelkor.so> -DMAP=<map> -DHEADER=<header> -P check_exports.cmake
+# names listed in velkor.map (EXPORT_MAP), and unless velkor.h (HEADER)
+# declares exactly those names.  Run as
+#   cmake -DNM=<nm> -DLIB=<libVelkor.so> -DEXPORT_MAP=<map> -DHEADER=<header>
+#         -P check_exports.cmake
 # for a shared library on ELF, or with -DOBJDUMP=<objdump> instead of NM
 # for a Windows DLL (its export name table).
 
-# The names between "global:" and "local:", comments left out.
-file(READ "${MAP}" map_text)
-string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" "" map_text "${map_text}")
-if(NOT map_text MATCHES "global:(.*)local:")
-  message(FATAL_ERROR "${MAP} has no global: ... local: list")
-endif()
-string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*" expected "${CMAKE_MATCH_1}")
-list(SORT expected)
+# The names of the export map, read as the Windows build reads them.
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/exports.cmake)
+velkor_map_exports("${EXPORT_MAP}" expected)
 list(JOIN expected " " expected_text)
 
 # Every routine the header declares for export: the lines that begin with

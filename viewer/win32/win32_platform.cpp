@@ -16,6 +16,7 @@
 #include <string.h>
 
 #include "platform.h"
+#include "resources.h"
 #include "win32_text.h"
 
 // Each paint cycle keeps the platform's record inside the viewer's one.
@@ -175,9 +176,12 @@ plat_cursor plat_load_cursor(plat_cursor_kind kind)
     return LoadCursorA(NULL, kind == PLAT_CURSOR_SIZENS ? IDC_SIZENS : IDC_ARROW);
 }
 
+// The program's own icon, from its resources; the system derives the small
+// one of the caption from the same resource.  A program without it gets a
+// null icon, and with it the system's default one.
 plat_icon plat_app_icon(void)
 {
-    return LoadIconA(NULL, IDI_APPLICATION);
+    return LoadIconA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(VIEWER_ICON));
 }
 
 plat_brush plat_white_brush(void)

@@ -16,6 +16,7 @@
 #include <wchar.h>
 
 #include "platform.h"
+#include "resources.h"
 #include "texts.h"
 #include "win32_dialog.h"
 #include "win32_text.h"
@@ -217,6 +218,35 @@ TEST_F(win32_window, class_cursor_is_set)
     EXPECT_EQ(GetClassLongPtrA(w, GCLP_HCURSOR), reinterpret_cast<LONG_PTR>(sizens));
     plat_set_class_cursor(window, arrow);
     EXPECT_EQ(GetClassLongPtrA(w, GCLP_HCURSOR), reinterpret_cast<LONG_PTR>(arrow));
+}
+
+// Width of an icon's colour bitmap, 0 when it has none.
+static int icon_width(HICON icon)
+{
+    ICONINFO info;
+    if (!icon || !GetIconInfo(icon, &info))
+        return 0;
+    BITMAP bm = {};
+    GetObjectA(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
+    if (info.hbmColor)
+        DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return bm.bmWidth;
+}
+
+// The class icon is the program's own (this test program links the
+// viewer's icon), not the system's default, and the caption's small icon
+// comes from the same resource at its own size.
+TEST_F(win32_window, class_icon_is_the_programs_own)
+{
+    HWND w = static_cast<HWND>(window);
+    HICON own = LoadIconA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(VIEWER_ICON));
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, LoadIconA(NULL, IDI_APPLICATION));
+    EXPECT_EQ(GetClassLongPtrA(w, GCLP_HICON), reinterpret_cast<LONG_PTR>(own));
+    EXPECT_EQ(icon_width(own), GetSystemMetrics(SM_CXICON));
+    HICON small_icon = reinterpret_cast<HICON>(GetClassLongPtrA(w, GCLP_HICONSM));
+    EXPECT_EQ(icon_width(small_icon), GetSystemMetrics(SM_CXSMICON));
 }
 
 TEST(win32_directory, current_directory_or_empty_when_it_does_not_fit)
