@@ -102,6 +102,18 @@ void cfft_twiddle_portable(cpx *y, const cpx *x, std::size_t count, const root_g
     twiddle(y, x, count, g, stride);
 }
 
+void odd_sums_portable(const double *y, std::size_t m, std::size_t p, const double *cos_rt,
+                       const double *sin_rt, double *out)
+{
+    odd_sums(y, m, p, cos_rt, sin_rt, out);
+}
+
+void odd_sums_float_portable(const float *y, std::size_t m, std::size_t p, const double *cos_rt,
+                             const double *sin_rt, double *out)
+{
+    odd_sums(y, m, p, cos_rt, sin_rt, out);
+}
+
 void cfft_widen_pairs_portable(cpx *values, const float *x, std::size_t count)
 {
     widen_pairs(values, x, count);

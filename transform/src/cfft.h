@@ -15,6 +15,12 @@
 // Largest prime factor that the mixed-radix transform takes as a radix.
 const std::size_t cfft_max_prime = 61;
 
+// The odd split's sums (kernels.h): how many columns a call takes, and the
+// row length of its tables of roots, [t][r] for t, r up to
+// cfft_max_prime / 2.
+const std::size_t ODD_COLUMNS = 4;
+const std::size_t ODD_ROOTS = cfft_max_prime / 2 + 1;
+
 // 1 when every prime factor of n >= 1 is at most cfft_max_prime, else 0.
 int cfft_smooth(std::size_t n);
 

@@ -142,6 +142,18 @@ void cfft_twiddle_avx2(cpx *y, const cpx *x, std::size_t count, const root_gen *
     twiddle(y, x, count, g, stride);
 }
 
+void odd_sums_avx2(const double *y, std::size_t m, std::size_t p, const double *cos_rt,
+                   const double *sin_rt, double *out)
+{
+    odd_sums(y, m, p, cos_rt, sin_rt, out);
+}
+
+void odd_sums_float_avx2(const float *y, std::size_t m, std::size_t p, const double *cos_rt,
+                         const double *sin_rt, double *out)
+{
+    odd_sums(y, m, p, cos_rt, sin_rt, out);
+}
+
 void cfft_widen_pairs_avx2(cpx *values, const float *x, std::size_t count)
 {
     widen_pairs(values, x, count);

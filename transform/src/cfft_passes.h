@@ -249,6 +249,59 @@ LANE_FN lane roots_at(const root_gen *g, std::size_t a, std::size_t b)
                 load_pair(g->lo + (a & g->mask), g->lo + (b & g->mask)));
 }
 
+// The odd split's sums (fht_odd.cpp) for ODD_COLUMNS neighbouring columns
+// j of one level of length p m, one column a double of the lanes: with
+// u_r = y[j + r m] + y[j + (p - r) m] and v_r their difference, sum =
+// y[j] + u_1 + ... and, for t = 1 .. (p - 1) / 2, re[t] = y[j] + sum_r u_r
+// cos_rt[t][r] and im[t] = 0 + sum_r v_r sin_rt[t][r], each in ascending r
+// as the scalar code forms them.  out[0 ..) holds the sums, out[8 t ..)
+// the re[t] and out[8 t + 4 ..) the im[t] of the four columns.
+LANE_FN lane columns_at(const double *y)
+{
+    return load(reinterpret_cast<const cpx *>(y));
+}
+LANE_FN lane columns_at(const float *y)
+{
+    return widen(y);
+}
+
+template <typename T>
+LANE_PASS void odd_sums(const T *y, std::size_t m, std::size_t p, const double *cos_rt,
+                        const double *sin_rt, double *out)
+{
+    const std::size_t half = (p - 1) / 2;
+    const std::size_t groups = ODD_COLUMNS / (2 * LANES);
+    lane sum[ODD_COLUMNS / 2], a0[ODD_COLUMNS / 2];
+    lane re[ODD_COLUMNS / 2][cfft_max_prime / 2 + 1], im[ODD_COLUMNS / 2][cfft_max_prime / 2 + 1];
+    for (std::size_t g = 0; g < groups; g++) {
+        a0[g] = columns_at(y + 2 * LANES * g);
+        sum[g] = a0[g];
+        for (std::size_t t = 1; t <= half; t++) {
+            re[g][t] = a0[g];
+            im[g][t] = zero();
+        }
+    }
+    for (std::size_t r = 1; r <= half; r++)
+        for (std::size_t g = 0; g < groups; g++) {
+            const lane ar = columns_at(y + r * m + 2 * LANES * g);
+            const lane br = columns_at(y + (p - r) * m + 2 * LANES * g);
+            const lane u = add(ar, br);
+            const lane v = sub(ar, br);
+            sum[g] = add(sum[g], u);
+            for (std::size_t t = 1; t <= half; t++) {
+                re[g][t] = add(re[g][t], scale(u, cos_rt[t * ODD_ROOTS + r]));
+                im[g][t] = add(im[g][t], scale(v, sin_rt[t * ODD_ROOTS + r]));
+            }
+        }
+    for (std::size_t g = 0; g < groups; g++) {
+        store(reinterpret_cast<cpx *>(out + 2 * LANES * g), sum[g]);
+        for (std::size_t t = 1; t <= half; t++) {
+            store(reinterpret_cast<cpx *>(out + 8 * t + 2 * LANES * g), re[g][t]);
+            store(reinterpret_cast<cpx *>(out + 8 * t + 4 + 2 * LANES * g), im[g][t]);
+        }
+    }
+}
+
 // values[k] = x[2k] + i x[2k + 1] for k < count: paired samples, widened
 // (exactly) to complex doubles.
 LANE_PASS void widen_pairs(cpx *values, const float *x, std::size_t count)

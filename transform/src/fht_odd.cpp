@@ -15,6 +15,7 @@
 // passes and the scratch stays under 8 n + 32 n / p bytes.
 #include "drivers.h"
 #include "cfft.h"
+#include "kernels.h"
 #include "scratch.h"
 
 #include <cstdint>
@@ -65,6 +66,20 @@ void plan_levels(odd_plan *o, std::size_t n)
     o->values = o->levels ? (o->radix[0] - 1) / 2 * (o->len[0] / o->radix[0]) : 0;
 }
 
+// The odd split's sums of the kernels, for the level's input as doubles or
+// as floats.
+void odd_sums_of(const kernel_set &k, const double *y, std::size_t m, std::size_t p,
+                 const double *cos_rt, const double *sin_rt, double *out)
+{
+    k.odd_sums(y, m, p, cos_rt, sin_rt, out);
+}
+
+void odd_sums_of(const kernel_set &k, const float *y, std::size_t m, std::size_t p,
+                 const double *cos_rt, const double *sin_rt, double *out)
+{
+    k.odd_sums_float(y, m, p, cos_rt, sin_rt, out);
+}
+
 // One level of length n = p m: reads the real input y (all of it before
 // any store), leaves y_0 in y0 (m entries; y0 may be y), and stores H at
 // t + p k and at n - t - p k, t = 1 .. (p - 1) / 2, at data[stride * index].
@@ -90,17 +105,33 @@ void level(const T *y, double *y0, cpx *z, float *data, const odd_plan *o, std::
 
     // cos_rt[t][r] and sin_rt[t][r]: the parts of w_p^(rt), looked up
     // rather than indexed by r t mod p in the inner loop.
-    double cos_rt[cfft_max_prime / 2 + 1][cfft_max_prime / 2 + 1];
-    double sin_rt[cfft_max_prime / 2 + 1][cfft_max_prime / 2 + 1];
+    double cos_rt[cfft_max_prime / 2 + 1][ODD_ROOTS];
+    double sin_rt[cfft_max_prime / 2 + 1][ODD_ROOTS];
     for (std::size_t t = 1; t <= half; t++)
         for (std::size_t r = 1, rt = t; r <= half; r++, rt = rt + t < p ? rt + t : rt + t - p) {
             cos_rt[t][r] = wp[rt].re;
             sin_rt[t][r] = wp[rt].im;
         }
+    // Unsplit (split order is natural order), ODD_COLUMNS columns at a time
+    // through the kernels, the same sums in the same order as below.
+    std::size_t first = 0;
+    if (plan.p == 1) {
+        double out[8 * (cfft_max_prime / 2 + 1)];
+        for (; first + ODD_COLUMNS <= m; first += ODD_COLUMNS) {
+            odd_sums_of(kernels_of(kind), y + first, m, p, &cos_rt[0][0], &sin_rt[0][0], out);
+            for (std::size_t l = 0; l < ODD_COLUMNS; l++) {
+                const std::size_t j = first + l;
+                for (std::size_t t = 1; t <= half; t++)
+                    z[(t - 1) * m + j] =
+                        cmul({out[8 * t + l], out[8 * t + 4 + l]}, root_at(g, j * t * (top / n)));
+                y0[j] = out[l];
+            }
+        }
+    }
     double u[cfft_max_prime / 2 + 1];
     double v[cfft_max_prime / 2 + 1];
     for (std::size_t k1 = 0; k1 < plan.p; k1++)
-        for (std::size_t k2 = 0; k2 < plan.q; k2++) {
+        for (std::size_t k2 = k1 == 0 ? first : 0; k2 < plan.q; k2++) {
             const std::size_t j = k1 + plan.p * k2;
             const double a0 = y[j];
             double sum = a0;

@@ -47,6 +47,13 @@ struct kernel_set {
     // order n at stride s over m butterflies, from x into y.
     void (*cfft_pass)(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
                       std::size_t m, std::size_t p);
+    // The odd split's sums for ODD_COLUMNS neighbouring columns of one
+    // level of length p m, from its input y as doubles or as floats
+    // (cfft_passes.h says what out holds).
+    void (*odd_sums)(const double *y, std::size_t m, std::size_t p, const double *cos_rt,
+                     const double *sin_rt, double *out);
+    void (*odd_sums_float)(const float *y, std::size_t m, std::size_t p, const double *cos_rt,
+                           const double *sin_rt, double *out);
     // values[k] = x[2k] + i x[2k + 1] for k < count (paired samples).
     void (*widen_pairs)(cpx *values, const float *x, std::size_t count);
     // out[k] = exp(-2 pi i k step / order) for k < count, from g (of that
@@ -82,6 +89,10 @@ void dht_cas_portable(const double *t, double *cas, int count);
 void cfft_pass_portable(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
                         std::size_t m, std::size_t p);
 void cfft_widen_pairs_portable(cpx *values, const float *x, std::size_t count);
+void odd_sums_portable(const double *y, std::size_t m, std::size_t p, const double *cos_rt,
+                       const double *sin_rt, double *out);
+void odd_sums_float_portable(const float *y, std::size_t m, std::size_t p, const double *cos_rt,
+                             const double *sin_rt, double *out);
 void cfft_roots_portable(cpx *out, std::size_t count, const root_gen *g, std::size_t step);
 void cfft_unit_roots_portable(cpx *out, std::size_t count, std::size_t first, std::size_t stride,
                               std::size_t n);
@@ -99,6 +110,10 @@ void fht_stage_wide_avx2(float *x, int len, int h, const double *twiddles);
 void cfft_pass_avx2(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
                     std::size_t m, std::size_t p);
 void cfft_widen_pairs_avx2(cpx *values, const float *x, std::size_t count);
+void odd_sums_avx2(const double *y, std::size_t m, std::size_t p, const double *cos_rt,
+                   const double *sin_rt, double *out);
+void odd_sums_float_avx2(const float *y, std::size_t m, std::size_t p, const double *cos_rt,
+                         const double *sin_rt, double *out);
 void cfft_roots_avx2(cpx *out, std::size_t count, const root_gen *g, std::size_t step);
 void cfft_unit_roots_avx2(cpx *out, std::size_t count, std::size_t first, std::size_t stride,
                           std::size_t n);
