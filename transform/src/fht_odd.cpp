@@ -24,6 +24,10 @@ namespace {
 
 const std::size_t max_levels = 64;
 
+// Up to this many outputs a butterfly (p up to 9), the scalar sums are
+// formed one output at a time.
+const std::size_t SUMS_ONE_AT_A_TIME = 4;
+
 // The level's p for the remaining odd length n > 1.
 std::size_t level_radix(std::size_t n)
 {
@@ -142,20 +146,32 @@ void level(const T *y, double *y0, cpx *z, float *data, const odd_plan *o, std::
                 v[r] = ar - br;
                 sum += u[r];
             }
-            // Each output's sums in ascending r, all outputs side by side
-            // (r outside, t inside), so that no sum waits on its own last
-            // addition.
+            // Each output's sums in ascending r: for a few outputs one at a
+            // time (in registers), for many all side by side (r outside, t
+            // inside), so that no sum waits on its own last addition.
             double re[cfft_max_prime / 2 + 1];
             double im[cfft_max_prime / 2 + 1];
-            for (std::size_t t = 1; t <= half; t++) {
-                re[t] = a0;
-                im[t] = 0.0;
-            }
-            for (std::size_t r = 1; r <= half; r++)
+            if (half <= SUMS_ONE_AT_A_TIME) {
                 for (std::size_t t = 1; t <= half; t++) {
-                    re[t] += u[r] * cos_rt[t][r];
-                    im[t] += v[r] * sin_rt[t][r];
+                    double a = a0, b = 0.0;
+                    for (std::size_t r = 1; r <= half; r++) {
+                        a += u[r] * cos_rt[t][r];
+                        b += v[r] * sin_rt[t][r];
+                    }
+                    re[t] = a;
+                    im[t] = b;
                 }
+            } else {
+                for (std::size_t t = 1; t <= half; t++) {
+                    re[t] = a0;
+                    im[t] = 0.0;
+                }
+                for (std::size_t r = 1; r <= half; r++)
+                    for (std::size_t t = 1; t <= half; t++) {
+                        re[t] += u[r] * cos_rt[t][r];
+                        im[t] += v[r] * sin_rt[t][r];
+                    }
+            }
             for (std::size_t t = 1; t <= half; t++) {
                 // j t < n: the twiddle's index needs no reduction.
                 z[(t - 1) * m + plan.q * k1 + k2] =
