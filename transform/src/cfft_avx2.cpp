@@ -55,15 +55,27 @@ LANE_FN void store_apart(cpx *p, std::size_t d, lane a)
 }
 
 // minus[0], minus[d] = f(re - im) of the two values and plus[0], plus[-d] =
-// f(re + im): hsub and hadd form re - im and re + im within each value.
+// f(re + im), d = 1 or -1: a minus and a plus its swap give re - im and
+// re + im (im + re: the same sum) in the even and the odd slots, narrowed
+// together, and each pair of floats stored at once.
 LANE_FN void store_sums(float *minus, float *plus, std::ptrdiff_t d, lane a)
 {
-    const __m128 dif = _mm256_cvtpd_ps(_mm256_hsub_pd(a, a));
-    const __m128 sum = _mm256_cvtpd_ps(_mm256_hadd_pd(a, a));
-    _mm_store_ss(minus, dif);
-    minus[d] = _mm_cvtss_f32(_mm_movehl_ps(dif, dif));
-    _mm_store_ss(plus, sum);
-    plus[-d] = _mm_cvtss_f32(_mm_movehl_ps(sum, sum));
+    const lane turned = _mm256_permute_pd(a, 0x5);
+    const __m128 f =
+        _mm256_cvtpd_ps(_mm256_blend_pd(_mm256_sub_pd(a, turned), _mm256_add_pd(a, turned), 0xA));
+    // f holds minus of the first value, plus of the first, minus of the
+    // second, plus of the second.
+    if (d == 1) {
+        _mm_storel_pi(reinterpret_cast<__m64 *>(minus),
+                      _mm_shuffle_ps(f, f, _MM_SHUFFLE(0, 0, 2, 0)));
+        _mm_storel_pi(reinterpret_cast<__m64 *>(plus - 1),
+                      _mm_shuffle_ps(f, f, _MM_SHUFFLE(0, 0, 1, 3)));
+    } else {
+        _mm_storel_pi(reinterpret_cast<__m64 *>(minus - 1),
+                      _mm_shuffle_ps(f, f, _MM_SHUFFLE(0, 0, 0, 2)));
+        _mm_storel_pi(reinterpret_cast<__m64 *>(plus),
+                      _mm_shuffle_ps(f, f, _MM_SHUFFLE(0, 0, 3, 1)));
+    }
 }
 
 LANE_FN void store_sums_one(float *minus, float *plus, lane a)

@@ -24,7 +24,7 @@
 //                    the stores matching load, load_one and load_apart
 //   store_sums(minus, plus, d, a)
 //                    minus[l d] = f(re - im) and plus[-l d] = f(re + im) of
-//                    lane l's value (f: rounded to float)
+//                    lane l's value (f: rounded to float), d = 1 or -1
 //   store_sums_one(minus, plus, a)
 //                    the same of the first lane only
 // It has no include guard: each kernel file includes it once.
@@ -314,8 +314,10 @@ LANE_PASS void widen_pairs(cpx *values, const float *x, std::size_t count)
 }
 
 // out[k] = root_at(g, k step) for k < count: a pass's table of roots.
-LANE_PASS void roots(cpx *out, std::size_t count, const root_gen *g, std::size_t step)
+LANE_PASS void roots(cpx *out, std::size_t count, const root_gen *gen, std::size_t step)
 {
+    const root_gen copy = *gen; // in registers: the stores could alias *gen
+    const root_gen *g = &copy;
     std::size_t k = 0;
     for (; k + LANES <= count; k += LANES)
         store(out + k, roots_at(g, k * step, (k + 1) * step));
@@ -324,9 +326,11 @@ LANE_PASS void roots(cpx *out, std::size_t count, const root_gen *g, std::size_t
 }
 
 // y[j] = x[j] root_at(g, j stride) for j < count (y may be x).
-LANE_PASS void twiddle(cpx *y, const cpx *x, std::size_t count, const root_gen *g,
+LANE_PASS void twiddle(cpx *y, const cpx *x, std::size_t count, const root_gen *gen,
                        std::size_t stride)
 {
+    const root_gen copy = *gen; // in registers: the stores could alias *gen
+    const root_gen *g = &copy;
     std::size_t j = 0;
     for (; j + LANES <= count; j += LANES)
         store(y + j, cmul(load(x + j), roots_at(g, j * stride, (j + 1) * stride)));
@@ -350,8 +354,10 @@ LANE_FN void hartley_parts(lane a, lane b, lane w, lane *at_k, lane *at_mirror)
 }
 
 LANE_PASS void hartley_pairs(const cpx *f, float *data, std::size_t n, std::size_t len,
-                             const root_gen *g)
+                             const root_gen *gen)
 {
+    const root_gen copy = *gen; // in registers: the stores could alias *gen
+    const root_gen *g = &copy;
     data[0] = static_cast<float>(f[0].re + f[0].im);
     data[len] = static_cast<float>(f[0].re - f[0].im);
     // k and len - k apart while 2 k < len; k = len / 2 is its own mirror.
