@@ -1,24 +1,26 @@
 #!/usr/bin/env bash
-# The main job:  run.sh [FILE.dat] [--hartley | --power | --phase]
+# The main job:  run.sh [FILE.dat] [--hartley | --power | --phase] [--fit]
 # Builds the viewer, the Windows program, and runs it under wine with FILE
 # (default examples/sines.dat) and the chosen transform (default the power
 # spectrum).  With a display the viewer starts there and stays up.  With no
 # display (no DISPLAY) one short session on a headless X server opens the
-# file, applies the transform and writes a screenshot of the window next to
-# the build, whose path it prints.  Every failure ends with one line saying
+# file, applies the transform, with --fit zooms out until the whole file
+# fits the window, and writes a screenshot of the window next to the build,
+# whose path it prints.  Every failure ends with one line saying
 # what failed, and a non-zero status.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 die() { echo "run: $*" >&2; exit 1; }
 trap 'echo "run: stopped at line $LINENO: $BASH_COMMAND" >&2' ERR
 
-usage="usage: run.sh [FILE.dat] [--hartley | --power | --phase]"
-file= transform=
+usage="usage: run.sh [FILE.dat] [--hartley | --power | --phase] [--fit]"
+file= transform= fit=
 for arg in "$@"; do
   case "$arg" in
     --hartley | --power | --phase)
       [ -z "$transform" ] || die "one transform at most; $usage"
       transform=${arg#--} ;;
+    --fit) fit=fit ;;
     -h | --help) echo "$usage"; exit 0 ;;
     -*) die "unknown option $arg; $usage" ;;
     *) [ -z "$file" ] || die "one file at most; $usage"; file=$arg ;;
@@ -72,18 +74,18 @@ cmake/wine-run.sh "$WINEPREFIX" --init || die "the wine prefix $WINEPREFIX could
 
 if [ -n "${DISPLAY:-}" ]; then
   xdotool getdisplaygeometry >/dev/null 2>&1 || die "DISPLAY is $DISPLAY but no X server answers there; unset DISPLAY for a headless run"
-  echo "run: starting the viewer on $DISPLAY with $file${asked:+; choose the $asked transform from the Transform menu (Alt+A)}"
+  echo "run: starting the viewer on $DISPLAY with $file${asked:+; choose the $asked transform from the Transform menu (Alt+A)}${fit:+; Ctrl+Minus zooms out until the whole file fits}"
   cd "$(dirname "$file")"
   exec wine "$bin/viewer.exe" "$(winepath -w "$file" 2>/dev/null)"
 fi
 
 name=$(basename "$file" .dat)
-shot=$root/build/windows/viewer-$name-$transform.png
+shot=$root/build/windows/viewer-$name-$transform${fit:+-fit}.png
 rm -f "$shot"
-echo "run: opening $file with the $transform transform on a headless X server"
+echo "run: opening $file with the $transform transform${fit:+, the whole file fitted to the window,} on a headless X server"
 status=0
 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
-  bash viewer/win32/tests/session.sh "$bin" "$file" "$transform" "$shot" || status=$?
+  bash viewer/win32/tests/session.sh "$bin" "$file" "$transform" "$shot" $fit || status=$?
 case $status in
   0) echo "$shot" ;;
   3) exit 3 ;;

@@ -342,3 +342,19 @@ void plat_release_drop(plat_wparam drop)
 {
     DragFinish(reinterpret_cast<HDROP>(drop));
 }
+
+// --- the zoom's modifier and pointer -----------------------------------------------
+
+bool plat_control_down(void)
+{
+    // The key state as of the message being handled, not of the keyboard now.
+    return GetKeyState(VK_CONTROL) < 0;
+}
+
+void plat_screen_to_client(plat_window window, int *x, int *y)
+{
+    POINT p = {*x, *y};
+    ScreenToClient(hwnd(window), &p);
+    *x = p.x;
+    *y = p.y;
+}

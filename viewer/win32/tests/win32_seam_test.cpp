@@ -220,6 +220,42 @@ TEST_F(win32_window, class_cursor_is_set)
     EXPECT_EQ(GetClassLongPtrA(w, GCLP_HCURSOR), reinterpret_cast<LONG_PTR>(arrow));
 }
 
+// The wheel's pointer comes in screen coordinates; the client area's corner
+// is where the platform puts it, away from the screen's corner.
+TEST_F(win32_window, screen_points_in_client_coordinates)
+{
+    HWND w = static_cast<HWND>(window);
+    SetWindowPos(w, NULL, 200, 150, 400, 300, SWP_NOZORDER);
+    POINT corner = {0, 0};
+    ClientToScreen(w, &corner);
+    ASSERT_GT(corner.x, 0);
+    struct {
+        int x, y;
+    } points[] = {{17, 5}, {0, 0}, {-30, -2}, {399, 250}};
+    for (auto p : points) {
+        int x = corner.x + p.x, y = corner.y + p.y;
+        plat_screen_to_client(window, &x, &y);
+        EXPECT_EQ(x, p.x);
+        EXPECT_EQ(y, p.y);
+    }
+}
+
+// Ctrl as the thread's key state has it when a message is handled.
+TEST(win32_keys, control_as_the_key_state_has_it)
+{
+    BYTE keys[256];
+    ASSERT_TRUE(GetKeyboardState(keys));
+    BYTE saved = keys[VK_CONTROL];
+    keys[VK_CONTROL] = 0x80;
+    ASSERT_TRUE(SetKeyboardState(keys));
+    EXPECT_TRUE(plat_control_down());
+    keys[VK_CONTROL] = 0;
+    ASSERT_TRUE(SetKeyboardState(keys));
+    EXPECT_FALSE(plat_control_down());
+    keys[VK_CONTROL] = saved;
+    SetKeyboardState(keys);
+}
+
 // Width of an icon's colour bitmap, 0 when it has none.
 static int icon_width(HICON icon)
 {
