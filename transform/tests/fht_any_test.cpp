@@ -67,8 +67,10 @@ TEST(fht_any, impulses_give_their_cas_rows)
 // 3^10, 7 11 13 17 and 5^8 (odd splits, the last with levels split for the
 // cache), the primes 65537 (cyclic at n - 1), 100003 and 999983 (zero-padded
 // convolutions), 2 * 65537 and 2 * 100003 (twice a prime, cyclic and
-// padded), 10^5 and 10^6 (paired, smooth);
-// one test per count, so they can run side by side.
+// padded), 10^5 and 10^6 (paired, smooth); the benchmark's other counts
+// (1536 = 3 2^9, 4095 = 3^2 5 7 13, 3 2^16 and 2 3 5 7 11 13 17, paired
+// and odd splits of every small prime) and 10^7, the largest count the
+// accuracy is promised at; one test per count, so they can run side by side.
 class fht_any_large : public ::testing::TestWithParam<int> {};
 
 TEST_P(fht_any_large, against_fftw)
@@ -82,7 +84,8 @@ TEST_P(fht_any_large, against_fftw)
 
 INSTANTIATE_TEST_SUITE_P(counts, fht_any_large,
                          ::testing::Values(59049, 17017, 390625, 65537, 100003, 131074, 200006,
-                                           100000, 1000000, 999983));
+                                           100000, 1000000, 999983, 1536, 4095, 196608, 510510,
+                                           10000000));
 #endif
 
 // The Fourier transform of x from its exact Hartley spectrum h.
