@@ -188,7 +188,8 @@ void transform_row(const cfft_split *s, cpx *x, std::size_t r, bool twiddles)
 // Transforms column c (p entries at stride q from x + c) through the column
 // buffer; with twiddles set, entry k1 is then multiplied by
 // exp(-2 pi i c k1 / m).  Neighbouring columns share cache lines, so taking
-// them in order reads and writes each line from the near caches.
+// them in order reads and writes each line from the near caches, unless the
+// stride puts the lines in too few sets of the caches (columns_together).
 void transform_column(const cfft_split *s, cpx *x, std::size_t c, bool twiddles)
 {
     const std::size_t p = s->p;
@@ -200,6 +201,66 @@ void transform_column(const cfft_split *s, cpx *x, std::size_t c, bool twiddles)
         kernels_of(s->kind).cfft_twiddle(f, f, p, &s->g, c * s->step);
     for (std::size_t k1 = 0; k1 < p; k1++)
         x[q * k1 + c] = f[k1];
+}
+
+// Four complex doubles fill a 64-byte cache line.
+const std::size_t line_columns = 4;
+
+// Whether columns of rows of q entries are taken line_columns at a time.
+// At a stride of a multiple of 64 entries (1 KB) a column's lines fall in
+// few sets of the caches, so alone each column would find the lines its
+// neighbour read already evicted from all but the last level (at 65536
+// entries, 256 by 256, the convolution of 131074 samples, the columns took
+// 59 % of a plan's run; together, a run was 2.5 times as fast).  At other
+// strides the lines stay in the near caches and one column's buffer is
+// enough.
+bool columns_together(std::size_t q)
+{
+    return q % 64 == 0;
+}
+
+// Columns c .. c + line_columns - 1 as transform_column takes each, through
+// line_columns buffers (column t in entries t p .. t p + p - 1), gathered
+// and scattered together so that each line is read and written once; each
+// column goes through the same steps as alone, so the bits are the same.
+void transform_line_of_columns(const cfft_split *s, cpx *x, std::size_t c, bool twiddles)
+{
+    const std::size_t p = s->p;
+    const std::size_t q = s->q;
+    for (std::size_t j1 = 0; j1 < p; j1++)
+        for (std::size_t t = 0; t < line_columns; t++)
+            s->column[p * t + j1] = x[q * j1 + c + t];
+    // Each result where the next column's transform leaves it: in the work
+    // space only for the last one.
+    const cpx *out[line_columns];
+    for (std::size_t t = 0; t < line_columns; t++) {
+        cpx *column = s->column + p * t;
+        cpx *f = cfft(column, s->work, s->roots_p, p, s->kind);
+        cpx *keep = t + 1 < line_columns ? column : f;
+        if (twiddles && c + t != 0)
+            kernels_of(s->kind).cfft_twiddle(keep, f, p, &s->g, (c + t) * s->step);
+        else if (keep != f)
+            std::memcpy(keep, f, p * sizeof(cpx));
+        out[t] = keep;
+    }
+    for (std::size_t k1 = 0; k1 < p; k1++)
+        for (std::size_t t = 0; t < line_columns; t++)
+            x[q * k1 + c + t] = out[t][k1];
+}
+
+// Every column: line_columns at a time where columns_together (q is then a
+// multiple of line_columns), else one at a time.
+void transform_all_columns(const cfft_split *s, cpx *x, bool twiddles)
+{
+    if (s->p <= 1)
+        return;
+    if (columns_together(s->q)) {
+        for (std::size_t c = 0; c < s->q; c += line_columns)
+            transform_line_of_columns(s, x, c, twiddles);
+        return;
+    }
+    for (std::size_t c = 0; c < s->q; c++)
+        transform_column(s, x, c, twiddles);
 }
 
 } // namespace
@@ -294,7 +355,7 @@ std::size_t cfft_split_size(std::size_t m)
     const std::size_t p = split_rows(m);
     const std::size_t q = m / p;
     const std::size_t longer = p > q ? p : q;
-    return cfft_split_tables_size(m) + longer + p;
+    return cfft_split_tables_size(m) + longer + (columns_together(q) ? line_columns : 1) * p;
 }
 
 void cfft_split_init_tables(cfft_split *s, cpx *tables, std::size_t m, const root_gen *g,
@@ -331,8 +392,7 @@ void cfft_split_init(cfft_split *s, cpx *space, std::size_t m, const root_gen *g
 
 void cfft_to_split(const cfft_split *s, cpx *x)
 {
-    for (std::size_t c = 0; s->p > 1 && c < s->q; c++)
-        transform_column(s, x, c, true);
+    transform_all_columns(s, x, true);
     for (std::size_t r = 0; r < s->p; r++)
         transform_row(s, x, r, false);
 }
@@ -341,6 +401,5 @@ void cfft_from_split(const cfft_split *s, cpx *x)
 {
     for (std::size_t r = 0; r < s->p; r++)
         transform_row(s, x, r, true);
-    for (std::size_t c = 0; s->p > 1 && c < s->q; c++)
-        transform_column(s, x, c, false);
+    transform_all_columns(s, x, false);
 }

@@ -96,7 +96,7 @@ struct cfft_split {
     cpx *roots_p; // order p
     cpx *roots_q; // order q
     cpx *work;    // max(p, q) entries
-    cpx *column;  // p entries: one column, gathered
+    cpx *column;  // p entries for each column gathered at once (1 or 4)
     root_gen g;   // order m * step: exp(-2 pi i k / m) is entry k * step
     std::size_t step;
     simd_kind kind; // of the passes
