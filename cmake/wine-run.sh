@@ -5,6 +5,23 @@
 # The program's exit status is passed on, and the CRs of its standard output
 # are dropped so that line-oriented readers (test discovery) see plain lines.
 set -euo pipefail
+
+# Wine here is the 64-bit loader with no preloader, at a fixed low address,
+# and the kernel puts its heap anywhere in the GiB above it.  About once in a
+# few thousand starts the heap covers the page wine needs at 0x7ffe0000 (the
+# shared user data), and wine ends at once with status 1 and no output: its
+# one message, "failed to map the shared user data", is an err: one, which
+# WINEDEBUG=-all hides.  With address randomization off the heap follows the
+# loader, far below that page.  Everything started from here inherits the
+# setting; where the system refuses it, wine runs as before.
+aslr_off() {
+  local p
+  read -r p </proc/self/personality 2>/dev/null && ((16#$p & 0x0040000))
+}
+if ! aslr_off && [ -z "${WINE_RUN_AGAIN:-}" ] && setarch -R true 2>/dev/null; then
+  WINE_RUN_AGAIN=1 exec setarch -R bash "$0" "$@"
+fi
+
 prefix=${WINEPREFIX:-$1}
 shift
 case "$prefix" in /*) ;; *) prefix="$PWD/$prefix" ;; esac
@@ -44,5 +61,16 @@ init_prefix() {
 [ -f "$WINEPREFIX/.velkor-ready" ] || init_prefix
 [ "${1:-}" = --init ] && exit 0
 
-wine "$@" | tr -d '\r'
-exit "${PIPESTATUS[0]}"
+# The run: when the program fails, one line on stderr says how (its status,
+# how long it ran), so that a failure with no output of its own still says
+# something.
+started=$EPOCHREALTIME
+status=0
+wine "$@" | tr -d '\r' || status=${PIPESTATUS[0]}
+if ((status != 0)); then
+  elapsed=$(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }')
+  how="status $status"
+  ((status <= 128)) || how+=" (killed by SIG$(kill -l "$status"))"
+  echo "wine-run: $* ended with $how after $elapsed s" >&2
+fi
+exit "$status"
