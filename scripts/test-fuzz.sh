@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
 build=${FUZZ_BUILD:-build/fuzz}
-jobs=${JOBS:-$(nproc)}
+jobs=$(bash scripts/jobs.sh)
 
 targets=(
   "velkor_fuzz_library transform/fuzz transform/fuzz/corpus"

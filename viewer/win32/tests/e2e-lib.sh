@@ -1,7 +1,13 @@
+# shellcheck shell=bash
 # e2e-lib.sh - helpers for driving the viewer under wine on a headless X
-# server, sourced by e2e.sh.  Needs WINEPREFIX (absolute), DISPLAY, BIN (the
-# folder with viewer.exe, Velkor.dll and the helpers) and WORK (a scratch
-# folder for this test).
+# server, sourced by e2e.sh, session.sh and test-package.sh.  Needs
+# WINEPREFIX (absolute), DISPLAY, BIN (the folder with viewer.exe,
+# Velkor.dll and the helpers) and WORK (a scratch folder for this test).
+#
+# Every wait is for a condition (a window shown, focused and drawn, gone; a
+# process ended; a picture settled) and gives up only after WAIT_LIMIT
+# seconds, which a loaded machine does not reach and a fault does; a wait
+# that gives up says on stderr what it waited for and for how long.
 : "${WINEPREFIX:?set WINEPREFIX to an absolute path}"
 : "${BIN:?set BIN to the folder of the Windows programs}"
 : "${WORK:?set WORK to a scratch folder}"
@@ -9,9 +15,32 @@ export WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="mscoree,mshtml=;winemenu
 # English locale: the Russian texts must read right without a Russian one.
 export LC_ALL=C.UTF-8
 CONVERT=/usr/bin/convert          # /usr/local/bin/convert may be another program
-WININFO="$BIN/wininfo.exe"
+WININFO=${WININFO:-$BIN/wininfo.exe}   # the window lister, beside the tests' programs
+
+# Seconds a window, a focus, a picture or a process is waited for.  An idle
+# machine needs well under a second for each; a loaded one with two cores
+# has been seen to need ten.
+WAIT_LIMIT=${WAIT_LIMIT:-60}
+# Seconds a program started by app_start may run: far more than a whole test
+# takes, so that only a program that hangs is stopped.
+APP_LIMIT=${APP_LIMIT:-600}
 
 xq() { xdotool "$@" 2>/dev/null; }    # drops xdotool's focus noise on stderr
+
+# poll SECONDS WHAT COMMAND...: runs COMMAND until it succeeds; after
+# SECONDS says that WHAT did not happen and how long it was waited for, and
+# fails.
+poll() {
+  local limit=$1 what=$2 start=$SECONDS
+  shift 2
+  until "$@"; do
+    if ((SECONDS - start >= limit)); then
+      echo "  gave up after $((SECONDS - start)) s waiting for $what" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+}
 
 # The open dialog remembers its last folder per program; start each test
 # from a clean slate.
@@ -20,51 +49,89 @@ wine_reset_state() {
 }
 
 # app_start PROGRAM [ARG...]: starts it in WORK in the background, bounded by
-# a timeout, its output going to APP_OUT (WORK/app.out).
+# APP_LIMIT, its output going to APP_OUT (WORK/app.out).
 app_start() {
   local out=${APP_OUT:-$WORK/app.out}
-  (cd "$WORK" && exec timeout -k 5 "${APP_TIMEOUT:-60}" wine "$@" >"$out" 2>&1) &
+  (cd "$WORK" && exec timeout -k 5 "$APP_LIMIT" wine "$@" >"$out" 2>&1) &
   APP_PID=$!
 }
-app_wait() { APP_RC=0; wait "$APP_PID" || APP_RC=$?; }   # 124: killed by the timeout
-# app_wait_for SECONDS: like app_wait, but gives up (status 1) if the program
-# is still running after SECONDS.
+# shellcheck disable=SC2034  # APP_RC is the callers'
+app_wait() { APP_RC=0; wait "$APP_PID" || APP_RC=$?; }   # 124: stopped by the time limit
+app_ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
+# app_wait_for [SECONDS]: like app_wait, but gives up (status 1) if the
+# program is still running after SECONDS (WAIT_LIMIT).
+# shellcheck disable=SC2120  # SECONDS is optional
 app_wait_for() {
-  local i
-  for ((i = 0; i < $1 * 10; i++)); do
-    kill -0 "$APP_PID" 2>/dev/null || { app_wait; return 0; }
-    sleep 0.1
-  done
-  return 1
+  poll "${1:-$WAIT_LIMIT}" "the program to end" app_ended || return 1
+  app_wait
 }
 
-win_wait() { timeout "${2:-20}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1; }
-win_gone() {
-  local i
-  for ((i = 0; i < ${2:-10} * 10; i++)); do xq search --onlyvisible --name "$1" >/dev/null || return 0; sleep 0.1; done
-  return 1
+# win_wait TITLE [SECONDS]: prints the first visible window whose title
+# matches, or fails.
+win_wait() {
+  local limit=${2:-$WAIT_LIMIT} w
+  w=$(timeout "$limit" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1)
+  [ -n "$w" ] || { echo "  gave up after $limit s waiting for a window titled '$1'" >&2; return 1; }
+  echo "$w"
 }
+no_window() { ! xq search --onlyvisible --name "$1" >/dev/null; }
+# win_gone TITLE [SECONDS]: no visible window's title matches any more.
+win_gone() { poll "${2:-$WAIT_LIMIT}" "no window titled '$1'" no_window "$1"; }
+
+has_focus() { [ "$(xq getwindowfocus)" = "$1" ]; }
+# focus_wait WINDOW [SECONDS]: the window has the X focus.  Wine has been
+# seen to leave a new window (a box, the dialog) up but unfocused; one still
+# unfocused after 2 s is given the focus, and again every 10 s, and the log
+# says so.
 focus_wait() {
-  local i
-  for ((i = 0; i < ${2:-10} * 20; i++)); do
-    [ "$(xq getwindowfocus)" = "$1" ] && return 0
-    # Wine has been seen to leave a new window (a box, the dialog) up but
-    # unfocused; after 2 s it is given the focus, so the keys reach it.
-    ((i == 40)) && xq windowfocus "$1"
+  local limit=${2:-$WAIT_LIMIT} start=$SECONDS nudge=2
+  until has_focus "$1"; do
+    if ((SECONDS - start >= limit)); then
+      echo "  gave up after $((SECONDS - start)) s waiting for window $1 to get the focus" >&2
+      return 1
+    fi
+    if ((SECONDS - start >= nudge)); then
+      echo "  window $1 still has no focus after $((SECONDS - start)) s: giving it the focus" >&2
+      xq windowfocus "$1"
+      nudge=$((nudge + 10))
+    fi
     sleep 0.05
   done
-  return 1
 }
+
+# ACTIVE_CAPTION: the colour of an active window's caption, asked of wine
+# once.
+know_active_caption() {
+  [ -z "${ACTIVE_CAPTION:-}" ] || return 0
+  ACTIVE_CAPTION=$(wininfo | awk '/^caption/{print $2}')
+  [ -n "$ACTIVE_CAPTION" ] || { echo "  $WININFO printed no caption colour" >&2; return 1; }
+}
+# pixel X Y: the colour of that point of the screen, as #RRGGBB.
+pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -1; }
+# caption_active WINDOW: the window's caption is drawn in the active colour,
+# three quarters of the way along (past the title, short of the buttons).
+caption_active() {
+  # shellcheck disable=SC2034  # all set by xdotool's output, some unused
+  local X Y WIDTH HEIGHT WINDOW SCREEN
+  know_active_caption || return 1
+  eval "$(xq getwindowgeometry --shell "$1")" || return 1
+  [ -n "${WIDTH:-}" ] && [ "$(pixel $((X + WIDTH * 3 / 4)) $((Y + 10)))" = "$ACTIVE_CAPTION" ]
+}
+# ready WINDOW [SECONDS]: the window has the focus and has drawn its frame as
+# the active window, so that keys sent now reach it.
+ready() {
+  focus_wait "$1" "${2:-}" &&
+    poll "${2:-$WAIT_LIMIT}" "window $1 to draw its caption as the active window" caption_active "$1"
+}
+
 # other_wait TITLE MAINWIN [SECONDS]: a visible window matching TITLE that is
 # not MAINWIN (a message box, the dialog).
-other_wait() {
-  local i w
-  for ((i = 0; i < ${3:-10} * 10; i++)); do
-    for w in $(xq search --onlyvisible --name "$1"); do [ "$w" != "$2" ] && { echo "$w"; return 0; }; done
-    sleep 0.1
-  done
+other_window() {
+  local w
+  for w in $(xq search --onlyvisible --name "$1"); do [ "$w" != "$2" ] && { echo "$w"; return 0; }; done
   return 1
 }
+other_wait() { poll "${3:-$WAIT_LIMIT}" "a window titled '$1' besides $2" other_window "$1" "$2"; }
 
 wininfo() { wine "$WININFO" 2>/dev/null | tr -d '\r'; }
 client_rect() { wininfo | awk '/^client/{print $2, $3, $4, $5}'; }   # X Y W H on the screen
@@ -87,31 +154,50 @@ dark_rows() {
 differing_pixels() { /usr/bin/compare -metric AE "$1" "$2" null: 2>&1 || true; }
 same_picture() { [ "$(differing_pixels "$1" "$2")" = 0 ]; }
 
+# settled_shot FILE W H X Y: that part of the screen once two shots in a row
+# agree (a paint may lag behind the command that asked for it).
+settled_shot() {
+  local out=$1 prev="$1.prev.png"
+  shift
+  shot "$prev" "$@"
+  # shellcheck disable=SC2317  # called through poll
+  # (0.15 s: the interval over which a settled picture stays the same.)
+  agree() { sleep 0.15; shot "$out" "$@"; same_picture "$out" "$prev" || { cp "$out" "$prev"; false; }; }
+  poll "$WAIT_LIMIT" "the picture to settle" agree "$@"
+  local status=$?
+  rm -f "$prev"
+  return $status
+}
+
 # open_dialog: File > Open by its keys; prints the dialog's window.  Keys
-# that reach wine while it is still settling a window are now and then lost
-# (once in some thirty runs of these tests), so a dialog that does not come
-# is asked for once more, after closing any menu the keys may have opened.
+# that reach wine while it is still settling a window have been seen lost,
+# so a dialog that does not come is asked for once more, after closing any
+# menu the keys may have opened, and the log says so.
 open_dialog() {
   local d try
   for try in 1 2; do
     xq key alt+f o
-    d=$(win_wait '^Select file to open$' 5)
-    [ -n "$d" ] && { echo "$d"; return 0; }
-    echo "  no dialog after Alt+F O, asking again" >&2
+    d=$(win_wait '^Select file to open$') && { echo "$d"; return 0; }
+    ((try == 2)) || echo "  no dialog after Alt+F O, asking again" >&2
     xq key Escape Escape
-    sleep 0.5
+    poll "$WAIT_LIMIT" "the menus to close" no_popup || return 1
   done
   return 1
 }
+no_popup() { [ -z "$(popup_rect)" ]; }
 
-# The viewer's client area, once its size has settled: "X Y W H".
+# client_settled: the viewer's client area once two readings agree: "X Y W H".
 client_settled() {
-  local i a b
+  local a b
   a=$(client_rect)
-  for ((i = 0; i < 20; i++)); do
-    sleep 0.1; b=$(client_rect)
-    [ -n "$b" ] && [ "$a" = "$b" ] && { echo "$b"; return 0; }
+  # shellcheck disable=SC2317  # called through poll
+  same_rect() {
+    sleep 0.1
+    b=$(client_rect)
+    if [ -n "$b" ] && [ "$a" = "$b" ]; then return 0; fi
     a=$b
-  done
+    false
+  }
+  poll "$WAIT_LIMIT" "the client area to keep its size" same_rect || return 1
   echo "$b"
 }
