@@ -2,39 +2,10 @@
 // file, closing the window and the three transforms.
 #include "commands.h"
 
-#include "data_file.h"
-#include "fatal.h"
+#include "load.h"
 #include "sample_array.h"
 #include "state.h"
-#include "texts.h"
 #include "velkor.h"
-
-void show_plain_copy(plat_window window)
-{
-    // The window was destroyed inside the loading's dialog or one of its
-    // boxes: whatever the dialog answered, the loading ends here.  Samples
-    // read after the destruction are released again, so the arrays stay as
-    // the destruction left them, absent, and the quit message it posted
-    // ends the program with 0.
-    if (state.destroyed) {
-        free_sample_array(state.samples);
-        state.samples = nullptr;
-        state.sample_count = 0;
-        return;
-    }
-    free_sample_array(state.display);
-    state.display = nullptr;
-    // Back to the first sample at once: a scroll request handled inside the
-    // dialog's loop may have moved past the end of a shorter new file, and
-    // the box of a failed allocation below runs a loop of its own.
-    state.scroll_pos = 0;
-    state.display = new_sample_array(state.sample_count);
-    if (!state.display)
-        fatal_error(window, TEXT_CANNOT_ALLOCATE);
-    copy_samples(state.display, state.samples, state.sample_count);
-    plat_invalidate(window);
-    plat_set_scroll_pos(window, state.scroll_pos);
-}
 
 // Loads a file (or keeps the current samples when the dialog is cancelled or
 // the file refused), then shows a plain copy of the samples from the first
@@ -44,7 +15,7 @@ static void open_command(plat_window window)
 {
     free_sample_array(state.display);
     state.display = nullptr;
-    open_data_file(state.file_name, state.sample_count, window, state.samples);
+    open_data_file(window);
     show_plain_copy(window);
 }
 

@@ -1,5 +1,5 @@
 // commands.h - the menu commands: opening a data file, closing the window
-// and the three transforms; and showing freshly loaded samples.
+// and the three transforms.
 #ifndef VIEWER_COMMANDS_H
 #define VIEWER_COMMANDS_H
 
@@ -17,10 +17,5 @@ enum {
 
 // Runs the menu command whose id is `command`; other values do nothing.
 void run_command(plat_window window, plat_wparam command);
-// Shows the samples as loaded, from the first sample on: the lower pane a
-// fresh copy of them (the earlier one released), the view repainted.  After
-// the window's destruction inside the loading, it only releases what was
-// read since, leaving both arrays absent.
-void show_plain_copy(plat_window window);
 
 #endif

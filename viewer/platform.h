@@ -4,7 +4,7 @@
 // open-file dialog and process exit only through the operations declared
 // here.  The Win32 layer (viewer/win32/) implements them over the real
 // platform; the tests and fuzz targets implement them with the stand-in in
-// testing/stand_in.h.  The types are the viewer's own, so this header needs
+// viewer/tests/stand_in.h.  The types are the viewer's own, so this header needs
 // no platform header.
 //
 // Texts handed to the seam are byte strings: ASCII for the English texts,
@@ -32,18 +32,22 @@ typedef intptr_t plat_result;
 typedef plat_result (*plat_window_proc)(plat_window window, plat_msg_id msg, plat_wparam wparam,
                                         plat_lparam lparam);
 
-// Message identifiers, with the platform's values.
+// Message identifiers, with the platform's values, in their order.
 enum {
     MSG_CREATE = 0x0001,
     MSG_DESTROY = 0x0002,
     MSG_SIZE = 0x0005,
     MSG_PAINT = 0x000F,
     MSG_CLOSE = 0x0010,
+    MSG_KEYDOWN = 0x0100,
     MSG_COMMAND = 0x0111,
     MSG_HSCROLL = 0x0114,
     MSG_MOUSEMOVE = 0x0200,
     MSG_LBUTTONDOWN = 0x0201,
-    MSG_LBUTTONUP = 0x0202
+    MSG_LBUTTONUP = 0x0202,
+    MSG_MOUSEWHEEL = 0x020A,
+    MSG_MOUSEHWHEEL = 0x020E,
+    MSG_DROPFILES = 0x0233
 };
 
 // Horizontal scroll request codes (low word of the scroll message's wparam).
@@ -174,14 +178,6 @@ void plat_translate_message(const plat_message *message);
 void plat_dispatch_message(const plat_message *message);
 
 // --- files given on the command line or dropped, the wheel and the keys -----
-
-// Further message identifiers, with the platform's values.
-enum {
-    MSG_KEYDOWN = 0x0100,
-    MSG_MOUSEWHEEL = 0x020A,
-    MSG_MOUSEHWHEEL = 0x020E,
-    MSG_DROPFILES = 0x0233
-};
 
 // Virtual key codes of the key-down message's wparam.
 enum {

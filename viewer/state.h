@@ -3,8 +3,10 @@
 #ifndef VIEWER_STATE_H
 #define VIEWER_STATE_H
 
-#include "data_file.h"
 #include "platform.h"
+
+// Size of the file name buffer handed to the dialog.
+constexpr int FILE_NAME_SIZE = 260;
 
 // Fraction of the client height the upper pane gets at start.
 constexpr float INITIAL_SPLIT_RATIO = 0.5f;

@@ -3,7 +3,7 @@
 #include "window.h"
 
 #include "commands.h"
-#include "given_file.h"
+#include "load.h"
 #include "paint.h"
 #include "scroll.h"
 #include "state.h"

@@ -2,7 +2,7 @@
 // of a Hartley spectrum or of raw samples.  Element k pairs with its mirror
 // N - k; element 0 has a rule of its own.
 #include "velkor.h"
-#include "scratch.h"
+#include "drivers.h"
 #include "simd.h"
 
 #include <cmath>

@@ -1,7 +1,8 @@
 // cfft.cpp - mixed-radix complex Fourier transform in double precision
 // (self-sorting Stockham passes of radix 8, 4, 2, 3, 5 and any odd prime up to
-// cfft_max_prime), the two-table roots of unity it takes its twiddle
-// factors from, and the split of long transforms into short ones in cache.
+// cfft_max_prime, written once in cfft_passes.h; their portable kind is
+// built here), the two-table roots of unity it takes its twiddle factors
+// from, and the split of long transforms into short ones in cache.
 //
 // A pass of radix p splits each sub-transform of length m * p, interleaved
 // at stride s, into p of length m: output index s * (p * j + t) + q gets
@@ -29,28 +30,6 @@ namespace {
 
 const double two_pi = 6.28318530717958647692528676655900577;
 
-inline cpx add(cpx a, cpx b)
-{
-    return {a.re + b.re, a.im + b.im};
-}
-inline cpx sub(cpx a, cpx b)
-{
-    return {a.re - b.re, a.im - b.im};
-}
-inline cpx scale(cpx a, double f)
-{
-    return {a.re * f, a.im * f};
-}
-// i * a and -i * a.
-inline cpx times_i(cpx a)
-{
-    return {-a.im, a.re};
-}
-inline cpx times_minus_i(cpx a)
-{
-    return {a.im, -a.re};
-}
-
 // exp(-2 pi i r / n) for 0 <= r < n, the angle formed from the exact ratio.
 cpx root(std::size_t r, std::size_t n)
 {
@@ -58,200 +37,53 @@ cpx root(std::size_t r, std::size_t n)
     return {std::cos(theta), -std::sin(theta)};
 }
 
-void pass2(const cpx *x, cpx *y, const cpx *roots, std::size_t s, std::size_t m)
+// The portable passes: one complex value a lane, the arithmetic of cpx.h.
+const std::size_t LANES = 1;
+typedef cpx lane;
+#define LANE_FN VELKOR_ALWAYS_INLINE
+#define LANE_PASS
+
+inline cpx zero()
 {
-    for (std::size_t j = 0; j < m; j++) {
-        const cpx w1 = roots[j * s];
-        const cpx *in = x + s * j;
-        cpx *out = y + s * 2 * j;
-        for (std::size_t q = 0; q < s; q++) {
-            const cpx a0 = in[q];
-            const cpx a1 = in[q + s * m];
-            out[q] = add(a0, a1);
-            out[q + s] = cmul(sub(a0, a1), w1);
-        }
-    }
+    return {0.0, 0.0};
+}
+inline cpx load(const cpx *p)
+{
+    return *p;
+}
+inline cpx load_one(const cpx *p)
+{
+    return *p;
+}
+inline cpx load_apart(const cpx *p, std::size_t)
+{
+    return *p;
+}
+inline cpx broadcast(const cpx *p)
+{
+    return *p;
+}
+inline void store(cpx *p, cpx a)
+{
+    *p = a;
+}
+inline void store_one(cpx *p, cpx a)
+{
+    *p = a;
+}
+inline void store_apart(cpx *p, std::size_t, cpx a)
+{
+    *p = a;
 }
 
-void pass3(const cpx *x, cpx *y, const cpx *roots, std::size_t s, std::size_t m)
-{
-    for (std::size_t j = 0; j < m; j++) {
-        const cpx w1 = roots[j * s];
-        const cpx w2 = roots[2 * j * s];
-        const cpx *in = x + s * j;
-        cpx *out = y + s * 3 * j;
-        for (std::size_t q = 0; q < s; q++) {
-            const cpx a0 = in[q];
-            const cpx a1 = in[q + s * m];
-            const cpx a2 = in[q + 2 * s * m];
-            const cpx sum = add(a1, a2);
-            const cpx mid = sub(a0, scale(sum, 0.5));
-            const cpx rot = times_minus_i(scale(sub(a1, a2), CFFT_SIN_60));
-            out[q] = add(a0, sum);
-            out[q + s] = cmul(add(mid, rot), w1);
-            out[q + 2 * s] = cmul(sub(mid, rot), w2);
-        }
-    }
-}
-
-void pass4(const cpx *x, cpx *y, const cpx *roots, std::size_t s, std::size_t m)
-{
-    for (std::size_t j = 0; j < m; j++) {
-        const cpx w1 = roots[j * s];
-        const cpx w2 = roots[2 * j * s];
-        const cpx w3 = roots[3 * j * s];
-        const cpx *in = x + s * j;
-        cpx *out = y + s * 4 * j;
-        for (std::size_t q = 0; q < s; q++) {
-            const cpx a0 = in[q];
-            const cpx a1 = in[q + s * m];
-            const cpx a2 = in[q + 2 * s * m];
-            const cpx a3 = in[q + 3 * s * m];
-            const cpx t0 = add(a0, a2);
-            const cpx t1 = sub(a0, a2);
-            const cpx t2 = add(a1, a3);
-            const cpx t3 = times_minus_i(sub(a1, a3));
-            out[q] = add(t0, t2);
-            out[q + s] = cmul(add(t1, t3), w1);
-            out[q + 2 * s] = cmul(sub(t0, t2), w2);
-            out[q + 3 * s] = cmul(sub(t1, t3), w3);
-        }
-    }
-}
-
-// Radix 8 as radix 2 then radix 4: b_r = a_r + a_(r+4) gives the even
-// outputs, c_r = (a_r - a_(r+4)) exp(-2 pi i r / 8) the odd ones.
-void pass8(const cpx *x, cpx *y, const cpx *roots, std::size_t s, std::size_t m)
-{
-    for (std::size_t j = 0; j < m; j++) {
-        cpx w[8];
-        for (std::size_t t = 1; t < 8; t++)
-            w[t] = roots[t * j * s];
-        const cpx *in = x + s * j;
-        cpx *out = y + s * 8 * j;
-        for (std::size_t q = 0; q < s; q++) {
-            cpx a[8];
-            for (std::size_t r = 0; r < 8; r++)
-                a[r] = in[q + r * s * m];
-            const cpx b0 = add(a[0], a[4]);
-            const cpx b1 = add(a[1], a[5]);
-            const cpx b2 = add(a[2], a[6]);
-            const cpx b3 = add(a[3], a[7]);
-            const cpx c0 = sub(a[0], a[4]);
-            const cpx z1 = sub(a[1], a[5]);
-            const cpx c1 = scale({z1.re + z1.im, z1.im - z1.re}, CFFT_HALF_SQRT2);
-            const cpx c2 = times_minus_i(sub(a[2], a[6]));
-            const cpx z3 = sub(a[3], a[7]);
-            const cpx c3 = scale({z3.im - z3.re, -(z3.re + z3.im)}, CFFT_HALF_SQRT2);
-            const cpx e0 = add(b0, b2), e1 = sub(b0, b2), e2 = add(b1, b3),
-                      e3 = times_minus_i(sub(b1, b3));
-            const cpx o0 = add(c0, c2), o1 = sub(c0, c2), o2 = add(c1, c3),
-                      o3 = times_minus_i(sub(c1, c3));
-            out[q] = add(e0, e2);
-            out[q + s] = cmul(add(o0, o2), w[1]);
-            out[q + 2 * s] = cmul(add(e1, e3), w[2]);
-            out[q + 3 * s] = cmul(add(o1, o3), w[3]);
-            out[q + 4 * s] = cmul(sub(e0, e2), w[4]);
-            out[q + 5 * s] = cmul(sub(o0, o2), w[5]);
-            out[q + 6 * s] = cmul(sub(e1, e3), w[6]);
-            out[q + 7 * s] = cmul(sub(o1, o3), w[7]);
-        }
-    }
-}
-
-void pass5(const cpx *x, cpx *y, const cpx *roots, std::size_t s, std::size_t m)
-{
-    for (std::size_t j = 0; j < m; j++) {
-        const cpx w1 = roots[j * s];
-        const cpx w2 = roots[2 * j * s];
-        const cpx w3 = roots[3 * j * s];
-        const cpx w4 = roots[4 * j * s];
-        const cpx *in = x + s * j;
-        cpx *out = y + s * 5 * j;
-        for (std::size_t q = 0; q < s; q++) {
-            const cpx a0 = in[q];
-            const cpx a1 = in[q + s * m];
-            const cpx a2 = in[q + 2 * s * m];
-            const cpx a3 = in[q + 3 * s * m];
-            const cpx a4 = in[q + 4 * s * m];
-            const cpx t1 = add(a1, a4);
-            const cpx t2 = add(a2, a3);
-            const cpx t3 = sub(a1, a4);
-            const cpx t4 = sub(a2, a3);
-            const cpx m1 = add(a0, add(scale(t1, CFFT_COS_72), scale(t2, CFFT_COS_144)));
-            const cpx m2 = add(a0, add(scale(t1, CFFT_COS_144), scale(t2, CFFT_COS_72)));
-            const cpx n1 = times_minus_i(add(scale(t3, CFFT_SIN_72), scale(t4, CFFT_SIN_144)));
-            const cpx n2 = times_minus_i(sub(scale(t3, CFFT_SIN_144), scale(t4, CFFT_SIN_72)));
-            out[q] = add(a0, add(t1, t2));
-            out[q + s] = cmul(add(m1, n1), w1);
-            out[q + 2 * s] = cmul(add(m2, n2), w2);
-            out[q + 3 * s] = cmul(sub(m2, n2), w3);
-            out[q + 4 * s] = cmul(sub(m1, n1), w4);
-        }
-    }
-}
-
-// Radix p, an odd prime up to cfft_max_prime, by pairing inputs r and p - r:
-// with u = a_r + a_(p-r), v = a_r - a_(p-r) and w^(rt) = c + i s',
-// output t is a_0 + sum(u c) + i sum(v s') and output p - t the conjugate
-// combination a_0 + sum(u c) - i sum(v s').
-void pass_odd(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s, std::size_t m,
-              std::size_t p)
-{
-    const std::size_t half = (p - 1) / 2;
-    cpx wp[cfft_max_prime];
-    for (std::size_t k = 0; k < p; k++)
-        wp[k] = roots[k * (n / p)];
-    cpx tw[cfft_max_prime];
-    cpx u[cfft_max_prime / 2];
-    cpx v[cfft_max_prime / 2];
-    for (std::size_t j = 0; j < m; j++) {
-        for (std::size_t t = 1; t < p; t++)
-            tw[t] = roots[j * t * s];
-        const cpx *in = x + s * j;
-        cpx *out = y + s * p * j;
-        for (std::size_t q = 0; q < s; q++) {
-            const cpx a0 = in[q];
-            cpx total = a0;
-            for (std::size_t r = 1; r <= half; r++) {
-                const cpx ar = in[q + r * s * m];
-                const cpx br = in[q + (p - r) * s * m];
-                u[r - 1] = add(ar, br);
-                v[r - 1] = sub(ar, br);
-                total = add(total, u[r - 1]);
-            }
-            out[q] = total;
-            for (std::size_t t = 1; t <= half; t++) {
-                cpx even = a0;
-                cpx odd = {0.0, 0.0};
-                std::size_t k = 0;
-                for (std::size_t r = 1; r <= half; r++) {
-                    k += t;
-                    if (k >= p)
-                        k -= p;
-                    even = add(even, scale(u[r - 1], wp[k].re));
-                    odd = add(odd, scale(v[r - 1], wp[k].im));
-                }
-                out[q + t * s] = cmul(add(even, times_i(odd)), tw[t]);
-                out[q + (p - t) * s] = cmul(sub(even, times_i(odd)), tw[p - t]);
-            }
-        }
-    }
-}
+#include "cfft_passes.h"
 
 } // namespace
 
 void cfft_pass_portable(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
                         std::size_t m, std::size_t p)
 {
-    switch (p) {
-    case 2: pass2(x, y, roots, s, m); break;
-    case 3: pass3(x, y, roots, s, m); break;
-    case 4: pass4(x, y, roots, s, m); break;
-    case 5: pass5(x, y, roots, s, m); break;
-    case 8: pass8(x, y, roots, s, m); break;
-    default: pass_odd(x, y, roots, n, s, m, p); break;
-    }
+    pass(x, y, roots, n, s, m, p);
 }
 
 namespace {

@@ -5,20 +5,11 @@
 #ifndef VELKOR_CFFT_H
 #define VELKOR_CFFT_H
 
+#include "cpx.h"
 #include "simd.h"
 
 #include <cstddef>
 #include <cstdint>
-
-struct cpx {
-    double re;
-    double im;
-};
-
-inline cpx cmul(cpx a, cpx b)
-{
-    return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
-}
 
 // Largest prime factor that the mixed-radix transform takes as a radix.
 const std::size_t cfft_max_prime = 31;

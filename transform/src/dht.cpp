@@ -6,7 +6,7 @@
 // second scratch block of its own; short transforms run row by row, four
 // rows at a time in vector lanes where the CPU has AVX2 (dht_avx2.cpp).
 #include "velkor.h"
-#include "dht_kernels.h"
+#include "drivers.h"
 #include "kernels.h"
 #include "scratch.h"
 

@@ -14,7 +14,7 @@
 // t >= 2^20 the lane takes the C library's sin and cos.  Every float below
 // 2^20 has been checked against glibc this way.  The terms and the running
 // sums are then formed exactly as in the portable code.
-#include "dht_kernels.h"
+#include "drivers.h"
 #include "kernels.h"
 
 #if VELKOR_HAVE_DHT_AVX2

@@ -23,7 +23,7 @@
 // bytes (the visited rows' next terms and the bucketed rows' links) +
 // 4 (N / BLOCK + 3) bytes (the bucket heads) + 13 BLOCK + 4 bytes (the term
 // values, the list of new products and their marks): 4 N + about 104 KB.
-#include "dht_kernels.h"
+#include "drivers.h"
 #include "kernels.h"
 
 #include <cmath>

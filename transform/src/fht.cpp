@@ -1,7 +1,7 @@
 // fht.cpp - the exported fast Hartley transform: chooses the transform path
 // for the count, and keeps counts it cannot take away from the array.
 #include "velkor.h"
-#include "fht_internal.h"
+#include "drivers.h"
 
 int fht(float *data, int n)
 {

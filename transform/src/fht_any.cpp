@@ -36,18 +36,13 @@
 // n^2 mod 2L in integers, so no angle grows large and no recurrence drifts.
 //
 // All scratch comes from one heap block per call, released before return.
-#include "fht_internal.h"
+#include "drivers.h"
 #include "cfft.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
-
-inline cpx conj(cpx a)
-{
-    return {a.re, -a.im};
-}
 
 bool prime(std::size_t n)
 {

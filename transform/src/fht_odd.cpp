@@ -13,7 +13,7 @@
 // Each level's p is the count's largest prime factor (9 for powers of
 // three), so the remaining complex transforms avoid the slow large-prime
 // passes and the scratch stays under 8 n + 32 n / p bytes.
-#include "fht_internal.h"
+#include "drivers.h"
 #include "cfft.h"
 
 #include <cstdlib>

@@ -21,8 +21,7 @@
 // - the tables hold the same entries, built without a libm call per entry,
 //   laid out stage by stage so that each stage's entries are packed
 //   (fht_tables.h).
-#include "fht_internal.h"
-#include "fht_kernels.h"
+#include "drivers.h"
 #include "fht_tables.h"
 #include "kernels.h"
 #include "scratch.h"

@@ -18,39 +18,13 @@
 // the real-sequence separation needs are found in that order directly.
 // Scratch: one heap block of two M/2 complex values, the n - 1 powers of g
 // as 32-bit indices, and small tables.
-#include "fht_internal.h"
+#include "drivers.h"
 #include "cfft.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
-
-inline cpx conj(cpx a)
-{
-    return {a.re, -a.im};
-}
-inline cpx add(cpx a, cpx b)
-{
-    return {a.re + b.re, a.im + b.im};
-}
-inline cpx sub(cpx a, cpx b)
-{
-    return {a.re - b.re, a.im - b.im};
-}
-inline cpx half(cpx a)
-{
-    return {a.re * 0.5, a.im * 0.5};
-}
-// -i a / 2 and i a / 2.
-inline cpx half_minus_i(cpx a)
-{
-    return {a.im * 0.5, -a.re * 0.5};
-}
-inline cpx half_i(cpx a)
-{
-    return {-a.im * 0.5, a.re * 0.5};
-}
 
 std::uint64_t pow_mod(std::uint64_t b, std::uint64_t e, std::uint64_t n)
 {
@@ -130,8 +104,8 @@ inline void put(cpx *z, std::size_t q, double v)
 // w = exp(-2 pi i k / M).
 inline void real_pair(cpx zk, cpx zm, cpx w, cpx *sk, cpx *sm)
 {
-    const cpx e = half(add(zk, conj(zm)));
-    const cpx t = cmul(w, half_minus_i(sub(zk, conj(zm))));
+    const cpx e = scale(add(zk, conj(zm)), 0.5);
+    const cpx t = cmul(w, scale(times_minus_i(sub(zk, conj(zm))), 0.5));
     *sk = add(e, t);
     *sm = conj(sub(e, t));
 }
@@ -150,7 +124,7 @@ void multiply_spectra(cpx *za, const cpx *zk, const cfft_split *plan, const root
         const double a0 = za[0].re + za[0].im, ah = za[0].re - za[0].im;
         const double b0 = zk[0].re + zk[0].im, bh = zk[0].re - zk[0].im;
         const double c0 = a0 * b0, ch = ah * bh;
-        za[0] = conj(add(half({c0 + ch, 0.0}), half_i({c0 - ch, 0.0})));
+        za[0] = conj(add(scale({c0 + ch, 0.0}, 0.5), scale(times_i({c0 - ch, 0.0}), 0.5)));
     }
     for (std::size_t k1 = 0; k1 < p; k1++)
         for (std::size_t k2 = k1 == 0 ? 1 : 0; k2 < q; k2++) {
@@ -167,8 +141,10 @@ void multiply_spectra(cpx *za, const cpx *zk, const cfft_split *plan, const root
             const cpx cm = cmul(am, bm);
             // Y[k] = (C[k] + conj C[h-k]) / 2 + i conj(w) (C[k] - conj C[h-k]) / 2,
             // and at h - k the same with the roles swapped and -w for conj(w).
-            const cpx yk = add(half(add(ck, conj(cm))), cmul(conj(w), half_i(sub(ck, conj(cm)))));
-            const cpx ym = sub(half(add(cm, conj(ck))), cmul(w, half_i(sub(cm, conj(ck)))));
+            const cpx yk = add(scale(add(ck, conj(cm)), 0.5),
+                               cmul(conj(w), scale(times_i(sub(ck, conj(cm))), 0.5)));
+            const cpx ym =
+                sub(scale(add(cm, conj(ck)), 0.5), cmul(w, scale(times_i(sub(cm, conj(ck))), 0.5)));
             za[at] = conj(yk);
             za[mirror] = conj(ym);
         }

@@ -2,7 +2,7 @@
 // imaginary parts of the discrete Fourier transform F[k] = sum x[n]
 // exp(-2 pi i k n / N): H[k] = R[k] - I[k], H[N-k] = R[k] + I[k].
 #include "velkor.h"
-#include "scratch.h"
+#include "drivers.h"
 
 void furie(const float *h, float *r, float *i, int n)
 {

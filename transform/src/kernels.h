@@ -72,6 +72,9 @@ void cfft_pass_avx2(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::
 void dht_rows4_avx2(const float *x, int n, float w, int i0, float *out);
 void dht_rows8_avx2(const float *x, int n, float w, int i0, float *out);
 void dht_cas_avx2(const double *t, double *cas, int count);
+// The sines and cosines of four angles as the vector rows take them (the C
+// library's where the fast evaluation cannot decide); for the tests.
+void dht_sincos_avx2(const double *t, double *sin_out, double *cos_out);
 #endif
 
 #endif

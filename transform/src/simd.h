@@ -27,6 +27,24 @@ simd_kind simd_level();
 #define VELKOR_HAVE_AVX2 0
 #endif
 
+// A helper inlined into the kernel that calls it whatever the optimiser
+// would decide, so that its values stay in registers.
+#if defined(__GNUC__) || defined(__clang__)
+#define VELKOR_ALWAYS_INLINE inline __attribute__((always_inline))
+#elif defined(_MSC_VER)
+#define VELKOR_ALWAYS_INLINE __forceinline
+#else
+#define VELKOR_ALWAYS_INLINE inline
+#endif
+
+// Before a loop over the terms of one butterfly: unrolled in full where the
+// count is fixed, so that the butterfly's values stay in registers.
+#if defined(__GNUC__) && !defined(__clang__)
+#define VELKOR_UNROLL _Pragma("GCC unroll 16")
+#else
+#define VELKOR_UNROLL
+#endif
+
 // The direct transform's vector rows fall back to the C library's sine and
 // cosine and were checked against glibc's only; other C libraries may round
 // a few values otherwise, so they keep the plain rows.

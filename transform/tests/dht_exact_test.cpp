@@ -5,7 +5,8 @@
 #include "exact_util.h"
 #include "reference.h"
 
-#include "../src/dht_kernels.h"
+#include "drivers.h"
+#include "kernels.h"
 
 #include <cmath>
 #include <vector>

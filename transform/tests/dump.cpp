@@ -16,9 +16,9 @@
 #include "exact_util.h"
 #include "velkor.h"
 
-#include "../src/dht_kernels.h"
-#include "../src/fht_kernels.h"
-#include "../src/fht_tables.h"
+#include "drivers.h"
+#include "fht_tables.h"
+#include "kernels.h"
 
 #include <cmath>
 #include <cstdint>

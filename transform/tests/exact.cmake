@@ -9,5 +9,5 @@ add_executable(velkor_exact_tests
   ${CMAKE_CURRENT_LIST_DIR}/dht_exact_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fht_any_kernel_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reference.cpp)
-target_link_libraries(velkor_exact_tests PRIVATE velkor_static GTest::gtest_main)
+target_link_libraries(velkor_exact_tests PRIVATE velkor_static velkor_internal GTest::gtest_main)
 gtest_discover_tests(velkor_exact_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)

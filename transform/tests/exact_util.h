@@ -8,7 +8,7 @@
 
 #include "test_util.h"
 
-#include "../src/simd.h"
+#include "simd.h"
 
 #include <cmath>
 #include <cstdint>

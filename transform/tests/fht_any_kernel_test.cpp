@@ -4,7 +4,7 @@
 // accuracy bound of the exact spectrum.
 #include "exact_util.h"
 
-#include "../src/fht_internal.h"
+#include "drivers.h"
 
 #include <vector>
 

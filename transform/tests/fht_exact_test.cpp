@@ -6,8 +6,8 @@
 #include "exact_util.h"
 #include "reference.h"
 
-#include "../src/fht_kernels.h"
-#include "../src/fht_tables.h"
+#include "drivers.h"
+#include "fht_tables.h"
 
 #include <cmath>
 #include <vector>

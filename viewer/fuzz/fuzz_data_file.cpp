@@ -30,9 +30,11 @@
 #include "fatal.h"
 #include "alloc_watch.h"
 #include "fuzz_check.h"
+#include "load.h"
 #include "reference_reader.h"
 #include "sample_array.h"
 #include "stand_in.h"
+#include "state.h"
 #include "texts.h"
 #include "window.h"
 
@@ -41,10 +43,8 @@ namespace {
 const float OLD_SAMPLES[] = {1.5f, -2.0f, 3.25f};
 constexpr int OLD_COUNT = 3;
 
-// The reader's operands, and what survives a return to the exit point.
-char file_name[FILE_NAME_SIZE];
-int sample_count;
-float *samples;
+// The loaded samples before the load (the state survives a return to the
+// exit point).
 float *old_samples;
 
 // Exactly one box came up, owned by the window, with this caption and the
@@ -59,11 +59,11 @@ void check_loaded(const reference_file &ref)
 {
     FUZZ_CHECK(ref.complete, "loaded a file whose count %d the reference cannot fill (has %zu)",
                ref.count, ref.samples.size());
-    FUZZ_CHECK(sample_count == ref.count && samples, "loaded %d samples, the file declares %d",
-               sample_count, ref.count);
-    for (int i = 0; i < sample_count; i++)
-        FUZZ_CHECK(same_sample(samples[i], ref.samples[i]), "sample %d reads %a, not %a", i,
-                   samples[i], ref.samples[i]);
+    FUZZ_CHECK(state.sample_count == ref.count && state.samples,
+               "loaded %d samples, the file declares %d", state.sample_count, ref.count);
+    for (int i = 0; i < state.sample_count; i++)
+        FUZZ_CHECK(same_sample(state.samples[i], ref.samples[i]), "sample %d reads %a, not %a", i,
+                   state.samples[i], ref.samples[i]);
     // The new array and nothing else is held: the old one was released.
     FUZZ_CHECK(alloc_watch_state().held == 1, "%d blocks held after a load",
                alloc_watch_state().held);
@@ -78,8 +78,8 @@ void check_refused(const reference_file &ref)
         FUZZ_CHECK(one_box(TEXT_BAD_DATA_FILE), "a box other than a refusal");
     FUZZ_CHECK(!one_box(TEXT_BAD_DATA_FILE) || !ref.plain,
                "refused a plainly written file of %d samples", ref.count);
-    FUZZ_CHECK(samples == old_samples && sample_count == OLD_COUNT &&
-                   std::memcmp(samples, OLD_SAMPLES, sizeof OLD_SAMPLES) == 0,
+    FUZZ_CHECK(state.samples == old_samples && state.sample_count == OLD_COUNT &&
+                   std::memcmp(state.samples, OLD_SAMPLES, sizeof OLD_SAMPLES) == 0,
                "a refused file changed the loaded samples");
 }
 
@@ -161,18 +161,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fake.record = false;
     fake.dialog_answers.push_back({true, fake_memory_file(data, size), {}});
 
+    state = viewer_state();
     alloc_watch_start();
-    samples = new_sample_array(OLD_COUNT);
-    FUZZ_CHECK(samples, "no memory for the old samples");
-    std::memcpy(samples, OLD_SAMPLES, sizeof OLD_SAMPLES);
-    sample_count = OLD_COUNT;
-    old_samples = samples;
-    file_name[0] = '\0';
+    state.samples = new_sample_array(OLD_COUNT);
+    FUZZ_CHECK(state.samples, "no memory for the old samples");
+    std::memcpy(state.samples, OLD_SAMPLES, sizeof OLD_SAMPLES);
+    state.sample_count = OLD_COUNT;
+    old_samples = state.samples;
 
     std::jmp_buf exit_point;
     fake.exit_point = &exit_point;
     if (setjmp(exit_point) == 0) {
-        open_data_file(file_name, sample_count, MAIN_WINDOW, samples);
+        open_data_file(MAIN_WINDOW);
         if (fake.boxes.empty())
             check_loaded(ref);
         else
@@ -182,8 +182,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     fake.exit_point = nullptr;
 
-    free_sample_array(samples);
-    samples = nullptr;
+    free_sample_array(state.samples);
+    state = viewer_state();
     int held = alloc_watch_state().held;
     alloc_watch_stop();
     FUZZ_CHECK(held == 0, "%d blocks left allocated", held);

@@ -45,7 +45,7 @@
 #include <vector>
 
 #include "fatal.h"
-#include "given_file.h"
+#include "load.h"
 #include "alloc_watch.h"
 #include "fuzz_check.h"
 #include "reference_reader.h"

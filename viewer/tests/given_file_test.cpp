@@ -1,6 +1,6 @@
 // given_file_test.cpp - data files named on the command line and dropped on
 // the window.
-#include "given_file.h"
+#include "load.h"
 
 #include "commands.h"
 #include "state.h"

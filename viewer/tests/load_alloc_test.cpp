@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "data_file.h"
 #include "fatal.h"
 #include "alloc_watch.h"
+#include "load.h"
 #include "reference_reader.h"
 #include "sample_array.h"
 #include "stand_in.h"
+#include "state.h"
 #include "texts.h"
 #include "window.h"
 
@@ -41,10 +42,6 @@ struct load_result {
     int held;
 };
 
-// What survives the return to the exit point.
-int count;
-float *samples;
-
 // Opens `text` with the fail_at-th allocation failing (0: none), over the
 // old samples or as the first file.
 load_result load(const std::string &text, int fail_at, bool over_old = true)
@@ -52,14 +49,13 @@ load_result load(const std::string &text, int fail_at, bool over_old = true)
     reset_fake(main_window_proc);
     const char *path = fake_memory_file(text);
     fake.dialog_answers.push_back({true, path, {}});
-    char file_name[FILE_NAME_SIZE] = "";
+    // The state survives the return to the exit point.
+    state = viewer_state();
     alloc_watch_start();
-    samples = nullptr;
-    count = 0;
     if (over_old) {
-        samples = new_sample_array(OLD_COUNT);
-        std::memcpy(samples, OLD_SAMPLES, sizeof OLD_SAMPLES);
-        count = OLD_COUNT;
+        state.samples = new_sample_array(OLD_COUNT);
+        std::memcpy(state.samples, OLD_SAMPLES, sizeof OLD_SAMPLES);
+        state.sample_count = OLD_COUNT;
     }
     alloc_watch_fail_at(fail_at);
 
@@ -67,12 +63,12 @@ load_result load(const std::string &text, int fail_at, bool over_old = true)
     std::jmp_buf exit_point;
     fake.exit_point = &exit_point;
     if (setjmp(exit_point) == 0) {
-        open_data_file(file_name, count, MAIN_WINDOW, samples);
+        open_data_file(MAIN_WINDOW);
         r.what = fake.boxes.empty() ? LOADED : REFUSED;
         if (r.what == REFUSED)
             r.caption = fake.boxes.back().caption;
-        if (samples)
-            r.samples.assign(samples, samples + count);
+        if (state.samples)
+            r.samples.assign(state.samples, state.samples + state.sample_count);
     } else {
         r.what = FATAL;
         EXPECT_EQ(fake.exit_status, FATAL_EXIT_STATUS);
@@ -80,8 +76,8 @@ load_result load(const std::string &text, int fail_at, bool over_old = true)
     }
     fake.exit_point = nullptr;
     r.calls = alloc_watch_state().calls;
-    free_sample_array(samples);
-    samples = nullptr;
+    free_sample_array(state.samples);
+    state = viewer_state();
     r.held = alloc_watch_state().held;
     alloc_watch_stop();
     return r;

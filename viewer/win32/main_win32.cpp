@@ -1,6 +1,4 @@
 // main_win32.cpp - the viewer's GUI entry point on Windows.
-#undef UNICODE
-#undef _UNICODE
 #include <windows.h>
 
 #include "platform.h"

@@ -1,10 +1,5 @@
 // win32_dialog.cpp - the open dialog for a data file over the common
 // open-file dialog, behind the seam's plat_choose_file.
-#undef UNICODE
-#undef _UNICODE
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include "win32_dialog.h"
 
 #include <string.h>

@@ -6,11 +6,6 @@
 // so they read right whatever the system's ANSI code page is.  The window
 // class and the window itself stay ANSI, as the viewer's default processing
 // is the ANSI one.
-#undef UNICODE
-#undef _UNICODE
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 #include <shellapi.h>
 

@@ -1,6 +1,4 @@
 // win32_text.cpp - widening of the viewer's Windows-1251 texts to UTF-16.
-#undef UNICODE
-#undef _UNICODE
 #include <windows.h>
 
 #include <stdlib.h>

@@ -2,8 +2,6 @@
 // that no other program can open it until this one ends:
 //   lockhold FILE SECONDS
 // Prints "locked" once the file is held.
-#undef UNICODE
-#undef _UNICODE
 #include <windows.h>
 
 #include <stdio.h>

@@ -4,8 +4,6 @@
 // pictures.  Class and title "MenuRef"; closing the window ends it with 0.
 // Its class cursor is the arrow, or the north-south sizing arrow when the
 // command line is "sizens", as references for the viewer's cursors.
-#undef UNICODE
-#undef _UNICODE
 #include <windows.h>
 
 static LRESULT CALLBACK proc(HWND w, UINT msg, WPARAM wp, LPARAM lp)

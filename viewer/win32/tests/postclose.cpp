@@ -3,8 +3,6 @@
 // busy with:
 //   postclose
 // The window is found by its class, "Dat".  Fails when there is none.
-#undef UNICODE
-#undef _UNICODE
 #include <windows.h>
 
 #include <stdio.h>

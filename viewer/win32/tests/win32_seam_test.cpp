@@ -3,8 +3,6 @@
 // Windows-1251, menus, the window procedure thunk, the scroll bar's
 // visibility and position, the class cursor, the current directory, the
 // open dialog's request and the opening of a dropped file.
-#undef UNICODE
-#undef _UNICODE
 #include <windows.h>
 #include <shlobj.h>
 

@@ -8,8 +8,6 @@
 // Usage: wininfo [CLASS].  The window is found by its class, "Dat" (the
 // viewer's) unless another is named, since the viewer's boxes share its
 // title.
-#undef UNICODE
-#undef _UNICODE
 #include <windows.h>
 
 #include <stdio.h>

@@ -18,8 +18,8 @@
 // death tests.  A broken rule of the seam (drawing outside a paint cycle,
 // cycles ended out of order, a request the dialog could not take) goes to
 // `fake.on_failure`, which aborts unless a test framework installs its own.
-#ifndef VELKOR_STAND_IN_H
-#define VELKOR_STAND_IN_H
+#ifndef VIEWER_TESTS_STAND_IN_H
+#define VIEWER_TESTS_STAND_IN_H
 
 #include <csetjmp>
 #include <cstddef>

@@ -1,0 +1,64 @@
+// drivers.h - the routines the exported ones are built from, shared inside
+// the library and with its tests: each transform path, those that run
+// kernels taking the kernel kind as an argument (the exported routines pass
+// the CPU's best kind, the tests each kind; every kind gives the same bits).
+#ifndef VELKOR_DRIVERS_H
+#define VELKOR_DRIVERS_H
+
+#include "simd.h"
+
+#include <cstddef>
+
+// --- fht (fht.cpp chooses the path for the count) -------------------------
+
+// The radix-2 transform for n = 0 or a power of two; status 0 or -1.
+int fht_pow2(float *data, int n);
+
+// fht_pow2 with the kernels of the given kind.
+int fht_pow2_kind(float *data, int n, simd_kind kind);
+
+// The transform for any n >= 1 that is not a power of two; status 0 or -1
+// (scratch memory unavailable, array untouched).
+int fht_any(float *data, int n);
+
+// fht_any with the complex passes of the given kind.
+int fht_any_kind(float *data, int n, simd_kind kind);
+
+// The transform for a prime n > 2 by Rader's permutation (fht_prime.cpp);
+// status 0 or -1 as fht_any.
+int fht_prime(float *data, std::size_t n, simd_kind kind);
+
+// The transform for an odd n > 1 without prime factors above
+// cfft_max_prime (fht_odd.cpp); status 0 or -1 as fht_any.
+int fht_odd(float *data, std::size_t n, simd_kind kind);
+
+// --- dht --------------------------------------------------------------------
+
+// The direct transform with the rows of the given kind (n >= 0).
+int dht_kind(float *data, int n, simd_kind kind);
+
+// The direct transform of x[0 .. n) (0 < n < 2^29) into out[0 .. n), each
+// distinct term value computed once (dht_sweep.cpp), the rows from
+// bucket_from on waiting in buckets (any bucket_from >= 0 gives the same
+// bits; dht passes DHT_BUCKET_FROM, the tests others); false, with nothing
+// written and nothing held, when its scratch memory cannot be had.
+bool dht_sweep(const float *x, int n, float w, float *out, simd_kind kind, int bucket_from);
+
+// From this row on the sweep's rows have a term in at most one block of
+// products in four, and wait in buckets.
+const int DHT_BUCKET_FROM = 4 * 8192;
+
+// --- the routines on fht ----------------------------------------------------
+
+// What is made of a Hartley spectrum h: one output a, or two, a and b.
+using spectrum_form = void (*)(const float *h, float *a, float *b, int n);
+
+// The Hartley spectrum of x[0 .. n) formed in a scratch copy (so that a or b
+// may be x), divided by n when normalise is set, handed to form, and the
+// copy released (form_of_transformed_copy.cpp).  Nothing happens for n < 1.
+// Status 0, -1 when the copy cannot be had, or fht's own status; the
+// outputs untouched on failure.
+int form_of_transformed_copy(const float *x, int n, bool normalise, spectrum_form form, float *a,
+                             float *b);
+
+#endif
