@@ -113,15 +113,13 @@ win_gone '^Select file to open$' || fail "the open dialog did not close"
 ready "$W" || fail "the main window did not come back after the dialog"
 # The samples are drawn: far more than the caret or a menu highlight.
 drawn() {
-  changed=$(differing_pixels "$work/empty.png" "$work/viewer.png")
+  changed=$(differing_pixels "$work/empty.png" "$1")
   [ "${changed%% *}" -gt 2000 ] 2>/dev/null
 }
-# shellcheck disable=SC2317  # called through poll
-shown() { settled_shot "$work/viewer.png" "$sw" "$sh" 0 0 && drawn; }
 changed=
-poll "$WAIT_LIMIT" "the samples to be drawn" shown || true
+settled_shot "$work/viewer.png" "$sw" "$sh" 0 0 drawn || true
 if E=$(other_window '.' "$W"); then fail "a window other than the main one is open: $(xq getwindowname "$E")"; fi
-drawn || fail "the window hardly changed after the open ($changed pixels)"
+drawn "$work/viewer.png" || fail "the window hardly changed after the open ($changed pixels)"
 xq key alt+F4
 app_wait_for || fail "the viewer did not end after alt+F4"
 [ "$APP_RC" = 0 ] || fail "the viewer ended with status $APP_RC"

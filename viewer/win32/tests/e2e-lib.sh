@@ -154,16 +154,24 @@ dark_rows() {
 differing_pixels() { /usr/bin/compare -metric AE "$1" "$2" null: 2>&1 || true; }
 same_picture() { [ "$(differing_pixels "$1" "$2")" = 0 ]; }
 
-# settled_shot FILE W H X Y: that part of the screen once two shots in a row
-# agree (a paint may lag behind the command that asked for it).
+# settled_shot FILE W H X Y [CHECK ARG...]: that part of the screen in FILE,
+# once two shots in a row agree (a paint may lag behind the command that
+# asked for it) and, with CHECK, once CHECK ARG... FILE holds too, for a
+# picture the window may still be about to paint.  Fails after WAIT_LIMIT,
+# leaving the last shot in FILE for the caller's own check to judge.
 settled_shot() {
-  local out=$1 prev="$1.prev.png"
-  shift
-  shot "$prev" "$@"
+  local out=$1 prev="$1.prev.png" area=("$2" "$3" "$4" "$5")
+  shift 5
+  shot "$prev" "${area[@]}"
   # shellcheck disable=SC2317  # called through poll
-  # (0.15 s: the interval over which a settled picture stays the same.)
-  agree() { sleep 0.15; shot "$out" "$@"; same_picture "$out" "$prev" || { cp "$out" "$prev"; false; }; }
-  poll "$WAIT_LIMIT" "the picture to settle" agree "$@"
+  agree() {
+    sleep 0.15    # the interval over which a settled picture stays the same
+    shot "$out" "${area[@]}"
+    same_picture "$out" "$prev" && { [ $# = 0 ] || "$@" "$out"; } && return 0
+    cp "$out" "$prev"
+    false
+  }
+  poll "$WAIT_LIMIT" "a settled picture${1:+ that passes '$*'}" agree "$@"
   local status=$?
   rm -f "$prev"
   return $status

@@ -123,26 +123,8 @@ transform() {
 client_shot() { settled_shot "$1" "$CW" "$CH" "$CX" "$CY" || fail "the picture did not settle"; }
 
 # shown_until FILE CHECK [ARG...]: the client area in FILE, once it has
-# settled and CHECK FILE ARG... holds, for a picture that the window may
-# still be about to paint; fails only after WAIT_LIMIT, leaving the last
-# picture in FILE for the caller's own check to judge and report.
-shown_until() {
-  local file=$1 prev="$1.prev.png"
-  shift
-  shot "$prev" "$CW" "$CH" "$CX" "$CY"
-  # shellcheck disable=SC2317  # called through poll
-  shows() {
-    sleep 0.15    # the interval over which a settled picture stays the same
-    shot "$file" "$CW" "$CH" "$CX" "$CY"
-    same_picture "$file" "$prev" && "$@" "$file" && return 0
-    cp "$file" "$prev"
-    false
-  }
-  poll "$WAIT_LIMIT" "a settled picture that passes '$*'" shows "$@"
-  local status=$?
-  rm -f "$prev"
-  return $status
-}
+# settled and CHECK ARG... FILE holds (settled_shot).
+shown_until() { local file=$1; shift; settled_shot "$file" "$CW" "$CH" "$CX" "$CY" "$@"; }
 rows_are() { [ "$(dark_rows "$2")" = "$1" ]; }      # rows_are WANT PNG
 # file_shown PNG: the picture is of a file: the splitter line is drawn at half
 # height, where the empty window is all white.
