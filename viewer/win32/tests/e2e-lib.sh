@@ -7,7 +7,8 @@
 # Every wait is for a condition (a window shown, focused and drawn, gone; a
 # process ended; a picture settled) and gives up only after WAIT_LIMIT
 # seconds, which a loaded machine does not reach and a fault does; a wait
-# that gives up says on stderr what it waited for and for how long.
+# that gives up says on stderr what it waited for and for how long, and so
+# does one that took SLOW_WAIT seconds or more.
 : "${WINEPREFIX:?set WINEPREFIX to an absolute path}"
 : "${BIN:?set BIN to the folder of the Windows programs}"
 : "${WORK:?set WORK to a scratch folder}"
@@ -21,6 +22,7 @@ WININFO=${WININFO:-$BIN/wininfo.exe}   # the window lister, beside the tests' pr
 # machine needs well under a second for each; a loaded one with two cores
 # has been seen to need ten.
 WAIT_LIMIT=${WAIT_LIMIT:-60}
+SLOW_WAIT=5
 # Seconds a program started by app_start may run: far more than a whole test
 # takes, so that only a program that hangs is stopped.
 APP_LIMIT=${APP_LIMIT:-600}
@@ -40,6 +42,7 @@ poll() {
     fi
     sleep 0.1
   done
+  ((SECONDS - start < SLOW_WAIT)) || echo "  waited $((SECONDS - start)) s for $what" >&2
 }
 
 # The open dialog remembers its last folder per program; start each test
@@ -69,9 +72,10 @@ app_wait_for() {
 # win_wait TITLE [SECONDS]: prints the first visible window whose title
 # matches, or fails.
 win_wait() {
-  local limit=${2:-$WAIT_LIMIT} w
+  local limit=${2:-$WAIT_LIMIT} w start=$SECONDS
   w=$(timeout "$limit" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1)
-  [ -n "$w" ] || { echo "  gave up after $limit s waiting for a window titled '$1'" >&2; return 1; }
+  [ -n "$w" ] || { echo "  gave up after $((SECONDS - start)) s waiting for a window titled '$1'" >&2; return 1; }
+  ((SECONDS - start < SLOW_WAIT)) || echo "  waited $((SECONDS - start)) s for a window titled '$1'" >&2
   echo "$w"
 }
 no_window() { ! xq search --onlyvisible --name "$1" >/dev/null; }
