@@ -19,8 +19,10 @@ CONVERT=/usr/bin/convert          # /usr/local/bin/convert may be another progra
 WININFO=${WININFO:-$BIN/wininfo.exe}   # the window lister, beside the tests' programs
 
 # Seconds a window, a focus, a picture or a process is waited for.  An idle
-# machine needs well under a second for each; a loaded one with two cores
-# has been seen to need ten.
+# machine needs well under a second for each, and two cores shared with two
+# busy processes on a machine at a load average of 60 needed under 5 s (with
+# the focus given after 2 s where wine had not given it); the rest is room
+# for what was not seen, so that only a fault reaches it.
 WAIT_LIMIT=${WAIT_LIMIT:-60}
 SLOW_WAIT=5
 # Seconds a program started by app_start may run: far more than a whole test
