@@ -4,33 +4,30 @@
 # folder found.  A crash, a sanitizer report, a leak or a broken invariant
 # fails the run and leaves the input under build/fuzz/work/TARGET/artifacts.
 #   scripts/test-fuzz.sh [SECONDS_PER_TARGET]     (default 30)
-# A crashing input replays with:  build/fuzz/PATH/TARGET ARTIFACT
+# With VELKOR_WERROR=ON (as the test command runs it) a warning is an error.
+# A crashing input replays with:  PROGRAM ARTIFACT (the programs are listed in
+# build/fuzz/fuzz_targets.txt).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
 build=${FUZZ_BUILD:-build/fuzz}
 jobs=$(bash scripts/jobs.sh)
 
-targets=(
-  "velkor_fuzz_library transform/fuzz transform/fuzz/corpus"
-  "viewer_fuzz_data_file viewer/fuzz viewer/fuzz/data_file_corpus"
-  "viewer_fuzz_data_blocks viewer/fuzz viewer/fuzz/data_blocks_corpus"
-  "viewer_fuzz_window viewer/fuzz viewer/fuzz/window_corpus"
-)
-
-cmake --preset fuzz -B "$build" >/dev/null
-cmake --build "$build" -j "$jobs" --target velkor_fuzz_library viewer_fuzz_data_file \
-  viewer_fuzz_data_blocks viewer_fuzz_window
+cmake --preset fuzz -B "$build" -DVELKOR_WERROR="${VELKOR_WERROR:-OFF}" >/dev/null
+cmake --build "$build" -j "$jobs" --target velkor_fuzz_targets
+# The one list of the fuzz targets, written by the build: name, program and
+# seed corpus on each line, separated by tabs.
+mapfile -t targets <"$build/fuzz_targets.txt"
 
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 for t in "${targets[@]}"; do
-  read -r name dir seeds <<<"$t"
+  IFS=$'\t' read -r name program seeds <<<"$t"
   work=$build/work/$name
   mkdir -p "$work/corpus" "$work/artifacts"
   echo "-- $name for ${seconds}s"
-  if ! "$build/$dir/$name" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
+  if ! "$program" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
       "$work/corpus" "$seeds" >"$work/log" 2>&1; then
     tail -n 60 "$work/log"

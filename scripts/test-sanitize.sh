@@ -3,6 +3,7 @@
 # leak checker) and UndefinedBehaviorSanitizer (the sanitize preset): any
 # report ends the test that made it with a failure.
 #   scripts/test-sanitize.sh [BUILD_DIR]     (default build/sanitize)
+# With VELKOR_WERROR=ON (as the test command runs it) a warning is an error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/sanitize}
@@ -13,6 +14,6 @@ export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:exitcode=23:
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:exitcode=23
 export LSAN_OPTIONS=exitcode=23
 
-cmake --preset sanitize -B "$build" >/dev/null
+cmake --preset sanitize -B "$build" -DVELKOR_WERROR="${VELKOR_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" -j "$jobs" --output-on-failure

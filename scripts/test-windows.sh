@@ -10,6 +10,7 @@
 # build/windows/e2e/TEST/log.
 #   WINDOWS_BUILD  the Windows build folder (build/windows)
 #   NATIVE_BUILD   the native build folder (build/native)
+#   VELKOR_WERROR  ON: compiler warnings are errors (the test command's way)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(bash scripts/jobs.sh)
@@ -17,7 +18,7 @@ build=${WINDOWS_BUILD:-build/windows}
 native=${NATIVE_BUILD:-build/native}
 
 echo "== windows build"
-cmake --preset windows -B "$build" >/dev/null
+cmake --preset windows -B "$build" -DVELKOR_WERROR="${VELKOR_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j "$jobs"
 cmake --build "$native" -j "$jobs" --target plot_rows xcursor xdrop
 

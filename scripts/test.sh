@@ -10,6 +10,9 @@ trap 'echo "test: stopped at line $LINENO: $BASH_COMMAND" >&2' ERR
 bash scripts/setup.sh || { echo "test: installing the packages the tests need failed (see above)" >&2; exit 1; }
 jobs=$(bash scripts/jobs.sh)
 export JOBS=$jobs
+# Every build of the tests treats a compiler warning as an error; the stage
+# scripts pass this on to CMake (VELKOR_WERROR, cmake/flags.cmake).
+export VELKOR_WERROR=ON
 logs=$root/build/logs
 mkdir -p "$logs"
 passed=()
@@ -51,7 +54,7 @@ shell_stage() {
 }
 
 native_stage() {
-  cmake --preset native
+  cmake --preset native -DVELKOR_WERROR="$VELKOR_WERROR"
   cmake --build --preset native -j "$jobs"
   ctest --preset native -j "$jobs"
 }

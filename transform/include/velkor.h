@@ -52,10 +52,10 @@ extern "C" {
  * Fourier transforms in double precision, each result rounded once to float
  * (within 3e-7 of the largest |H[k]|), with one scratch block per call:
  * without prime factors above 31, at most 16 N bytes (about 8 N for large
- * N), plus up to 1.1 MB of tables below 65536 samples; a prime N, at most
- * 40 N (the prime 999983: 36 MB); other counts with a prime factor above
- * 31, at most 160 N.  Status -1 when scratch memory cannot be had, the
- * array untouched;
+ * N); a prime N, at most 40 N (the prime 999983: 36 MB); other counts with
+ * a prime factor above 31, at most 160 N; and below 65536 samples, up to
+ * 1.1 MB of tables besides (the prime 32411: 2.2 MB in all).  Status -1
+ * when scratch memory cannot be had, the array untouched;
  * N < 0: nothing touched, status -1. */
 VELKOR_API int fht(float *data, int n);
 

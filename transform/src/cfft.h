@@ -21,17 +21,6 @@ int cfft_smooth(std::size_t n);
 // lengths the passes are fastest at, for padded convolutions.
 std::uint64_t cfft_fast_length(std::uint64_t target);
 
-// Adds count complex entries to *total; false when the sum or its size in
-// bytes would not fit in a size_t.
-inline bool cfft_add_entries(std::size_t *total, std::uint64_t count)
-{
-    const std::uint64_t limit = SIZE_MAX / sizeof(cpx);
-    if (count > limit || *total > limit - count)
-        return false;
-    *total += static_cast<std::size_t>(count);
-    return true;
-}
-
 // exp(-2 pi i k / n) for 0 <= k < n as the product of two table entries,
 // hi[k >> shift] * lo[k & mask]: two tables of about sqrt(n) entries, each
 // entry computed directly with its angle reduced in integers first.

@@ -8,6 +8,7 @@
 #include "simd.h"
 
 #include <cstddef>
+#include <cstdint>
 
 // --- fht (fht.cpp chooses the path for the count) -------------------------
 
@@ -24,6 +25,11 @@ int fht_any(float *data, int n);
 // fht_any with the complex passes of the given kind.
 int fht_any_kind(float *data, int n, simd_kind kind);
 
+// The bytes of the one scratch block fht_any takes for n (n < 1: 0), from
+// the same layout the call takes it by; UINT64_MAX when they would not fit
+// in a size_t (the call then returns -1).
+std::uint64_t fht_any_scratch(int n);
+
 // The transform for a prime n > 2 by Rader's permutation (fht_prime.cpp);
 // status 0 or -1 as fht_any.
 int fht_prime(float *data, std::size_t n, simd_kind kind);
@@ -31,6 +37,10 @@ int fht_prime(float *data, std::size_t n, simd_kind kind);
 // The transform for an odd n > 1 without prime factors above
 // cfft_max_prime (fht_odd.cpp); status 0 or -1 as fht_any.
 int fht_odd(float *data, std::size_t n, simd_kind kind);
+
+// The scratch of fht_prime and fht_odd for n, as fht_any_scratch.
+std::uint64_t fht_prime_scratch(std::size_t n);
+std::uint64_t fht_odd_scratch(std::size_t n);
 
 // --- dht --------------------------------------------------------------------
 

@@ -38,9 +38,9 @@
 // All scratch comes from one heap block per call, released before return.
 #include "drivers.h"
 #include "cfft.h"
+#include "scratch.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
 
@@ -97,30 +97,53 @@ void store_hartley(const cpx *f, float *data, std::size_t n, std::size_t len, bo
     }
 }
 
+// The lengths of a path through one complex transform: n samples as len
+// complex values (paired or not), and for the chirp convolution its length m.
+struct any_plan {
+    std::size_t n;
+    std::size_t len;
+    bool paired;
+    std::uint64_t m;
+};
+
+// The scratch of the smooth path: the values, the split tables for length
+// len, and the roots of order n.
+struct smooth_layout {
+    cpx *values;
+    cpx *split;
+    cpx *roots;
+};
+
+void lay_out_smooth(scratch_arena *a, smooth_layout *l, const any_plan *p)
+{
+    l->values = arena_take<cpx>(a, p->len);
+    l->split = arena_take<cpx>(a, cfft_split_size(p->len));
+    l->roots = arena_take<cpx>(a, root_gen_size(p->n));
+}
+
 // Transform of a smooth complex length len straight through cfft, the
 // samples loaded in split order so that the result comes out in natural
 // order.
-int transform_smooth(float *data, std::size_t n, std::size_t len, bool paired, simd_kind kind)
+int transform_smooth(float *data, const any_plan *p, simd_kind kind)
 {
-    std::size_t total = 0;
-    if (!cfft_add_entries(&total, len) || !cfft_add_entries(&total, cfft_split_size(len)) ||
-        !cfft_add_entries(&total, root_gen_size(n)))
+    scratch_arena a;
+    smooth_layout l;
+    if (!arena_open(&a, &l, p, lay_out_smooth))
         return -1;
-    cpx *block = static_cast<cpx *>(std::malloc(total * sizeof(cpx)));
-    if (!block)
-        return -1;
-    cpx *values = block;
+    const std::size_t n = p->n, len = p->len;
+    const bool paired = p->paired;
+    cpx *values = l.values;
     root_gen g;
-    root_gen_init(&g, values + len + cfft_split_size(len), n);
+    root_gen_init(&g, l.roots, n);
     cfft_split plan;
-    cfft_split_init(&plan, values + len, len, &g, n / len, kind);
+    cfft_split_init(&plan, l.split, len, &g, n / len, kind);
 
     for (std::size_t k1 = 0; k1 < plan.p; k1++)
         for (std::size_t k2 = 0; k2 < plan.q; k2++)
             values[plan.q * k1 + k2] = sample_value(data, k1 + plan.p * k2, paired);
     cfft_from_split(&plan, values);
     store_hartley(values, data, n, len, paired, &g);
-    std::free(block);
+    arena_release(&a);
     return 0;
 }
 
@@ -129,32 +152,48 @@ int transform_smooth(float *data, std::size_t n, std::size_t len, bool paired, s
 // a circular convolution of length m once conj(c) is laid out for negative
 // offsets at the top of its array.  Both factors go to split order, and
 // their product comes back to natural order.
-int transform_chirp(float *data, std::size_t n, std::size_t len, bool paired, simd_kind kind)
+// The scratch of the chirp path: the chirp (len), the two factors of the
+// convolution (m each), the split tables for length m, the roots of order m
+// and of order 2 len.  (Where m does not fit in a size_t, the takes of the
+// factors already mark the arena too large, and what follows is not used.)
+struct chirp_layout {
+    cpx *chirp;
+    cpx *kernel;
+    cpx *signal;
+    cpx *split;
+    cpx *roots_m;
+    cpx *roots_chirp;
+};
+
+void lay_out_chirp(scratch_arena *a, chirp_layout *l, const any_plan *p)
 {
-    const std::uint64_t m64 = cfft_fast_length(2 * static_cast<std::uint64_t>(len) - 1);
-    std::size_t total = 0;
-    if (!cfft_add_entries(&total, len) || !cfft_add_entries(&total, 2 * m64))
+    l->chirp = arena_take<cpx>(a, p->len);
+    l->kernel = arena_take<cpx>(a, p->m);
+    l->signal = arena_take<cpx>(a, p->m);
+    l->split = arena_take<cpx>(a, cfft_split_size(static_cast<std::size_t>(p->m)));
+    l->roots_m = arena_take<cpx>(a, root_gen_size(static_cast<std::size_t>(p->m)));
+    l->roots_chirp = arena_take<cpx>(a, root_gen_size(2 * p->len));
+}
+
+int transform_chirp(float *data, const any_plan *p, simd_kind kind)
+{
+    scratch_arena a;
+    chirp_layout l;
+    if (!arena_open(&a, &l, p, lay_out_chirp))
         return -1;
-    const std::size_t m = static_cast<std::size_t>(m64);
-    if (!cfft_add_entries(&total, cfft_split_size(m)) ||
-        !cfft_add_entries(&total, root_gen_size(m)) ||
-        !cfft_add_entries(&total, root_gen_size(2 * len)))
-        return -1;
-    cpx *block = static_cast<cpx *>(std::malloc(total * sizeof(cpx)));
-    if (!block)
-        return -1;
-    cpx *chirp = block;
-    cpx *kernel = chirp + len;
-    cpx *signal = kernel + m;
-    cpx *tables = signal + m;
+    const std::size_t n = p->n, len = p->len, m = static_cast<std::size_t>(p->m);
+    const bool paired = p->paired;
+    cpx *chirp = l.chirp;
+    cpx *kernel = l.kernel;
+    cpx *signal = l.signal;
     root_gen g_m;
-    root_gen_init(&g_m, tables + cfft_split_size(m), m);
+    root_gen_init(&g_m, l.roots_m, m);
     cfft_split plan;
-    cfft_split_init(&plan, tables, m, &g_m, 1, kind);
+    cfft_split_init(&plan, l.split, m, &g_m, 1, kind);
     // g_chirp has order 2 len, which is n for paired samples: it also gives
     // the twiddles of store_hartley.
     root_gen g_chirp;
-    root_gen_init(&g_chirp, tables + cfft_split_size(m) + root_gen_size(m), 2 * len);
+    root_gen_init(&g_chirp, l.roots_chirp, 2 * len);
 
     // c[j] = exp(-2 pi i (j^2 mod 2 len) / (2 len)), j^2 kept reduced.
     std::size_t phase = 0;
@@ -189,8 +228,32 @@ int transform_chirp(float *data, std::size_t n, std::size_t len, bool paired, si
         signal[k] = cmul(chirp[k], {c.re * inv_m, -c.im * inv_m});
     }
     store_hartley(signal, data, n, len, paired, &g_chirp);
-    std::free(block);
+    arena_release(&a);
     return 0;
+}
+
+// The path of a count n >= 1 that is not a power of two, with its plan.
+enum any_path {
+    ANY_ODD,    // odd and smooth: fht_odd.cpp
+    ANY_SMOOTH, // a smooth complex length: one complex transform
+    ANY_PRIME,  // an odd prime above cfft_max_prime: fht_prime.cpp
+    ANY_CHIRP   // the rest: the chirp convolution
+};
+
+any_path plan_any(any_plan *p, std::size_t count)
+{
+    p->n = count;
+    p->paired = count % 2 == 0;
+    p->len = p->paired ? count / 2 : count;
+    p->m = 0;
+    if (!p->paired && count > 1 && cfft_smooth(count))
+        return ANY_ODD;
+    if (cfft_smooth(p->len))
+        return ANY_SMOOTH;
+    if (!p->paired && prime(count))
+        return ANY_PRIME;
+    p->m = cfft_fast_length(2 * static_cast<std::uint64_t>(p->len) - 1);
+    return ANY_CHIRP;
 }
 
 } // namespace
@@ -199,16 +262,28 @@ int fht_any_kind(float *data, int n, simd_kind kind)
 {
     if (n < 1)
         return -1;
-    const std::size_t count = static_cast<std::size_t>(n);
-    const bool paired = count % 2 == 0;
-    const std::size_t len = paired ? count / 2 : count;
-    if (!paired && count > 1 && cfft_smooth(count))
-        return fht_odd(data, count, kind);
-    if (cfft_smooth(len))
-        return transform_smooth(data, count, len, paired, kind);
-    if (!paired && prime(count))
-        return fht_prime(data, count, kind);
-    return transform_chirp(data, count, len, paired, kind);
+    any_plan p;
+    switch (plan_any(&p, static_cast<std::size_t>(n))) {
+    case ANY_ODD: return fht_odd(data, p.n, kind);
+    case ANY_SMOOTH: return transform_smooth(data, &p, kind);
+    case ANY_PRIME: return fht_prime(data, p.n, kind);
+    case ANY_CHIRP: break;
+    }
+    return transform_chirp(data, &p, kind);
+}
+
+std::uint64_t fht_any_scratch(int n)
+{
+    if (n < 1)
+        return 0;
+    any_plan p;
+    switch (plan_any(&p, static_cast<std::size_t>(n))) {
+    case ANY_ODD: return fht_odd_scratch(p.n);
+    case ANY_SMOOTH: return arena_reservation(&p, lay_out_smooth);
+    case ANY_PRIME: return fht_prime_scratch(p.n);
+    case ANY_CHIRP: break;
+    }
+    return arena_reservation(&p, lay_out_chirp);
 }
 
 int fht_any(float *data, int n)

@@ -15,8 +15,9 @@
 // passes and the scratch stays under 8 n + 32 n / p bytes.
 #include "drivers.h"
 #include "cfft.h"
+#include "scratch.h"
 
-#include <cstdlib>
+#include <cstdint>
 
 namespace {
 
@@ -136,7 +137,31 @@ void level(const T *y, double *y0, cpx *z, float *data, const odd_plan *o, std::
     }
 }
 
+// The scratch: the (p - 1) / 2 sequences of the first level, the real y_0
+// (m entries), the largest level's split tables, and the roots of order n.
+struct odd_layout {
+    cpx *z;
+    double *y0;
+    cpx *space;
+    cpx *roots;
+};
+
+void lay_out(scratch_arena *a, odd_layout *l, const odd_plan *o)
+{
+    l->z = arena_take<cpx>(a, o->values);
+    l->y0 = arena_take<double>(a, o->len[0] / o->radix[0]);
+    l->space = arena_take<cpx>(a, o->split);
+    l->roots = arena_take<cpx>(a, root_gen_size(o->count));
+}
+
 } // namespace
+
+std::uint64_t fht_odd_scratch(std::size_t n)
+{
+    odd_plan o;
+    plan_levels(&o, n);
+    return o.levels == 0 ? 0 : arena_reservation(&o, lay_out);
+}
 
 int fht_odd(float *data, std::size_t n, simd_kind kind)
 {
@@ -144,24 +169,17 @@ int fht_odd(float *data, std::size_t n, simd_kind kind)
     plan_levels(&o, n);
     if (o.levels == 0)
         return 0;
-    const std::size_t m = n / o.radix[0];
-    std::size_t total = 0;
-    if (!cfft_add_entries(&total, o.values) || !cfft_add_entries(&total, (m + 1) / 2) ||
-        !cfft_add_entries(&total, o.split) || !cfft_add_entries(&total, root_gen_size(n)))
+    scratch_arena a;
+    odd_layout l;
+    if (!arena_open(&a, &l, &o, lay_out))
         return -1;
-    cpx *block = static_cast<cpx *>(std::malloc(total * sizeof(cpx)));
-    if (!block)
-        return -1;
-    cpx *z = block;
-    double *y0 = reinterpret_cast<double *>(z + o.values);
-    cpx *space = z + o.values + (m + 1) / 2;
     root_gen g;
-    root_gen_init(&g, space + o.split, n);
+    root_gen_init(&g, l.roots, n);
 
-    level<float>(data, y0, z, data, &o, 0, &g, space, kind);
+    level<float>(data, l.y0, l.z, data, &o, 0, &g, l.space, kind);
     for (std::size_t at = 1; at < o.levels; at++)
-        level<double>(y0, y0, z, data, &o, at, &g, space, kind);
-    data[0] = static_cast<float>(y0[0]);
-    std::free(block);
+        level<double>(l.y0, l.y0, l.z, data, &o, at, &g, l.space, kind);
+    data[0] = static_cast<float>(l.y0[0]);
+    arena_release(&a);
     return 0;
 }

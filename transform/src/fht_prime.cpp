@@ -20,9 +20,9 @@
 // as 32-bit indices, and small tables.
 #include "drivers.h"
 #include "cfft.h"
+#include "scratch.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
 
@@ -150,35 +150,77 @@ void multiply_spectra(cpx *za, const cpx *zk, const cfft_split *plan, const root
         }
 }
 
+// The convolution's lengths for the prime n: cyclic at len = n - 1 when
+// len / 2 is smooth, else zero-padded to m; the transforms are of h = m / 2.
+struct prime_plan {
+    std::size_t n;
+    std::size_t len;
+    bool cyclic;
+    std::uint64_t m;
+    std::uint64_t h;
+};
+
+void plan_prime(prime_plan *p, std::size_t n)
+{
+    p->n = n;
+    p->len = n - 1;
+    p->cyclic = cfft_smooth(p->len / 2) != 0;
+    p->m = p->cyclic ? p->len : 2 * cfft_fast_length(p->len);
+    p->h = p->m / 2;
+}
+
+// The scratch: the two packed sequences, the split tables for length h, the
+// roots of order m and of order n, and the n - 1 powers of g.  (Where m
+// does not fit in a size_t, the takes of the sequences already mark the
+// arena too large, and what follows is not used.)
+struct prime_layout {
+    cpx *za;
+    cpx *zk;
+    cpx *split;
+    cpx *roots_m;
+    cpx *roots_n;
+    std::uint32_t *powers;
+};
+
+void lay_out(scratch_arena *a, prime_layout *l, const prime_plan *p)
+{
+    l->za = arena_take<cpx>(a, p->h);
+    l->zk = arena_take<cpx>(a, p->h);
+    l->split = arena_take<cpx>(a, cfft_split_size(static_cast<std::size_t>(p->h)));
+    l->roots_m = arena_take<cpx>(a, root_gen_size(static_cast<std::size_t>(p->m)));
+    l->roots_n = arena_take<cpx>(a, root_gen_size(p->n));
+    l->powers = arena_take<std::uint32_t>(a, p->len);
+}
+
 } // namespace
+
+std::uint64_t fht_prime_scratch(std::size_t n)
+{
+    prime_plan p;
+    plan_prime(&p, n);
+    return arena_reservation(&p, lay_out);
+}
 
 int fht_prime(float *data, std::size_t n, simd_kind kind)
 {
-    const std::size_t len = n - 1;
-    const bool cyclic = cfft_smooth(len / 2) != 0;
-    const std::uint64_t m64 = cyclic ? len : 2 * cfft_fast_length(len);
-    const std::uint64_t h64 = m64 / 2;
-    std::size_t total = 0;
-    if (!cfft_add_entries(&total, 2 * h64) || !cfft_add_entries(&total, cfft_split_size(h64)) ||
-        !cfft_add_entries(&total, root_gen_size(m64)) ||
-        !cfft_add_entries(&total, root_gen_size(n)) ||
-        !cfft_add_entries(&total, (len * sizeof(std::uint32_t) + sizeof(cpx) - 1) / sizeof(cpx)))
+    prime_plan p;
+    plan_prime(&p, n);
+    scratch_arena a;
+    prime_layout l;
+    if (!arena_open(&a, &l, &p, lay_out))
         return -1;
-    const std::size_t m = static_cast<std::size_t>(m64);
-    const std::size_t h = static_cast<std::size_t>(h64);
-    cpx *block = static_cast<cpx *>(std::malloc(total * sizeof(cpx)));
-    if (!block)
-        return -1;
-    cpx *za = block;
-    cpx *zk = za + h;
-    cpx *tables = zk + h;
+    const std::size_t len = p.len;
+    const bool cyclic = p.cyclic;
+    const std::size_t m = static_cast<std::size_t>(p.m);
+    const std::size_t h = static_cast<std::size_t>(p.h);
+    cpx *za = l.za;
+    cpx *zk = l.zk;
+    std::uint32_t *powers = l.powers;
     root_gen g_m, g_n;
-    root_gen_init(&g_m, tables + cfft_split_size(h), m);
-    root_gen_init(&g_n, tables + cfft_split_size(h) + root_gen_size(m), n);
+    root_gen_init(&g_m, l.roots_m, m);
+    root_gen_init(&g_n, l.roots_n, n);
     cfft_split plan;
-    cfft_split_init(&plan, tables, h, &g_m, 2, kind);
-    std::uint32_t *powers = reinterpret_cast<std::uint32_t *>(tables + cfft_split_size(h) +
-                                                              root_gen_size(m) + root_gen_size(n));
+    cfft_split_init(&plan, l.split, h, &g_m, 2, kind);
 
     for (std::size_t j = len / 2; j < h; j++)
         za[j] = zk[j] = {0.0, 0.0};
@@ -208,6 +250,6 @@ int fht_prime(float *data, std::size_t n, simd_kind kind)
         const double v = (e & 1 ? -za[e >> 1].im : za[e >> 1].re) * inv_h;
         data[powers[e]] = static_cast<float>(x0 + v);
     }
-    std::free(block);
+    arena_release(&a);
     return 0;
 }

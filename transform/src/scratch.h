@@ -1,4 +1,6 @@
-// scratch.h - heap scratch arrays of floats for the library's routines.
+// scratch.h - heap scratch for the library's routines: arrays of floats, and
+// the arena that lays a call's scratch out in one block, each layout written
+// once.
 #ifndef VELKOR_SCRATCH_H
 #define VELKOR_SCRATCH_H
 
@@ -14,6 +16,72 @@ inline float *scratch_floats(int n)
     if (static_cast<std::size_t>(n) > SIZE_MAX / sizeof(float))
         return nullptr;
     return static_cast<float *>(std::malloc(static_cast<std::size_t>(n) * sizeof(float)));
+}
+
+// One heap block for a call's scratch.  A path writes its layout once, as a
+// function of the arena that takes each region in turn, and runs it twice
+// (arena_open): against the empty arena, where the takes only add up the
+// sizes (the reservation) and give null, then against the block, where the
+// same takes hand out the regions.  Every region starts a multiple of 16
+// bytes from the block's start.
+struct scratch_arena {
+    unsigned char *block; // null while reserving
+    std::uint64_t size;   // bytes taken so far: a multiple of 16
+    bool too_large;       // the reservation does not fit in a size_t
+};
+
+const std::uint64_t ARENA_ALIGN = 16;
+
+// Takes count entries of T: a region of the block, or null while reserving
+// (and once the reservation is too large).
+template <typename T>
+T *arena_take(scratch_arena *a, std::uint64_t count)
+{
+    const std::uint64_t room = SIZE_MAX - a->size;
+    if (a->too_large || count > (room - room % ARENA_ALIGN) / sizeof(T)) {
+        a->too_large = true;
+        return nullptr;
+    }
+    T *region = a->block ? reinterpret_cast<T *>(a->block + a->size) : nullptr;
+    a->size += (count * sizeof(T) + ARENA_ALIGN - 1) / ARENA_ALIGN * ARENA_ALIGN;
+    return region;
+}
+
+// The bytes lay_out reserves for plan, or UINT64_MAX when they do not fit in
+// a size_t.
+template <typename Layout, typename Plan>
+std::uint64_t arena_reservation(const Plan *plan,
+                                void (*lay_out)(scratch_arena *, Layout *, const Plan *))
+{
+    scratch_arena a = {nullptr, 0, false};
+    Layout l;
+    lay_out(&a, &l, plan);
+    return a.too_large ? UINT64_MAX : a.size;
+}
+
+// Reserves what lay_out takes for plan, has the block from the heap, and
+// lays it out into *l.  False, with nothing held, when the block cannot be
+// had; otherwise release it with arena_release.
+template <typename Layout, typename Plan>
+bool arena_open(scratch_arena *a, Layout *l, const Plan *plan,
+                void (*lay_out)(scratch_arena *, Layout *, const Plan *))
+{
+    *a = {nullptr, 0, false};
+    lay_out(a, l, plan);
+    if (a->too_large)
+        return false;
+    a->block = static_cast<unsigned char *>(std::malloc(static_cast<std::size_t>(a->size)));
+    if (!a->block)
+        return false;
+    a->size = 0;
+    lay_out(a, l, plan);
+    return true;
+}
+
+inline void arena_release(scratch_arena *a)
+{
+    std::free(a->block);
+    a->block = nullptr;
 }
 
 #endif

@@ -4,6 +4,7 @@
 // on success the number of allocations, all of them released, and the same
 // results as without the watch.  Powers of two and other counts alike.
 #include "alloc_watch.h"
+#include "drivers.h"
 #include "test_util.h"
 #include "velkor.h"
 
@@ -188,6 +189,77 @@ TEST(AnyCountScratch, PeakWithinTheStatedBoundAndNoHigherThanBefore)
         EXPECT_LE(static_cast<double>(peak), bound) << "N = " << c.n << ": " << peak << " bytes";
         EXPECT_LE(peak, c.before) << "N = " << c.n;
         EXPECT_GT(peak, 0u) << "N = " << c.n; // the watcher saw the block
+    }
+}
+
+// The largest prime factor of n >= 2, by trial division.
+int largest_prime_factor(int n)
+{
+    int largest = 1;
+    for (int d = 2; static_cast<long long>(d) * d <= n; d++)
+        while (n % d == 0) {
+            n /= d;
+            largest = d;
+        }
+    return n > 1 ? n : largest;
+}
+
+// The header's bound on fht's scratch at a count n that is not a power of
+// two, in bytes.
+double stated_bound(int n)
+{
+    const int largest = largest_prime_factor(n);
+    const double per_sample = largest <= 31 ? 16 : largest == n ? 40 : 160;
+    return per_sample * n + (n < 65536 ? static_cast<double>(small_tables) : 0);
+}
+
+// The block fht reserves, at every count to 2^16 and at counts spread over
+// the rest of the int range (the largest primes and their neighbours among
+// them), within the header's bound.  That the reservation is what a call
+// takes is the next test's check.
+TEST(any_count_scratch, reservation_within_the_stated_bound_at_every_count)
+{
+    std::vector<int> counts;
+    for (int n = 3; n <= 65536; n++)
+        counts.push_back(n);
+    std::uint32_t state = 12345u;
+    for (int k = 0; k < 3000; k++)
+        counts.push_back(65537 + static_cast<int>(next_random(&state) % (2147483647u - 65537u)));
+    for (int n : {65537, 65539, 131071, 999983, 1000003, 2147483629, 2147483646, 2147483647})
+        counts.push_back(n);
+    int checked = 0;
+    for (int n : counts) {
+        if ((n & (n - 1)) == 0)
+            continue;
+        const std::uint64_t reserved = fht_any_scratch(n);
+        if (reserved == UINT64_MAX) { // more than the address space: the call refuses
+            EXPECT_LT(sizeof(std::size_t), 8u) << "N = " << n;
+            continue;
+        }
+        EXPECT_LE(static_cast<double>(reserved), stated_bound(n)) << "N = " << n;
+        EXPECT_GT(reserved, 0u) << "N = " << n;
+        checked++;
+    }
+    EXPECT_GT(checked, 65000);
+}
+
+// A call's one block is exactly the reservation, on every path: the odd
+// split (one level and several), the paired smooth transform (short and
+// split for the cache), Rader's permutation (cyclic and zero-padded), and the
+// chirp convolution (odd and paired), at the counts where the scratch is
+// largest for its count too.
+TEST(any_count_scratch, peak_equals_the_reservation_on_every_path)
+{
+    for (int n :
+         {3, 4095, 390625, 1000, 65520, 1000000, 83, 32411, 65537, 100003, 111, 129, 131074}) {
+        std::vector<float> x = random_samples(n, 5u);
+        alloc_watch_start();
+        const int status = fht(x.data(), n);
+        const alloc_watch_report r = alloc_watch_state();
+        alloc_watch_stop();
+        ASSERT_EQ(status, 0) << n;
+        EXPECT_EQ(r.calls, 1) << "N = " << n;
+        EXPECT_EQ(r.peak_bytes, fht_any_scratch(n)) << "N = " << n;
     }
 }
 

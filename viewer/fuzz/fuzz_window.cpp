@@ -203,11 +203,6 @@ void check_paint(int steps)
     }
 }
 
-plat_lparam words(unsigned low, unsigned high, std::uint64_t upper = 0)
-{
-    return static_cast<plat_lparam>((upper << 32) | ((high & 0xFFFFu) << 16) | (low & 0xFFFFu));
-}
-
 // Widths and heights: the ends of the 16-bit range as often as any value.
 unsigned extent(FuzzedDataProvider &in)
 {
@@ -244,6 +239,18 @@ void generated_file(FuzzedDataProvider &in, std::string *text)
         std::snprintf(buf, sizeof buf, "%g\n", v * SCALES[scale]);
         *text += buf;
     }
+}
+
+// The loaded samples are the file's as the reference reads them; `file`
+// says which file, for the message.
+void check_samples_as_read(const char *file)
+{
+    FUZZ_CHECK(run.file.complete && state.sample_count == run.file.count,
+               "loaded %d samples from %s declaring %d", state.sample_count, file, run.file.count);
+    for (int i = 0; i < state.sample_count; i++)
+        FUZZ_CHECK(same_sample(state.samples[i], run.file.samples[i]),
+                   "sample %d of %s reads %a, not %a", i, file, state.samples[i],
+                   run.file.samples[i]);
 }
 
 void open_file(dialog_choice answer)
@@ -287,12 +294,7 @@ void open_file(dialog_choice answer)
         FUZZ_CHECK(state.samples == run.samples_before && state.sample_count == run.count_before,
                    "a cancelled or refused open changed the samples");
     } else {
-        FUZZ_CHECK(run.file.complete && state.sample_count == run.file.count,
-                   "loaded %d samples from a file declaring %d", state.sample_count,
-                   run.file.count);
-        for (int i = 0; i < state.sample_count; i++)
-            FUZZ_CHECK(same_sample(state.samples[i], run.file.samples[i]),
-                       "sample %d reads %a, not %a", i, state.samples[i], run.file.samples[i]);
+        check_samples_as_read("a file");
     }
 }
 
@@ -493,12 +495,7 @@ void given_file(FuzzedDataProvider &in, bool dropped)
         return;
     }
     FUZZ_CHECK(source != GIVEN_MISSING, "a missing given file loaded");
-    FUZZ_CHECK(run.file.complete && state.sample_count == run.file.count,
-               "loaded %d samples from a given file declaring %d", state.sample_count,
-               run.file.count);
-    for (int i = 0; i < state.sample_count; i++)
-        FUZZ_CHECK(same_sample(state.samples[i], run.file.samples[i]),
-                   "given sample %d reads %a, not %a", i, state.samples[i], run.file.samples[i]);
+    check_samples_as_read("a given file");
     FUZZ_CHECK(state.display && same_floats(state.display, state.samples, state.sample_count),
                "the lower pane is not a copy of a given file's samples");
     FUZZ_CHECK(state.scroll_pos == 0, "scroll_pos %d after a given file", state.scroll_pos);

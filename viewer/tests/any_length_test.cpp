@@ -12,7 +12,10 @@
 
 namespace {
 
-using any_length_test = viewer_test;
+class any_length_test : public viewer_test {
+  protected:
+    std::vector<float> shown_after(plat_wparam command);
+};
 
 const int COUNT = 1000;
 const int COSINE_BIN = 37;
@@ -51,23 +54,43 @@ std::vector<long double> direct_hartley(const std::vector<float> &x)
     return h;
 }
 
-TEST_F(any_length_test, hartley_command_shows_the_hartley_spectrum)
+// The library's own result for `command` on x.
+std::vector<float> library_result(plat_wparam command, const std::vector<float> &x)
+{
+    std::vector<float> out = x;
+    int status = -1;
+    switch (command) {
+    case CMD_HARTLEY: status = fht(out.data(), COUNT); break;
+    case CMD_POWER_SPECTRUM: status = spectr_har(x.data(), out.data(), COUNT); break;
+    case CMD_PHASE_SPECTRUM: status = argument_har(x.data(), out.data(), COUNT); break;
+    default: break;
+    }
+    EXPECT_EQ(status, 0);
+    return out;
+}
+
+// Loads the tones, runs `command` and returns the lower pane: the command
+// repaints once, leaves the samples alone and shows the library's result.
+std::vector<float> any_length_test::shown_after(plat_wparam command)
 {
     const std::vector<float> x = tones();
     load(x);
-    send(MSG_COMMAND, CMD_HARTLEY);
+    send(MSG_COMMAND, command);
     EXPECT_EQ(log_lines("invalidate").size(), 1u);
     EXPECT_EQ(samples(), x);
+    EXPECT_EQ(display(), library_result(command, x));
+    return display();
+}
 
-    std::vector<float> library = x;
-    ASSERT_EQ(fht(library.data(), COUNT), 0);
-    EXPECT_EQ(display(), library);
+TEST_F(any_length_test, hartley_command_shows_the_hartley_spectrum)
+{
+    const std::vector<float> x = tones();
+    const std::vector<float> shown = shown_after(CMD_HARTLEY);
 
     const std::vector<long double> want = direct_hartley(x);
     long double scale = 0;
     for (long double v : want)
         scale = std::fmax(scale, std::fabs(v));
-    const std::vector<float> shown = display();
     for (int k = 0; k < COUNT; k++)
         ASSERT_NEAR(shown[k], static_cast<double>(want[k]), 3e-7 * static_cast<double>(scale))
             << "k " << k;
@@ -75,19 +98,10 @@ TEST_F(any_length_test, hartley_command_shows_the_hartley_spectrum)
 
 TEST_F(any_length_test, power_spectrum_command_shows_the_tones)
 {
-    const std::vector<float> x = tones();
-    load(x);
-    send(MSG_COMMAND, CMD_POWER_SPECTRUM);
-    EXPECT_EQ(log_lines("invalidate").size(), 1u);
-    EXPECT_EQ(samples(), x);
-
-    std::vector<float> library(COUNT);
-    ASSERT_EQ(spectr_har(x.data(), library.data(), COUNT), 0);
-    EXPECT_EQ(display(), library);
+    const std::vector<float> shown = shown_after(CMD_POWER_SPECTRUM);
 
     // |F[k]| / N: the offset at 0, half of each amplitude at a tone's bin and
     // its mirror, and only the rounding of the samples elsewhere.
-    const std::vector<float> shown = display();
     for (int k = 0; k < COUNT; k++) {
         double want = 0;
         if (k == 0)
@@ -102,17 +116,9 @@ TEST_F(any_length_test, power_spectrum_command_shows_the_tones)
 
 TEST_F(any_length_test, phase_spectrum_command_shows_the_phases)
 {
-    const std::vector<float> x = tones();
-    load(x);
-    send(MSG_COMMAND, CMD_PHASE_SPECTRUM);
-    EXPECT_EQ(log_lines("invalidate").size(), 1u);
-
-    std::vector<float> library(COUNT);
-    ASSERT_EQ(argument_har(x.data(), library.data(), COUNT), 0);
-    EXPECT_EQ(display(), library);
+    const std::vector<float> shown = shown_after(CMD_PHASE_SPECTRUM);
 
     // The cosine's coefficient is real, the sine's imaginary.
-    const std::vector<float> shown = display();
     EXPECT_NEAR(shown[COSINE_BIN], 0.0, 1e-5);
     EXPECT_NEAR(std::fabs(shown[SINE_BIN]), PI / 2, 1e-5);
 }

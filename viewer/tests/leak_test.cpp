@@ -10,7 +10,6 @@
 // it counts freed blocks kept in its per-thread cache.)
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -60,12 +59,6 @@ const std::string FILES[] = {data_file(0),    data_file(1),   data_file(7), data
 void deliver(plat_msg_id msg, plat_wparam wparam = 0, plat_lparam lparam = 0)
 {
     deliver_to_window(msg, wparam, lparam);
-}
-
-plat_lparam words(int low, int high)
-{
-    return static_cast<plat_lparam>((static_cast<std::uint32_t>(high) << 16) |
-                                    static_cast<std::uint32_t>(low));
 }
 
 // The dialog's loop paints while it runs.

@@ -138,6 +138,11 @@ void resize_fake(int width, int height)
     fake.client_height = height - fake.bar_rows;
 }
 
+plat_lparam words(unsigned low, unsigned high, std::uint64_t upper)
+{
+    return static_cast<plat_lparam>((upper << 32) | ((high & 0xFFFFu) << 16) | (low & 0xFFFFu));
+}
+
 plat_result deliver_to_window(plat_msg_id msg, plat_wparam wparam, plat_lparam lparam)
 {
     if (msg == MSG_DROPFILES) {
@@ -241,10 +246,7 @@ void plat_set_scroll_range(plat_window, int min, int max)
         fake.bar_rows = 0;
     }
     note("size " + num(fake.client_width) + " " + num(fake.client_height));
-    plat_lparam size =
-        static_cast<plat_lparam>((static_cast<std::uint32_t>(fake.client_height & 0xFFFF) << 16) |
-                                 static_cast<std::uint32_t>(fake.client_width & 0xFFFF));
-    deliver_to_window(MSG_SIZE, 0, size);
+    deliver_to_window(MSG_SIZE, 0, words(fake.client_width, fake.client_height));
 }
 
 int plat_thumb_track_pos(plat_window, int thumb)

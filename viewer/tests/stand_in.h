@@ -146,6 +146,12 @@ void resize_fake(int width, int height);
 // Hands a message to the window procedure, as the platform does; the
 // stand-in delivers its own (modal loops, size changes, close) this way.
 plat_result deliver_to_window(plat_msg_id msg, plat_wparam wparam, plat_lparam lparam);
+// A message parameter packed as the platform packs those of the mouse, size
+// and scroll messages: `low` (x, a width, a scroll code) in the low word,
+// `high` (y, a height, a thumb) in the next one, each cut to 16 bits, and
+// `upper` in the bits above 32 of a 64-bit parameter, which the viewer
+// must ignore.
+plat_lparam words(unsigned low, unsigned high, std::uint64_t upper = 0);
 // Lines of the log that start with `prefix`.
 std::vector<std::string> log_lines(const std::string &prefix);
 // A Windows-1251 text as UTF-8.

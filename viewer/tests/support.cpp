@@ -10,12 +10,6 @@
 #include "state.h"
 #include "window.h"
 
-plat_lparam words(int low, int high)
-{
-    return static_cast<plat_lparam>((static_cast<uintptr_t>(high & 0xFFFF) << 16) |
-                                    static_cast<uintptr_t>(low & 0xFFFF));
-}
-
 static void fail_the_test(const char *what)
 {
     ADD_FAILURE() << "stand-in: " << what;

@@ -23,10 +23,6 @@ constexpr int EXIT_CODE_MINUS_1 = 255;
 // receives the window's messages.
 void reset_recording(plat_window_proc proc);
 
-// The parameters of the mouse and size messages: x (or width) in the low
-// word, y (or height) in the high word.
-plat_lparam words(int low, int high);
-
 class viewer_test : public testing::Test {
   protected:
     void SetUp() override;

@@ -49,7 +49,7 @@ const text_case TEXTS[] = {
     {"", L""},
 };
 
-TEST(Win32Text, WidensWindows1251WhateverTheCodePage)
+TEST(win32_text, widens_windows_1251_whatever_the_code_page)
 {
     for (const text_case &c : TEXTS) {
         wchar_t *wide = widen_1251(c.bytes);
@@ -59,7 +59,7 @@ TEST(Win32Text, WidensWindows1251WhateverTheCodePage)
     }
 }
 
-TEST(Win32Menu, ItemsReadAsTheirUnicodeTexts)
+TEST(win32_menu, items_read_as_their_unicode_texts)
 {
     plat_menu bar = plat_create_menu();
     plat_menu popup = plat_create_popup_menu();
@@ -112,7 +112,7 @@ plat_result recording_proc(plat_window w, plat_msg_id msg, plat_wparam wp, plat_
     return plat_default_proc(w, msg, wp, lp);
 }
 
-class Win32Window : public ::testing::Test {
+class win32_window : public ::testing::Test {
   protected:
     plat_window window = nullptr;
 
@@ -155,7 +155,7 @@ class Win32Window : public ::testing::Test {
     }
 };
 
-TEST_F(Win32Window, ProcedureGetsMessagesUnchanged)
+TEST_F(win32_window, procedure_gets_messages_unchanged)
 {
     LRESULT r = SendMessageA(static_cast<HWND>(window), PROBE, 7, -9);
     EXPECT_EQ(r, 1234);
@@ -164,7 +164,7 @@ TEST_F(Win32Window, ProcedureGetsMessagesUnchanged)
     EXPECT_EQ(seen.lparam, -9);
 }
 
-TEST_F(Win32Window, ScrollBarVisibilityFollowsTheRange)
+TEST_F(win32_window, scroll_bar_visibility_follows_the_range)
 {
     ASSERT_FALSE(bar_shown());
     const int full = client_height();
@@ -196,7 +196,7 @@ TEST_F(Win32Window, ScrollBarVisibilityFollowsTheRange)
     }
 }
 
-TEST_F(Win32Window, PositionsBeyondSixteenBits)
+TEST_F(win32_window, positions_beyond_sixteen_bits)
 {
     plat_set_scroll_range(window, 0, 100000);
     plat_set_scroll_pos(window, 70000);
@@ -206,7 +206,7 @@ TEST_F(Win32Window, PositionsBeyondSixteenBits)
     EXPECT_EQ(plat_thumb_track_pos(window, 70000 & 0xFFFF), 70000);
 }
 
-TEST_F(Win32Window, ClassCursorIsSet)
+TEST_F(win32_window, class_cursor_is_set)
 {
     plat_cursor sizens = plat_load_cursor(PLAT_CURSOR_SIZENS);
     plat_cursor arrow = plat_load_cursor(PLAT_CURSOR_ARROW);
@@ -219,7 +219,7 @@ TEST_F(Win32Window, ClassCursorIsSet)
     EXPECT_EQ(GetClassLongPtrA(w, GCLP_HCURSOR), reinterpret_cast<LONG_PTR>(arrow));
 }
 
-TEST(Win32Directory, CurrentDirectoryOrEmptyWhenItDoesNotFit)
+TEST(win32_directory, current_directory_or_empty_when_it_does_not_fit)
 {
     char want[MAX_PATH] = "";
     ASSERT_GT(GetCurrentDirectoryA(MAX_PATH, want), 0u);
@@ -233,7 +233,7 @@ TEST(Win32Directory, CurrentDirectoryOrEmptyWhenItDoesNotFit)
     EXPECT_STREQ(small, "");
 }
 
-TEST(Win32Dialog, RequestForADataFile)
+TEST(win32_dialog, request_for_a_data_file)
 {
     char dir[MAX_PATH] = "";
     ASSERT_GT(GetCurrentDirectoryA(MAX_PATH, dir), 0u);
@@ -294,7 +294,7 @@ HGLOBAL make_drop(const wchar_t *const *names, int count)
 // The first file of a drop opens under its UTF-16 name, Cyrillic letters
 // (outside the ANSI code page the tests run with) and a space included, in
 // text mode; a missing first file opens nothing.
-TEST(Win32Drop, FirstFileOpensUnderItsWideName)
+TEST(win32_drop, first_file_opens_under_its_wide_name)
 {
     wchar_t dir[MAX_PATH];
     ASSERT_GT(GetTempPathW(MAX_PATH, dir), 0u);
