@@ -454,6 +454,24 @@ test_close_box() {
   expect_exit 0 "the close box"
 }
 
+# post_close: the close message posted by another program, postclose.  Once
+# in some fifty runs on a loaded machine it failed and printed nothing,
+# neither that it had posted the close nor why not; a run that says nothing
+# is tried once more, and the log says so.
+post_close() {
+  local try status
+  for try in 1 2; do
+    status=0
+    wine "$BIN/postclose.exe" >"$WORK/postclose.out" 2>&1 || status=$?
+    if [ -s "$WORK/postclose.out" ]; then
+      ((status == 0)) || fail "postclose ended with status $status: $(cat "$WORK/postclose.out")"
+      return 0
+    fi
+    echo "  postclose ended with status $status and printed nothing (start $try of 2)" >&2
+  done
+  fail "postclose printed nothing twice"
+}
+
 # A close posted by another program while the open dialog is up destroys
 # the window from inside the dialog: the viewer ends as after any close,
 # with status 0, having loaded nothing, whether samples were shown or not.
@@ -466,7 +484,7 @@ test_close_during_dialog() {
     local d
     d=$(open_dialog) || fail "the open dialog did not appear"
     ready "$d" || fail "the open dialog never got the focus"
-    wine "$BIN/postclose.exe" >"$WORK/postclose.out" 2>&1 || fail "postclose: $(cat "$WORK/postclose.out")"
+    post_close
     expect_exit 0 "closed while the dialog was up (samples loaded: $loaded)"
     win_gone '^Select file to open$' || fail "the open dialog outlived the viewer"
   done
