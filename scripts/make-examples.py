@@ -36,6 +36,22 @@ def chirp(n, f0, f1):
     return [math.sin(2 * math.pi * (f0 * i + (f1 - f0) * i * i / (2.0 * n)) / n) for i in range(n)]
 
 
+def bursts(n):
+    # Three bursts of a tone one after the other, at 9000, 2000 and 300
+    # cycles per n samples and ever softer, over a little noise: a file long
+    # enough to want zooming out, whose spectrum has three peaks.
+    hiss = noise(n, 424242)
+    parts = [(0, 0.3, 9000, 1.0), (0.34, 0.64, 2000, 0.6), (0.68, 1.0, 300, 0.35)]
+    out = []
+    for i in range(n):
+        v = 0.05 * hiss[i]
+        for start, end, cycles, level in parts:
+            if start * n <= i < end * n:
+                v += level * math.sin(2 * math.pi * cycles * i / n)
+        out.append(v)
+    return out
+
+
 def impulse(n, at):
     return [1.0 if i == at else 0.0 for i in range(n)]
 
@@ -57,3 +73,4 @@ if __name__ == "__main__":
     write("impulse.dat", impulse(256, 0))
     write("noise.dat", noise(1024, 12345))
     write("noise-1000.dat", noise(1000, 54321))
+    write("bursts.dat", bursts(65536))

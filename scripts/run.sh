@@ -1,25 +1,27 @@
 #!/usr/bin/env bash
-# The main job:  run.sh [FILE.dat] [--hartley | --power | --phase]
+# The main job:  run.sh [FILE.dat] [--hartley | --power | --phase] [--fit]
 # Builds the viewer, the Windows program, and runs it under wine with FILE
 # (default examples/sines.dat) and the chosen transform (default the power
 # spectrum).  With a display the viewer starts there, and the command ends
 # when the viewer is closed, with the viewer's status.  With no display (no
 # DISPLAY) one short session on a headless X server of its own opens the
-# file, applies the transform and writes a screenshot of the window next to
-# the build, whose path it prints.  Every failure ends with one line saying
+# file, applies the transform, with --fit zooms out until the whole file
+# fits the window, and writes a screenshot of the window next to the build,
+# whose path it prints.  Every failure ends with one line saying
 # what failed, and a non-zero status.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 die() { echo "run: $*" >&2; exit 1; }
 trap 'echo "run: stopped at line $LINENO: $BASH_COMMAND" >&2' ERR
 
-usage="usage: run.sh [FILE.dat] [--hartley | --power | --phase]"
-file='' transform=''
+usage="usage: run.sh [FILE.dat] [--hartley | --power | --phase] [--fit]"
+file='' transform='' fit=''
 for arg in "$@"; do
   case "$arg" in
     --hartley | --power | --phase)
       [ -z "$transform" ] || die "one transform at most; $usage"
       transform=${arg#--} ;;
+    --fit) fit=fit ;;
     -h | --help) echo "$usage"; exit 0 ;;
     -*) die "unknown option $arg; $usage" ;;
     *) [ -z "$file" ] || die "one file at most; $usage"; file=$arg ;;
@@ -72,7 +74,7 @@ cmake/wine-run.sh "$WINEPREFIX" --init || die "the wine prefix $WINEPREFIX could
 
 if [ -n "${DISPLAY:-}" ]; then
   xdotool getdisplaygeometry >/dev/null 2>&1 || die "DISPLAY is $DISPLAY but no X server answers there; unset DISPLAY for a headless run"
-  echo "run: starting the viewer on $DISPLAY with $file${asked:+; choose the $asked transform from the Transform menu (Alt+A)}"
+  echo "run: starting the viewer on $DISPLAY with $file${asked:+; choose the $asked transform from the Transform menu (Alt+A)}${fit:+; Ctrl+Minus zooms out until the whole file fits}"
   echo "run: this command ends when the viewer is closed; wine's messages go to build/logs/run-viewer.log"
   status=0
   (cd "$(dirname "$file")" && wine "$bin/viewer.exe" "$(winepath -w "$file" 2>/dev/null)") \
@@ -85,11 +87,11 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 name=$(basename "$file" .dat)
-shot=$root/build/windows/viewer-$name-$transform.png
+shot=$root/build/windows/viewer-$name-$transform${fit:+-fit}.png
 rm -f "$shot"
-echo "run: opening $file with the $transform transform on a headless X server"
+echo "run: opening $file with the $transform transform${fit:+, the whole file fitted to the window,} on a headless X server"
 status=0
-bash scripts/xvfb.sh bash viewer/win32/tests/session.sh "$bin" "$file" "$transform" "$shot" || status=$?
+bash scripts/xvfb.sh bash viewer/win32/tests/session.sh "$bin" "$file" "$transform" "$shot" $fit || status=$?
 case $status in
   0) echo "$shot" ;;
   3) exit 3 ;;

@@ -11,7 +11,8 @@ want=(
   clang libclang-rt-14-dev valgrind
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
   wine wine64 fonts-wine xvfb xauth xdotool imagemagick libx11-dev libxfixes-dev
-  zip unzip shellcheck
+  zip unzip python3 shellcheck
+  nsis clang-tools-14 lld-14 llvm-14
 )
 # Seconds to wait for another installation to finish: far longer than one
 # takes, so that only one that hangs is given up on.

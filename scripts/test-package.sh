@@ -23,6 +23,7 @@ fi
 
 fail() { echo "test-package: FAIL: $*" >&2; exit 1; }
 triple=x86_64-w64-mingw32
+llvm=-14   # the suffix of Debian's LLVM tools (clang-cl, lld-link, llvm-lib, llvm-nm)
 work=$build/package-test
 rm -rf "$work" "$build/package"
 mkdir -p "$work"
@@ -40,7 +41,7 @@ version=${version%-win64}
 # Exactly the release files, nothing left out and nothing extra (no test
 # programs, no GoogleTest).
 {
-  printf '%s\n' bin/viewer.exe bin/Velkor.dll lib/libVelkor.dll.a include/velkor.h README.md \
+  printf '%s\n' bin/viewer.exe bin/Velkor.dll lib/libVelkor.dll.a lib/Velkor.lib lib/Velkor.def include/velkor.h README.md HACKING.md \
     lib/pkgconfig/velkor.pc lib/cmake/Velkor/VelkorConfig.cmake lib/cmake/Velkor/VelkorConfigVersion.cmake \
     lib/cmake/Velkor/VelkorTargets.cmake lib/cmake/Velkor/VelkorTargets-release.cmake
   (cd examples && shopt -s nullglob && printf 'examples/%s\n' *.dat *.c *.cpp)
@@ -63,10 +64,21 @@ for exe in "$dist/bin/viewer.exe" "$dist/bin/Velkor.dll"; do
       fail "$(basename "$exe") imports $dll, which the zip does not hold"
   done < <("$triple-objdump" -p "$exe" | awk '/DLL Name:/{print $3}')
 done
+# The DLL exports the names of the export map, no more and no fewer, and
+# the zipped .def file and both import libraries list the same.
+names() { sort | tr '\n' ' '; }
+want_exports=$(cmake -DMAP=transform/velkor.map -P transform/cmake/exports.cmake | names)
 exports=$("$triple-objdump" -p "$dist/bin/Velkor.dll" |
-  sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | awk '/^\t\[/ {print $NF}' | sort | tr '\n' ' ')
-[ "$exports" = "argument argument_har dht fht furie furie_har furie_inv har norm_data spectr spectr_har " ] ||
-  fail "Velkor.dll exports: $exports"
+  sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | awk '/^\t\[/ {print $NF}' | names)
+[ "$exports" = "$want_exports" ] || fail "Velkor.dll exports: $exports; the map: $want_exports"
+def_names=$(tr -d '\r' <"$dist/lib/Velkor.def" | awk 'x && NF {print $1} /^EXPORTS/ {x = 1}' | names)
+[ "$def_names" = "$want_exports" ] || fail "Velkor.def lists: $def_names"
+grep -qx 'LIBRARY "Velkor.dll"' "$dist/lib/Velkor.def" || fail "Velkor.def does not name Velkor.dll"
+for lib in Velkor.lib libVelkor.dll.a; do
+  imps=$(llvm-nm$llvm "$dist/lib/$lib" | awk '$2 == "I" && $3 ~ /^__imp_/ {sub(/^__imp_/, "", $3); print $3}' | names)
+  [ "$imps" = "$want_exports" ] || fail "$lib imports: $imps"
+done
+echo "exports: $want_exports(the map, Velkor.dll, Velkor.def, Velkor.lib, libVelkor.dll.a)"
 
 export WINEPREFIX=$build/wineprefix
 bash cmake/wine-run.sh "$WINEPREFIX" --init
@@ -96,9 +108,36 @@ echo "peak.exe examples/sine.dat: $out"
 rm "$dist/bin/peak.exe"
 rm "$dist/bin/pc_consume.exe" "$dist/bin/consume_c.exe"
 
+echo "== MSVC's side, with clang-cl and lld-link: velkor.h, Velkor.lib and the CMake package"
+# llvm-lib reads Velkor.lib as a library of its own kind.
+members=$(llvm-lib$llvm /list "$dist/lib/Velkor.lib" | wc -l)
+((members > 0)) || fail "llvm-lib lists nothing in Velkor.lib"
+# A program with no C runtime (MSVC's libraries are not to be had here),
+# in C and in C++, built through the unzipped CMake package, which hands an
+# MSVC-style toolchain Velkor.lib: it must import from Velkor.dll alone and
+# give the right results under wine.
+cmake -S "$consume" -B "$work/consume-msvc" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/clang-cl-x86_64.cmake" \
+  -DCMAKE_PREFIX_PATH="$dist" -DVELKOR_WANT_VERSION="$version" -DCMAKE_BUILD_TYPE=Release \
+  >"$work/consume-msvc.log" 2>&1 || { cat "$work/consume-msvc.log"; fail "configure with clang-cl"; }
+cmake --build "$work/consume-msvc" -v >>"$work/consume-msvc.log" 2>&1 ||
+  { cat "$work/consume-msvc.log"; fail "build with clang-cl and lld-link"; }
+grep -q 'lld-link.*Velkor\.lib' "$work/consume-msvc.log" || { cat "$work/consume-msvc.log"; fail "the link did not use Velkor.lib"; }
+for lang in c cpp; do
+  exe=consume_no_crt_$lang.exe
+  dlls=$("$triple-objdump" -p "$work/consume-msvc/$exe" | awk '/DLL Name:/{print $3}' | tr '\n' ' ')
+  [ "$dlls" = "Velkor.dll " ] || fail "$exe imports from $dlls"
+  cp "$work/consume-msvc/$exe" "$dist/bin/"
+  status=0
+  bash cmake/wine-run.sh "$WINEPREFIX" "$dist/bin/$exe" || status=$?
+  [ "$status" = 0 ] || fail "$exe: status $status (1: fht wrong, 2: spectr_har wrong)"
+  rm "$dist/bin/$exe"
+done
+echo "clang-cl and lld-link: C and C++ programs linked through the CMake package against Velkor.lib ran under wine"
+
 echo "== the unzipped viewer"
-BIN=$dist/bin WORK=$work WININFO=$build/bin/wininfo.exe
+BIN=$dist/bin WORK=$work
 source viewer/win32/tests/e2e-lib.sh
+WININFO=$build/bin/wininfo.exe   # a test helper: not in the zip
 wine_reset_state
 app_start "$dist/bin/viewer.exe"
 W=$(win_wait '^Dat$') || { ! app_ended || app_wait; fail "no main window (status ${APP_RC:-running}; 53: a DLL is missing)"; }
@@ -120,7 +159,17 @@ changed=
 settled_shot "$work/viewer.png" "$sw" "$sh" 0 0 drawn || true
 if E=$(other_window '.' "$W"); then fail "a window other than the main one is open: $(xq getwindowname "$E")"; fi
 drawn "$work/viewer.png" || fail "the window hardly changed after the open ($changed pixels)"
+read -r CX CY CW CH < <(client_settled)
+settled_shot "$work/viewer-client.png" "$CW" "$CH" "$CX" "$CY" || fail "the client area did not settle"
 xq key alt+F4
 app_wait_for || fail "the viewer did not end after alt+F4"
 [ "$APP_RC" = 0 ] || fail "the viewer ended with status $APP_RC"
 echo "viewer: started from the zip, opened examples/sines.dat, ended with status 0"
+
+echo "== the installer"
+installers=("$build"/package/Velkor-*-win64.exe)
+if [ ${#installers[@]} != 1 ] || [ ! -f "${installers[0]}" ]; then
+  fail "no single installer beside the zip in $build/package"
+fi
+[ "$(basename "${installers[0]}" .exe)" = "$top" ] || fail "the installer ${installers[0]} is not named as the zip"
+bash scripts/test-installer.sh "$build" "${installers[0]}" "$dist" "$work/viewer-client.png"

@@ -20,7 +20,7 @@ native=${NATIVE_BUILD:-build/native}
 echo "== windows build"
 cmake --preset windows -B "$build" -DVELKOR_WERROR="${VELKOR_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j "$jobs"
-cmake --build "$native" -j "$jobs" --target plot_rows xcursor xdrop
+cmake --build "$native" -j "$jobs" --target plot_rows plot_check xcursor xdrop
 
 export WINEPREFIX="$PWD/$build/wineprefix"
 echo "== wine prefix $WINEPREFIX"

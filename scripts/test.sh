@@ -67,6 +67,6 @@ stage fuzz "fuzzing the library, the data file reader and the message handler, 3
   bash scripts/test-fuzz.sh 30
 stage windows "the Windows build, its unit tests and the viewer's end-to-end tests under wine" \
   bash scripts/test-windows.sh
-stage package "the Windows zip, unpacked and checked" bash scripts/test-package.sh
+stage package "the Windows zip and installer, unpacked, installed under wine and checked" bash scripts/test-package.sh
 
 echo "test: all ${#passed[@]} stages passed (${passed[*]}) in $(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s; logs in build/logs/"

@@ -20,6 +20,13 @@ install(TARGETS Velkor EXPORT VelkorTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
   PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 
+# The module-definition file, and from mingw-w64 the MSVC import library,
+# beside the import library the build made.
+if(WIN32)
+  install(FILES ${VELKOR_DEF} ${VELKOR_MSVC_IMPLIB}
+    DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+endif()
+
 install(EXPORT VelkorTargets NAMESPACE Velkor::
   DESTINATION ${VELKOR_CMAKE_DIR} COMPONENT development)
 

@@ -15,6 +15,7 @@ static void open_command(plat_window window)
 {
     free_sample_array(state.display);
     state.display = nullptr;
+    drop_summary();
     open_data_file(window);
     show_plain_copy(window);
 }
@@ -43,6 +44,7 @@ static void transform_command(plat_window window, plat_wparam command)
         break;
     default: break;
     }
+    summarise_display();
     plat_invalidate(window);
 }
 

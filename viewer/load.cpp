@@ -77,14 +77,18 @@ void show_plain_copy(plat_window window)
     }
     free_sample_array(state.display);
     state.display = nullptr;
-    // Back to the first sample at once: a scroll request handled inside the
-    // dialog's loop may have moved past the end of a shorter new file, and
-    // the box of a failed allocation below runs a loop of its own.
+    drop_summary();
+    // Back to the first sample, one a column, at once: a scroll request
+    // handled inside the dialog's loop may have moved past the end of a
+    // shorter new file, and the box of a failed allocation below runs a loop
+    // of its own.
     state.scroll_pos = 0;
+    state.zoom_level = 0;
     state.display = new_sample_array(state.sample_count);
     if (!state.display)
         fatal_error(window, TEXT_CANNOT_ALLOCATE);
     copy_samples(state.display, state.samples, state.sample_count);
+    summarise_panes();
     plat_invalidate(window);
     plat_set_scroll_pos(window, state.scroll_pos);
 }

@@ -186,7 +186,13 @@ enum {
     KEY_END = 0x23,
     KEY_HOME = 0x24,
     KEY_LEFT = 0x25,
-    KEY_RIGHT = 0x27
+    KEY_RIGHT = 0x27,
+    KEY_0 = 0x30,        // 0 on the main keyboard
+    KEY_NUMPAD_0 = 0x60, // and on the keypad
+    KEY_ADD = 0x6B,      // Plus on the keypad
+    KEY_SUBTRACT = 0x6D, // Minus on the keypad
+    KEY_OEM_PLUS = 0xBB, // the main keyboard's Plus key (= and + on a US layout)
+    KEY_OEM_MINUS = 0xBD // and its Minus key
 };
 
 // The wheel messages' wparam: the key state in the low word (Shift among
@@ -195,6 +201,13 @@ enum {
 // the horizontal one.
 constexpr int PLAT_WHEEL_DELTA = 120;
 constexpr unsigned PLAT_MK_SHIFT = 0x0004;
+constexpr unsigned PLAT_MK_CONTROL = 0x0008;
+
+// Whether Ctrl was held when the key message being handled was sent.
+bool plat_control_down(void);
+// A point on the screen (the wheel messages carry the pointer so) in the
+// window's client coordinates.
+void plat_screen_to_client(plat_window window, int *x, int *y);
 
 // The file named by the first argument of the program's command line (the
 // platform's quoting rules; later arguments are ignored), opened for reading

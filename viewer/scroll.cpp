@@ -1,18 +1,22 @@
 // scroll.cpp - scroll position, size changes and the splitter drag.
 //
-// The scroll position is kept within the samples, 0 to sample_count - 1 (0
-// with no samples), whatever the request: `scroll_max` is only as fresh as
-// the last paint, and after a smaller file is opened it still describes the
-// earlier one.
+// The scroll position counts plot columns at the zoom level (plot.h), one a
+// sample at level 0: a line request moves one column, a page request
+// SCROLL_PAGE.  It is kept within the samples, 0 to the plot's last column
+// (0 with no samples), whatever the request: `scroll_max` is only as fresh
+// as the last paint, and after a smaller file is opened it still describes
+// the earlier one.
 #include "scroll.h"
 
 #include "paint.h"
+#include "plot.h"
 #include "state.h"
+#include "zoom.h"
 
 static void keep_scroll_in_samples(void)
 {
-    if (state.scroll_pos > state.sample_count - 1)
-        state.scroll_pos = state.sample_count - 1;
+    if (state.scroll_pos > last_first_column())
+        state.scroll_pos = last_first_column();
     if (state.scroll_pos < 0)
         state.scroll_pos = 0;
 }
@@ -25,8 +29,10 @@ bool over_splitter(int y, int height, float ratio)
 
 void fit_scroll_to_width(plat_window window, int width)
 {
-    if (static_cast<long long>(state.scroll_pos) + width > state.sample_count)
-        state.scroll_pos = state.sample_count - width;
+    fit_zoom_to_width(width);
+    long long columns = plot_columns(state.sample_count, state.zoom_level);
+    if (state.scroll_pos + static_cast<long long>(width) > columns)
+        state.scroll_pos = static_cast<int>(columns - width);
     keep_scroll_in_samples();
     plat_set_scroll_pos(window, state.scroll_pos);
     paint_plots(window);

@@ -5,7 +5,7 @@
 
 #include "platform.h"
 
-// Samples moved by a page request.
+// Plot columns (samples at zoom level 0) moved by a page request.
 constexpr int SCROLL_PAGE = 10;
 // Half-height in pixels of the zone where the pointer grabs the splitter.
 constexpr float SPLITTER_MARGIN = 2.0f;
@@ -13,8 +13,8 @@ constexpr float SPLITTER_MARGIN = 2.0f;
 // True when row y lies strictly within SPLITTER_MARGIN of height * ratio.
 bool over_splitter(int y, int height, float ratio);
 
-// Size change: keeps the view inside the samples at the new client width,
-// then paints at once.
+// Size change: keeps the zoom level within its range and the view inside
+// the samples at the new client width, then paints at once.
 void fit_scroll_to_width(plat_window window, int width);
 // Horizontal scroll request `code` (SCROLL_*), `thumb` the 16-bit thumb
 // position it carries.

@@ -4,6 +4,7 @@
 #define VIEWER_STATE_H
 
 #include "platform.h"
+#include "summary.h"
 
 // Size of the file name buffer handed to the dialog.
 constexpr int FILE_NAME_SIZE = 260;
@@ -20,8 +21,20 @@ struct viewer_state {
     int sample_count = 0;
     float *samples = nullptr;
     float *display = nullptr;
+    // The plot column at the left edge (at zoom level 0, the sample there),
+    // and the plot's columns less the client width as last computed.
     int scroll_pos = 0;
     int scroll_max = 0;
+    // 2^zoom_level samples a pixel column (plot.h); 0 at start and after
+    // every open.
+    int zoom_level = 0;
+    // Ctrl with the wheel turned not yet a whole notch (positive: away from
+    // the user, zooming in).
+    int zoom_rest = 0;
+    // The min/max summaries of both panes (summary.h), the samples' first,
+    // each of summary_spans(sample_count) spans; absent with either array,
+    // and when its memory could not be had.
+    value_span *summary = nullptr;
     float split_ratio = INITIAL_SPLIT_RATIO;
     int client_height = 0;
     int hover_split = 0;
@@ -49,6 +62,15 @@ extern viewer_state state;
 
 // Window creation: remembers the client height.
 void init_client_height(plat_window window);
+// Releases both arrays and the summary; the count stays.
+void release_arrays(void);
+// Drops the panes' summary.
+void drop_summary(void);
+// Summarises both panes afresh, after a file is loaded; when the memory
+// cannot be had the summary stays absent and painting reads the arrays.
+void summarise_panes(void);
+// Summarises the lower pane again after it changed.
+void summarise_display(void);
 // Window destruction: releases the arrays (the count becomes 0), marks the
 // state destroyed and posts the quit message with 0.
 void release_and_quit(void);

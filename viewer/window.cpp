@@ -8,6 +8,7 @@
 #include "scroll.h"
 #include "state.h"
 #include "texts.h"
+#include "zoom.h"
 
 static int low_word(uintptr_t value)
 {
@@ -39,9 +40,20 @@ plat_result main_window_proc(plat_window window, plat_msg_id msg, plat_wparam wp
     case MSG_LBUTTONUP: end_split_drag(); break;
     case MSG_MOUSEWHEEL:
     case MSG_MOUSEHWHEEL:
-        scroll_by_wheel(window, static_cast<int16_t>(high_word(wparam)), msg == MSG_MOUSEHWHEEL);
+        // Ctrl with the vertical wheel zooms; the pointer is in screen
+        // coordinates, signed.
+        if (msg == MSG_MOUSEWHEEL && (low_word(wparam) & PLAT_MK_CONTROL))
+            zoom_by_wheel(window, static_cast<int16_t>(high_word(wparam)),
+                          static_cast<int16_t>(low_word(bits)),
+                          static_cast<int16_t>(high_word(bits)));
+        else
+            scroll_by_wheel(window, static_cast<int16_t>(high_word(wparam)),
+                            msg == MSG_MOUSEHWHEEL);
         break;
-    case MSG_KEYDOWN: scroll_by_key(window, static_cast<int>(wparam)); break;
+    case MSG_KEYDOWN:
+        if (!zoom_by_key(window, static_cast<int>(wparam)))
+            scroll_by_key(window, static_cast<int>(wparam));
+        break;
     case MSG_DROPFILES: take_dropped_file(window, wparam); break;
     default: break;
     }

@@ -38,6 +38,10 @@ int fht_prime(float *data, std::size_t n, simd_kind kind);
 // cfft_max_prime (fht_odd.cpp); status 0 or -1 as fht_any.
 int fht_odd(float *data, std::size_t n, simd_kind kind);
 
+// The smallest primitive root of the odd prime n < 2^31, which fht_prime
+// permutes the samples by.
+std::uint64_t primitive_root(std::uint64_t n);
+
 // The scratch of fht_prime and fht_odd for n, as fht_any_scratch.
 std::uint64_t fht_prime_scratch(std::size_t n);
 std::uint64_t fht_odd_scratch(std::size_t n);

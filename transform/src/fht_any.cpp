@@ -147,11 +147,6 @@ int transform_smooth(float *data, const any_plan *p, simd_kind kind)
     return 0;
 }
 
-// Transform of any complex length len by Bluestein's convolution:
-// F[k] = c[k] sum_j (x[j] c[j]) conj(c[k - j]) with c[j] = exp(-pi i j^2 / len),
-// a circular convolution of length m once conj(c) is laid out for negative
-// offsets at the top of its array.  Both factors go to split order, and
-// their product comes back to natural order.
 // The scratch of the chirp path: the chirp (len), the two factors of the
 // convolution (m each), the split tables for length m, the roots of order m
 // and of order 2 len.  (Where m does not fit in a size_t, the takes of the
@@ -175,6 +170,11 @@ void lay_out_chirp(scratch_arena *a, chirp_layout *l, const any_plan *p)
     l->roots_chirp = arena_take<cpx>(a, root_gen_size(2 * p->len));
 }
 
+// Transform of any complex length len by Bluestein's convolution:
+// F[k] = c[k] sum_j (x[j] c[j]) conj(c[k - j]) with c[j] = exp(-pi i j^2 / len),
+// a circular convolution of length m once conj(c) is laid out for negative
+// offsets at the top of its array.  Both factors go to split order, and
+// their product comes back to natural order.
 int transform_chirp(float *data, const any_plan *p, simd_kind kind)
 {
     scratch_arena a;

@@ -39,29 +39,6 @@ std::uint64_t pow_mod(std::uint64_t b, std::uint64_t e, std::uint64_t n)
     return r;
 }
 
-// The smallest primitive root of the odd prime n (below 2^31).
-std::uint64_t primitive_root(std::uint64_t n)
-{
-    std::uint64_t factors[32];
-    int count = 0;
-    std::uint64_t rest = n - 1;
-    for (std::uint64_t d = 2; d * d <= rest; d++)
-        if (rest % d == 0) {
-            factors[count++] = d;
-            while (rest % d == 0)
-                rest /= d;
-        }
-    if (rest > 1)
-        factors[count++] = rest;
-    for (std::uint64_t g = 2;; g++) {
-        int i = 0;
-        while (i < count && pow_mod(g, (n - 1) / factors[i], n) != 1)
-            i++;
-        if (i == count)
-            return g;
-    }
-}
-
 // powers[e] = g^e mod n for e < count, in four interleaved runs (each
 // starting at its own power) so that the multiplications modulo n do not
 // wait on each other.  The remainder comes from a double-precision quotient
@@ -193,6 +170,28 @@ void lay_out(scratch_arena *a, prime_layout *l, const prime_plan *p)
 }
 
 } // namespace
+
+std::uint64_t primitive_root(std::uint64_t n)
+{
+    std::uint64_t factors[32];
+    int count = 0;
+    std::uint64_t rest = n - 1;
+    for (std::uint64_t d = 2; d * d <= rest; d++)
+        if (rest % d == 0) {
+            factors[count++] = d;
+            while (rest % d == 0)
+                rest /= d;
+        }
+    if (rest > 1)
+        factors[count++] = rest;
+    for (std::uint64_t g = 2;; g++) {
+        int i = 0;
+        while (i < count && pow_mod(g, (n - 1) / factors[i], n) != 1)
+            i++;
+        if (i == count)
+            return g;
+    }
+}
 
 std::uint64_t fht_prime_scratch(std::size_t n)
 {

@@ -124,7 +124,7 @@ const alloc_case cases[] = {
     {"furie_inv, any count", run_furie_inv, 997, 1, true, 11u},
 };
 
-TEST(AllocFailure, EachAllocationFailingInTurn)
+TEST(alloc_failure, each_allocation_failing_in_turn)
 {
     for (const alloc_case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,7 +134,7 @@ TEST(AllocFailure, EachAllocationFailingInTurn)
 
 // With N of 0, 1 and 2 fht and dht need no table, so a failing allocator
 // changes nothing.
-TEST(AllocFailure, EmptyTablesNeedNoAllocation)
+TEST(alloc_failure, empty_tables_need_no_allocation)
 {
     for (int n : {0, 1, 2}) {
         float x[2] = {1, 2};
@@ -175,7 +175,7 @@ const peak_case peaks[] = {
 
 const std::size_t small_tables = 1100000; // bytes allowed besides, below 2^16 samples
 
-TEST(AnyCountScratch, PeakWithinTheStatedBoundAndNoHigherThanBefore)
+TEST(any_count_scratch, peak_within_the_stated_bound_and_no_higher_than_before)
 {
     for (const peak_case &c : peaks) {
         std::vector<float> x = random_samples(c.n, 3u);

@@ -13,7 +13,7 @@
 
 namespace {
 
-TEST(DhtExact, EveryCaseWithEveryKernelKind)
+TEST(dht_exact, every_case_with_every_kernel_kind)
 {
     for (simd_kind kind : kinds_here())
         for (const exact_case &c : dht_exact_cases())
@@ -26,7 +26,7 @@ TEST(DhtExact, EveryCaseWithEveryKernelKind)
 // block length, where bucketed rows skip blocks and the ring of buckets wraps
 // many times.  The sweep runs before the reference (check_against_reference
 // says why).
-TEST(DhtExact, SweepBucketedFromAnyRow)
+TEST(dht_exact, sweep_bucketed_from_any_row)
 {
     const struct {
         int n;
@@ -68,7 +68,7 @@ long first_sincos_difference(const std::vector<float> &angles)
     return -1;
 }
 
-TEST(DhtSinCos, EqualsLibmWhereRoundingIsHardest)
+TEST(dht_sincos, equals_libm_where_rounding_is_hardest)
 {
     if (simd_level() < SIMD_AVX2)
         GTEST_SKIP() << "no AVX2 on this CPU";

@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(Dht, KnownResultsToTheBit)
+TEST(dht, known_results_to_the_bit)
 {
     const std::vector<known_case> cases = {
         {"single element", {7.25f}, {7.25f}},
@@ -24,27 +24,11 @@ TEST(Dht, KnownResultsToTheBit)
     expect_known_results(dht, cases);
 }
 
-TEST(Dht, EmptyArrayIsLeftAlone)
-{
-    float x = 5;
-    EXPECT_EQ(dht(&x, 0), 0);
-    EXPECT_EQ(x, 5.0f);
-}
-
-TEST(Dht, NegativeCountsAreRefused)
-{
-    float x[3] = {1, 2, 3};
-    for (int n : {-1, -3, -2147483647 - 1}) {
-        EXPECT_EQ(dht(x, n), -1) << n;
-        EXPECT_TRUE(same_bits(x, {1, 2, 3})) << n;
-    }
-}
-
 // With x[0] = -f(c * x[1]), c = sin pi_f + cos pi_f, element 1 of N = 2 is
 // the small rest c * x[1] - x[0]: the term must be rounded to double before
 // x[0] is added, which a fused multiply-add would skip.  The samples are
 // chosen so that the fused result differs, proving the check can fail.
-TEST(Dht, TermIsRoundedToDoubleBeforeItIsAdded)
+TEST(dht, term_is_rounded_to_double_before_it_is_added)
 {
     const float pi_f = static_cast<float>(4.0 * std::atan(1.0));
     const double c = std::sin(static_cast<double>(pi_f)) + std::cos(static_cast<double>(pi_f));
@@ -68,7 +52,7 @@ TEST(Dht, TermIsRoundedToDoubleBeforeItIsAdded)
     EXPECT_EQ(checked, 20);
 }
 
-TEST(Dht, AccuracyFallsWithNAsTheAnglesAreFloats)
+TEST(dht, accuracy_falls_with_n_as_the_angles_are_floats)
 {
     struct bound {
         int n;
@@ -86,7 +70,7 @@ TEST(Dht, AccuracyFallsWithNAsTheAnglesAreFloats)
 
 // At N = 1024 the float angles, not the sums, dominate: the deviation is far
 // beyond what fht shows on the same samples.
-TEST(Dht, FloatAnglesShowAtLargeN)
+TEST(dht, float_angles_show_at_large_n)
 {
     const int n = 1024;
     std::vector<float> x = random_samples(n, 77);
@@ -98,7 +82,7 @@ TEST(Dht, FloatAnglesShowAtLargeN)
     EXPECT_LE(relative_deviation(y.data(), want), 3e-7);
 }
 
-TEST(Dht, AgreesWithFhtOnPowersOfTwo)
+TEST(dht, agrees_with_fht_on_powers_of_two)
 {
     for (int n = 1; n <= 256; n *= 2) {
         std::vector<float> x = random_samples(n, 900u + static_cast<std::uint32_t>(n));

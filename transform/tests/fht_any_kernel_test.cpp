@@ -23,7 +23,7 @@ std::vector<float> transformed(std::vector<float> x, simd_kind kind)
 // stride, odd numbers of butterflies and of columns (the vector passes'
 // single-lane tails), and the convolution paths; the larger ones mix the
 // radices at lengths where the long transforms are split.
-TEST(FhtAnyKernels, EveryKindGivesThePortableBits)
+TEST(fht_any_kernels, every_kind_gives_the_portable_bits)
 {
     std::vector<int> counts;
     for (int n = 3; n <= 200; n++)
@@ -45,7 +45,7 @@ TEST(FhtAnyKernels, EveryKindGivesThePortableBits)
     }
 }
 
-TEST(FhtAnyKernels, PortablePassesAreAccurate)
+TEST(fht_any_kernels, portable_passes_are_accurate)
 {
     for (int n : {6, 45, 77, 143, 250, 1000, 1021, 2310}) {
         const std::vector<float> x = random_samples(n, 900u + static_cast<std::uint32_t>(n));

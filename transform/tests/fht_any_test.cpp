@@ -1,7 +1,7 @@
 // fht_any_test.cpp - the fast Hartley transform at counts that are not
-// powers of two: accuracy against independently computed spectra, the round
-// trip, negative counts, and the spectrum and Fourier routines built on fht
-// at such counts.
+// powers of two: accuracy against independently computed spectra, and the
+// spectrum and Fourier routines built on fht at such counts (the round trip:
+// fht_test.cpp; negative counts: below_range_test.cpp).
 #include "test_util.h"
 #include "velkor.h"
 
@@ -20,7 +20,7 @@ bool power_of_two(int n)
 // Every count from 3 to 160 that is not a power of two: each radix and their
 // mixtures, even counts (samples paired) and odd ones, and the chirp
 // convolution for prime factors above 31 (37, 41, ... and their doubles).
-TEST(FhtAny, EveryCountTo160AgainstDirectSum)
+TEST(fht_any, every_count_to_160_against_direct_sum)
 {
     for (int n = 3; n <= 160; n++) {
         if (power_of_two(n))
@@ -32,9 +32,12 @@ TEST(FhtAny, EveryCountTo160AgainstDirectSum)
     }
 }
 
-TEST(FhtAny, NamedCountsAgainstDirectSum)
+// Besides: 1369 = 37^2, the square of a prime above the largest radix, which
+// only the chirp convolution takes (Rader's permutation needs a prime), and
+// 1681 = 41^2, 2209 = 47^2 paired with it as 4418.
+TEST(fht_any, named_counts_against_direct_sum)
 {
-    for (int n : {3, 5, 6, 7, 12, 100, 997, 1000, 1023, 1025})
+    for (int n : {3, 5, 6, 7, 12, 100, 997, 1000, 1023, 1025, 1369, 1681, 4418})
         for (std::uint32_t seed = 1; seed <= 2; seed++) {
             std::vector<float> x = random_samples(n, seed * 131u + static_cast<std::uint32_t>(n));
             const std::vector<long double> want = reference_hartley(x);
@@ -44,7 +47,7 @@ TEST(FhtAny, NamedCountsAgainstDirectSum)
         }
 }
 
-TEST(FhtAny, ImpulsesGiveTheirCasRows)
+TEST(fht_any, impulses_give_their_cas_rows)
 {
     // A unit impulse at position p has the spectrum cas(2 pi k p / N), so a
     // wrong twiddle or a mixed-up output index shows as a large error in
@@ -59,9 +62,9 @@ TEST(FhtAny, ImpulsesGiveTheirCasRows)
 // cache), the primes 65537 (cyclic at n - 1), 100003 and 999983 (zero-padded
 // convolutions), 2 * 65537 (paired chirp), 10^5 and 10^6 (paired, smooth);
 // one test per count, so they can run side by side.
-class FhtAnyLarge : public ::testing::TestWithParam<int> {};
+class fht_any_large : public ::testing::TestWithParam<int> {};
 
-TEST_P(FhtAnyLarge, AgainstFftw)
+TEST_P(fht_any_large, against_fftw)
 {
     const int n = GetParam();
     std::vector<float> x = random_samples(n, 99u + static_cast<std::uint32_t>(n));
@@ -70,40 +73,10 @@ TEST_P(FhtAnyLarge, AgainstFftw)
     EXPECT_LE(relative_deviation(x.data(), want), accuracy);
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, FhtAnyLarge,
+INSTANTIATE_TEST_SUITE_P(counts, fht_any_large,
                          ::testing::Values(59049, 17017, 390625, 65537, 100003, 131074, 100000,
                                            1000000, 999983));
 #endif
-
-// Largest |y[k] - n x[k]| over n, for samples in [-1, 1).
-double round_trip_error(const std::vector<float> &x, const std::vector<float> &y)
-{
-    const double n = static_cast<double>(x.size());
-    double worst = 0;
-    for (std::size_t k = 0; k < x.size(); k++)
-        worst = std::fmax(worst, std::fabs(y[k] - n * x[k]));
-    return worst / n;
-}
-
-TEST(FhtAny, TwiceGivesNTimesTheSamples)
-{
-    for (int n : {3, 6, 1000, 1023, 1025, 65537, 1000000}) {
-        const std::vector<float> x = random_samples(n, 5u * static_cast<std::uint32_t>(n));
-        std::vector<float> y = x;
-        ASSERT_EQ(fht(y.data(), n), 0);
-        ASSERT_EQ(fht(y.data(), n), 0);
-        EXPECT_LE(round_trip_error(x, y), 3e-7) << "N = " << n;
-    }
-}
-
-TEST(FhtAny, NegativeCountsTouchNothing)
-{
-    float x[3] = {1, 2, 3};
-    for (int n : {-3, -1000, -999983}) {
-        EXPECT_EQ(fht(x, n), -1) << n;
-        EXPECT_TRUE(same_bits(x, {1, 2, 3})) << n;
-    }
-}
 
 // The Fourier transform of x from its exact Hartley spectrum h.
 void reference_fourier(const std::vector<long double> &h, std::vector<long double> *re,
@@ -127,7 +100,7 @@ long double largest_magnitude(const std::vector<long double> &v)
     return m;
 }
 
-TEST(FhtAny, SpectraAndFourierRoutinesTakeAnyCount)
+TEST(fht_any, spectra_and_fourier_routines_take_any_count)
 {
     for (int n : {7, 997, 1000}) {
         const std::vector<float> x = random_samples(n, 3u + static_cast<std::uint32_t>(n));

@@ -34,7 +34,7 @@ std::vector<int> powers_of_two(int most)
     return n;
 }
 
-TEST(FhtTables, FastBuilderEqualsLibmForEveryEntryUpTo2To22)
+TEST(fht_tables, fast_builder_equals_libm_for_every_entry_up_to_2_to_22)
 {
     for (simd_kind kind : kinds_here()) {
         for (int n : powers_of_two(22)) {
@@ -53,7 +53,7 @@ TEST(FhtTables, FastBuilderEqualsLibmForEveryEntryUpTo2To22)
 
 // Every smaller power of two uses a subset of these angles (entry k of n is
 // entry k 2^22 / n of 2^22, the same double), so one count covers them all.
-TEST(FhtTables, ExactPathEqualsLibmForEveryEntryOf2To22)
+TEST(fht_tables, exact_path_equals_libm_for_every_entry_of_2_to_22)
 {
     const int n = 1 << 22;
     std::vector<float> want_c(n / 4), want_s(n / 4), c(n / 4), s(n / 4);
@@ -63,7 +63,7 @@ TEST(FhtTables, ExactPathEqualsLibmForEveryEntryOf2To22)
     EXPECT_EQ(first_difference(in_angle_order(s, n), want_s), -1);
 }
 
-TEST(FhtTables, LastEntriesAreTheFloatsNearestToCosAndSinOfHalfPiF)
+TEST(fht_tables, last_entries_are_the_floats_nearest_to_cos_and_sin_of_half_pi_f)
 {
     for (simd_kind kind : kinds_here()) {
         for (int n : {4, 8, 1024, 1 << 20}) {
@@ -75,7 +75,7 @@ TEST(FhtTables, LastEntriesAreTheFloatsNearestToCosAndSinOfHalfPiF)
     }
 }
 
-TEST(FhtExact, EveryCaseWithEveryKernelKind)
+TEST(fht_exact, every_case_with_every_kernel_kind)
 {
     for (simd_kind kind : kinds_here())
         for (const exact_case &c : fht_exact_cases())

@@ -1,5 +1,6 @@
 // fht_test.cpp - the fast Hartley transform: known results to the bit,
-// accuracy against an independently computed spectrum, and the round trip.
+// accuracy against an independently computed spectrum, and the round trip at
+// every kind of count.
 #include "test_util.h"
 #include "velkor.h"
 
@@ -8,7 +9,7 @@
 
 namespace {
 
-TEST(Fht, KnownResultsToTheBit)
+TEST(fht, known_results_to_the_bit)
 {
     const float one_ulp_above_1_5 = from_bits(0x3FC00001); // 1.5000001
     const std::vector<known_case> cases = {
@@ -28,7 +29,7 @@ TEST(Fht, KnownResultsToTheBit)
     expect_known_results(fht, cases);
 }
 
-TEST(Fht, CoincidingButterflyKeepsUnitShiftedImpulseExact)
+TEST(fht, coinciding_butterfly_keeps_unit_shifted_impulse_exact)
 {
     std::vector<float> x = {0, 1, 0, 0, 0, 0, 0, 0};
     ASSERT_EQ(fht(x.data(), 8), 0);
@@ -38,7 +39,7 @@ TEST(Fht, CoincidingButterflyKeepsUnitShiftedImpulseExact)
     EXPECT_EQ(bits(x[4]), bits(-1.0f));
 }
 
-TEST(Fht, EmptyAndSingleElementAreLeftAlone)
+TEST(fht, empty_and_single_element_are_left_alone)
 {
     float x[2] = {from_bits(0x7FC01234), -0.0f};
     EXPECT_EQ(fht(x, 0), 0);
@@ -47,7 +48,7 @@ TEST(Fht, EmptyAndSingleElementAreLeftAlone)
     EXPECT_EQ(bits(x[1]), 0x80000000u);
 }
 
-TEST(Fht, ImpulseAtEveryPositionGivesItsCasRow)
+TEST(fht, impulse_at_every_position_gives_its_cas_row)
 {
     // The Hartley spectrum of a unit impulse at n is cas(2 pi k n / N); every
     // element of the result is within a few units in the last place of it.
@@ -57,7 +58,7 @@ TEST(Fht, ImpulseAtEveryPositionGivesItsCasRow)
 }
 
 // Within 3e-7 of the largest exact magnitude, for every power of two to 1024.
-TEST(Fht, AccurateAgainstLongDoubleDirectSum)
+TEST(fht, accurate_against_long_double_direct_sum)
 {
     for (int n = 2; n <= 1024; n *= 2) {
         for (std::uint32_t seed = 1; seed <= 3; seed++) {
@@ -70,7 +71,7 @@ TEST(Fht, AccurateAgainstLongDoubleDirectSum)
 }
 
 #ifdef VELKOR_HAVE_FFTW
-TEST(Fht, AccurateAgainstFftwUpTo65536)
+TEST(fht, accurate_against_fftw_up_to_65536)
 {
     for (int n = 2; n <= 65536; n *= 2) {
         std::vector<float> x = random_samples(n, 4242u + static_cast<std::uint32_t>(n));
@@ -81,26 +82,29 @@ TEST(Fht, AccurateAgainstFftwUpTo65536)
 }
 #endif
 
-TEST(Fht, TwiceGivesNTimesTheSamples)
+// Two transforms give N times the samples: every power of two to 2^16,
+// within 2e-6 (the float butterflies' error grows with log2 N), and counts of
+// each other path (the odd split, the paired smooth form, Rader's
+// permutation for a prime, the chirp convolution at 1025 = 5^2 41), within
+// 3e-7, their results rounding once.
+TEST(fht, twice_gives_n_times_the_samples)
 {
-    for (int n = 1; n <= 65536; n *= 2) {
-        const std::vector<float> x = random_samples(n, 31u * static_cast<std::uint32_t>(n));
+    struct round_trip {
+        int n;
+        double tolerance; // of max |2nd - N x| / N, the samples in [-1, 1)
+        std::uint32_t seed;
+    };
+    std::vector<round_trip> cases;
+    for (int n = 1; n <= 65536; n *= 2)
+        cases.push_back({n, 2e-6, 31u * static_cast<std::uint32_t>(n)});
+    for (int n : {3, 6, 1000, 1023, 1025, 65537, 1000000})
+        cases.push_back({n, 3e-7, 5u * static_cast<std::uint32_t>(n)});
+    for (const round_trip &c : cases) {
+        const std::vector<float> x = random_samples(c.n, c.seed);
         std::vector<float> y = x;
-        ASSERT_EQ(fht(y.data(), n), 0);
-        ASSERT_EQ(fht(y.data(), n), 0);
-        double worst = 0;
-        for (int k = 0; k < n; k++)
-            worst = std::fmax(worst, std::fabs(y[k] - static_cast<double>(n) * x[k]));
-        EXPECT_LE(worst, 2e-6 * n) << "N = " << n;
-    }
-}
-
-TEST(Fht, NegativeCountsAreRefused)
-{
-    float x[4] = {1, 2, 3, 4};
-    for (int n : {-1, -4, -2147483647 - 1}) {
-        EXPECT_EQ(fht(x, n), -1) << n;
-        EXPECT_TRUE(same_bits(x, {1, 2, 3, 4})) << n;
+        ASSERT_EQ(fht(y.data(), c.n), 0) << "N = " << c.n;
+        ASSERT_EQ(fht(y.data(), c.n), 0) << "N = " << c.n;
+        EXPECT_LE(round_trip_error(x, y), c.tolerance) << "N = " << c.n;
     }
 }
 

@@ -26,7 +26,7 @@ std::vector<float> run_har(const parts &f)
     return h;
 }
 
-TEST(Fourier, WorkedExamples)
+TEST(fourier, worked_examples)
 {
     const std::vector<float> x = {1, 2, 3, 4};
     const std::vector<float> h = {10, -4, -2, 0};
@@ -51,7 +51,7 @@ TEST(Fourier, WorkedExamples)
     EXPECT_TRUE(same_bits(out, {0, 4, 0, -4}));
 }
 
-TEST(Fourier, ElementZeroAndMirrorRules)
+TEST(fourier, element_zero_and_mirror_rules)
 {
     struct furie_case {
         const char *what;
@@ -85,7 +85,7 @@ TEST(Fourier, ElementZeroAndMirrorRules)
     EXPECT_TRUE(same_bits(out, ref));
 }
 
-TEST(Fourier, FurieOutputIsHermitian)
+TEST(fourier, furie_output_is_hermitian)
 {
     for (int n = 1; n <= 70; n++) {
         std::vector<float> h = random_samples(n, 400u + static_cast<std::uint32_t>(n));
@@ -104,7 +104,7 @@ TEST(Fourier, FurieOutputIsHermitian)
     }
 }
 
-TEST(Fourier, FurieHarIsNotDividedByN)
+TEST(fourier, furie_har_is_not_divided_by_n)
 {
     const std::vector<float> x(8, 0.5f);
     parts f{std::vector<float>(8), std::vector<float>(8)};
@@ -113,7 +113,7 @@ TEST(Fourier, FurieHarIsNotDividedByN)
     EXPECT_TRUE(same_bits(f.i, {0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
-TEST(Fourier, HarUndoesFurie)
+TEST(fourier, har_undoes_furie)
 {
     for (int n = 1; n <= 4096; n *= 2) {
         std::vector<float> h = random_samples(n, 70u + static_cast<std::uint32_t>(n));
@@ -128,7 +128,7 @@ TEST(Fourier, HarUndoesFurie)
     }
 }
 
-TEST(Fourier, FurieInvOfFurieHarGivesNTimesTheSamples)
+TEST(fourier, furie_inv_of_furie_har_gives_n_times_the_samples)
 {
     for (int n = 1; n <= 65536; n *= 4) {
         const std::vector<float> x = random_samples(n, 90u + static_cast<std::uint32_t>(n));
@@ -143,7 +143,7 @@ TEST(Fourier, FurieInvOfFurieHarGivesNTimesTheSamples)
     }
 }
 
-TEST(Fourier, OverlappingArrays)
+TEST(fourier, overlapping_arrays)
 {
     const int n = 64;
     const std::vector<float> x = random_samples(n, 11);
@@ -171,20 +171,6 @@ TEST(Fourier, OverlappingArrays)
         EXPECT_TRUE(same_bits(out, inv)) << (over_r ? "furie_inv over R" : "furie_inv over I");
     }
     EXPECT_TRUE(same_bits(x, random_samples(n, 11)));
-}
-
-TEST(Fourier, CountsBelowOneTouchNothing)
-{
-    float a[2] = {1, 2}, b[2] = {3, 4}, c[2] = {5, 6};
-    for (int n : {0, -1, -2147483647 - 1}) {
-        furie(a, b, c, n);
-        har(a, b, c, n);
-        EXPECT_EQ(furie_har(a, b, c, n), 0);
-        EXPECT_EQ(furie_inv(a, b, c, n), 0);
-        EXPECT_TRUE(same_bits(a, {1, 2})) << n;
-        EXPECT_TRUE(same_bits(b, {3, 4})) << n;
-        EXPECT_TRUE(same_bits(c, {5, 6})) << n;
-    }
 }
 
 } // namespace

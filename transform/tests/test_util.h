@@ -99,6 +99,17 @@ inline double relative_deviation(const float *got, const std::vector<long double
     return static_cast<double>(scale > 0 ? worst / scale : worst);
 }
 
+// Largest |y[k] - n x[k]| over n: for y two transforms of x, the round
+// trip's error relative to samples in [-1, 1).
+inline double round_trip_error(const std::vector<float> &x, const std::vector<float> &y)
+{
+    const double n = static_cast<double>(x.size());
+    double worst = 0;
+    for (std::size_t k = 0; k < x.size(); k++)
+        worst = std::fmax(worst, std::fabs(y[k] - n * x[k]));
+    return worst / n;
+}
+
 inline std::string describe(float f)
 {
     char buf[64];

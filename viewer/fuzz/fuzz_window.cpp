@@ -7,7 +7,9 @@
 // (0 and 65535 included), scroll requests with codes 0 to 15 and any thumb,
 // pointer movements and button presses and releases at any row, paints,
 // wheel turns of any 16-bit rotation (vertical or horizontal, any key state,
-// Shift among it), key presses of the handled keys and of any other code,
+// Shift and Ctrl among it: Ctrl with the vertical wheel zooms, about a
+// pointer anywhere on the screen), key presses of the handled keys, of the
+// zoom keys and of any other code, with Ctrl held or not,
 // files of any content (or missing) dropped on the window or, as the first
 // operation, named on the command line, other messages, messages delivered
 // from the dialog's and the boxes' modal loops (the window's close and
@@ -16,9 +18,13 @@
 // from inside a modal loop, or when the input runs out.
 //
 // After every message, nested ones included: the arrays are present as the
-// state table allows, each with exactly sample_count elements; scroll_pos
-// lies inside the samples; the splitter flags are 0 or 1.  Every paint that
-// draws starts from a sample that exists (checked as each paint ends).  After an
+// state table allows, each with exactly sample_count elements, and the
+// summary only with both, holding its spans; scroll_pos lies inside the
+// plot's columns and the zoom level inside its range for the client width;
+// the splitter flags are 0 or 1.  Every paint draws, step for step, the
+// plot at one sample a column as it has always been drawn at level 0, and
+// at the other levels the plot read from the arrays alone, without the
+// summary (checked as each paint ends).  After an
 // open the lower pane is a copy of the samples from the first sample on; a
 // transform leaves the samples and the view alone and puts the library's
 // result in the lower pane (with the library's memory refused: the plain
@@ -26,7 +32,9 @@
 // change nothing.  A given file loads as from the dialog or is refused with
 // a box that leaves the samples, the lower pane and the view alone.  A wheel
 // turn or a key moves the view only, by its direction and at most a page a
-// notch, and with no file shown changes nothing; after every operation the
+// notch, a zoom request changes the level only by its direction, a level a
+// notch, and the view with it as the anchoring rule says, and with no file
+// shown they change nothing; after every operation the
 // scroll box sits at the view's position.  Every drop is opened or released
 // exactly once, and none that arrived inside a modal loop is opened.  A
 // fatal end comes only from a refused allocation or a vanished file, with
@@ -49,14 +57,15 @@
 #include "alloc_watch.h"
 #include "fuzz_check.h"
 #include "reference_reader.h"
-#include "sample_array.h"
 #include "scroll.h"
 #include "stand_in.h"
 #include "commands.h"
 #include "state.h"
 #include "texts.h"
 #include "velkor.h"
+#include "plot.h"
 #include "window.h"
+#include "zoom.h"
 
 namespace {
 
@@ -86,7 +95,11 @@ enum given_source {
 // what became of each can be told apart.
 constexpr plat_wparam MODAL_DROP = 0x10000;
 
-const int HANDLED_KEYS[] = {KEY_LEFT, KEY_RIGHT, KEY_PAGE_UP, KEY_PAGE_DOWN, KEY_HOME, KEY_END};
+const int HANDLED_KEYS[] = {KEY_LEFT,      KEY_RIGHT,    KEY_PAGE_UP,  KEY_PAGE_DOWN,
+                            KEY_HOME,      KEY_END,      KEY_OEM_PLUS, KEY_ADD,
+                            KEY_OEM_MINUS, KEY_SUBTRACT, KEY_0,        KEY_NUMPAD_0};
+// The first six of them scroll, the others zoom with Ctrl.
+constexpr int SCROLL_KEYS = 6;
 
 enum op {
     OP_OPEN,
@@ -166,8 +179,17 @@ void check_state(bool in_modal)
         FUZZ_CHECK(n == 0, "%d samples counted with none present", n);
     if (state.samples && !state.display)
         FUZZ_CHECK(in_modal, "samples present and display absent outside the open command");
-    FUZZ_CHECK(state.scroll_pos >= 0 && state.scroll_pos <= (n > 0 ? n - 1 : 0),
-               "scroll_pos %d outside %d samples", state.scroll_pos, n);
+    long long columns = plot_columns(n, state.zoom_level);
+    FUZZ_CHECK(state.scroll_pos >= 0 && state.scroll_pos <= (columns > 0 ? columns - 1 : 0),
+               "scroll_pos %d outside %lld columns of %d samples", state.scroll_pos, columns, n);
+    FUZZ_CHECK(state.zoom_level >= lowest_zoom_level(n) &&
+                   state.zoom_level <= highest_zoom_level(n, fake.client_width),
+               "zoom level %d for %d samples in %d columns", state.zoom_level, n,
+               fake.client_width);
+    FUZZ_CHECK(!state.summary || (state.samples && state.display && n > 0 &&
+                                  __sanitizer_get_allocated_size(state.summary) >=
+                                      2 * summary_spans(n) * sizeof(value_span)),
+               "a summary of %d samples", n);
     FUZZ_CHECK((state.hover_split == 0 || state.hover_split == 1) &&
                    (state.dragging == 0 || state.dragging == 1),
                "splitter flags %d %d", state.hover_split, state.dragging);
@@ -181,26 +203,62 @@ void after_message(bool in_modal)
         check_state(in_modal);
 }
 
-// A paint draws the splitter line (2 steps), then per pane its zero line (2)
-// and its polyline from column 0 to the last sample or to the first column
-// at or past the right edge (1 + min(n - p - 1, width) steps).  Only the
-// splitter line is drawn when there is no sample to start from, which with
-// both arrays present must mean no samples at all.
+// The steps drawn and not yet checked; a paint nested in another one draws
+// all of its steps before the outer one draws any.
+std::vector<draw_step> drawn;
+
+void take_step(bool line_to, int x, int y)
+{
+    drawn.push_back({line_to ? DRAW_LINE_TO : DRAW_MOVE_TO, x, y});
+}
+
+void add_step(void *context, draw_step step)
+{
+    static_cast<std::vector<draw_step> *>(context)->push_back(step);
+}
+
+bool same_steps(const draw_step *a, const std::vector<draw_step> &b)
+{
+    for (std::size_t i = 0; i < b.size(); i++)
+        if (a[i].kind != b[i].kind || a[i].x != b[i].x || a[i].y != b[i].y)
+            return false;
+    return true;
+}
+
+// A paint draws nothing with an array absent and only the splitter line
+// with no samples.  Otherwise, at level 0, the steps of the plot at one
+// sample a column as they have always been (plot_geometry_until: a
+// polyline from column 0 to the last sample or to the first column at or
+// past the right edge); at the other levels the steps read from the arrays
+// alone, without the summary.
 void check_paint(int steps)
 {
+    FUZZ_CHECK(static_cast<std::size_t>(steps) <= drawn.size(), "%d steps counted, %zu drawn",
+               steps, drawn.size());
+    const draw_step *these = drawn.data() + (drawn.size() - static_cast<std::size_t>(steps));
     bool present = state.samples && state.display;
-    int n = state.sample_count, p = state.scroll_pos;
+    int n = state.sample_count, p = state.scroll_pos, width = fake.client_width;
     if (!present) {
         FUZZ_CHECK(steps == 0, "a paint drew %d steps with an array absent", steps);
     } else if (n < 1) {
         FUZZ_CHECK(steps == 2, "a paint of no samples drew %d steps", steps);
     } else {
-        FUZZ_CHECK(p >= 0 && p < n, "a paint drew from scroll_pos %d of %d samples", p, n);
-        long long columns = std::min<long long>(n - p - 1, fake.client_width);
-        FUZZ_CHECK(steps == 2 + 2 * (3 + columns),
-                   "a paint %d wide drew %d steps for %d samples from %d", fake.client_width, steps,
-                   n, p);
+        long long columns = plot_columns(n, state.zoom_level);
+        FUZZ_CHECK(p >= 0 && p < columns, "a paint drew from scroll_pos %d of %lld columns", p,
+                   columns);
+        std::vector<draw_step> want;
+        if (state.zoom_level == 0)
+            plot_geometry_until(width, width, state.client_height, state.split_ratio, p, n,
+                                state.samples, state.display, add_step, &want);
+        else
+            plot_geometry_zoomed(width, width, state.client_height, state.split_ratio,
+                                 state.zoom_level, p, n, {state.samples, nullptr},
+                                 {state.display, nullptr}, add_step, &want);
+        FUZZ_CHECK(want.size() == static_cast<std::size_t>(steps) && same_steps(these, want),
+                   "a paint %d x %d at level %d from %d drew %d steps, not the %zu of the plot",
+                   width, state.client_height, state.zoom_level, p, steps, want.size());
     }
+    drawn.resize(drawn.size() - static_cast<std::size_t>(steps));
 }
 
 // Widths and heights: the ends of the 16-bit range as often as any value.
@@ -358,7 +416,9 @@ bool same_view(const viewer_state &a, const viewer_state &b)
            std::memcmp(&a.split_ratio, &b.split_ratio, sizeof a.split_ratio) == 0 &&
            a.client_height == b.client_height && a.hover_split == b.hover_split &&
            a.dragging == b.dragging && a.drag_start_y == b.drag_start_y && a.drag_y == b.drag_y &&
-           a.wheel_rest == b.wheel_rest && std::strcmp(a.file_name, b.file_name) == 0;
+           a.wheel_rest == b.wheel_rest && a.zoom_level == b.zoom_level &&
+           a.zoom_rest == b.zoom_rest && a.summary == b.summary &&
+           std::strcmp(a.file_name, b.file_name) == 0;
 }
 
 void changes_nothing(plat_msg_id msg, plat_wparam wparam, plat_lparam lparam)
@@ -391,17 +451,24 @@ void other_message(FuzzedDataProvider &in)
 
 // What a modal loop delivers: repaints, size changes, pointer movements,
 // scroll requests, the window's end, by a close from outside or by the
-// destruction itself, and files dropped meanwhile.
+// destruction itself, files dropped meanwhile, and a notch of Ctrl with the
+// wheel either way.
 window_message modal_message(FuzzedDataProvider &in)
 {
-    switch (in.ConsumeIntegralInRange(0, 6)) {
+    switch (in.ConsumeIntegralInRange(0, 7)) {
     case 0: return {MSG_PAINT, 0, 0};
     case 1: return {MSG_SIZE, 0, words(fake.client_width, fake.client_height)};
     case 2: return {MSG_MOUSEMOVE, 0, words(0, in.ConsumeIntegral<std::uint16_t>())};
     case 3: return {MSG_HSCROLL, in.ConsumeIntegralInRange(0u, 15u), 0};
     case 4: return {MSG_CLOSE, 0, 0};
     case 5: return {MSG_DESTROY, 0, 0};
-    default: return {MSG_DROPFILES, MODAL_DROP | run.next_drop++, 0};
+    case 6: return {MSG_DROPFILES, MODAL_DROP | run.next_drop++, 0};
+    default: {
+        int delta = in.ConsumeBool() ? PLAT_WHEEL_DELTA : -PLAT_WHEEL_DELTA;
+        return {MSG_MOUSEWHEEL,
+                static_cast<plat_wparam>(words(PLAT_MK_CONTROL, static_cast<unsigned>(delta))),
+                words(in.ConsumeIntegral<std::uint16_t>(), 0)};
+    }
     }
 }
 
@@ -501,27 +568,37 @@ void given_file(FuzzedDataProvider &in, bool dropped)
     FUZZ_CHECK(state.scroll_pos == 0, "scroll_pos %d after a given file", state.scroll_pos);
 }
 
-// A wheel turn or a key moves the view and nothing else; with no file shown
-// it changes nothing at all, not even by a repaint or the scroll box.
-// Returns the state from before.
-viewer_state view_step(plat_msg_id msg, plat_wparam wparam, bool *moved_only)
+// A wheel turn or a key moves the view and nothing else, a zoom request the
+// view and the level; with no file shown they change nothing at all, not
+// even by a repaint or the scroll box.  Returns the state from before.
+viewer_state view_step(plat_msg_id msg, plat_wparam wparam, plat_lparam lparam, bool zooms,
+                       bool *shown)
 {
     viewer_state before = state;
     int invalidates = fake.invalidates, bar_pos = fake.bar_pos;
     run.snapshot.assign(state.display,
                         state.display ? state.display + state.sample_count : nullptr);
-    deliver_to_window(msg, wparam, 0);
+    deliver_to_window(msg, wparam, lparam);
     viewer_state moved = before;
-    *moved_only = file_shown(before);
-    if (*moved_only) {
+    *shown = file_shown(before);
+    if (*shown) {
         moved.scroll_pos = state.scroll_pos;
-        if (msg != MSG_KEYDOWN)
+        if (zooms) {
+            // The new range may show or hide the bar, and the paint of the
+            // size change that follows sets the client height.
+            moved.zoom_level = state.zoom_level;
+            moved.scroll_max = state.scroll_max;
+            moved.client_height = state.client_height;
+            if (msg != MSG_KEYDOWN)
+                moved.zoom_rest = state.zoom_rest;
+        } else if (msg != MSG_KEYDOWN) {
             moved.wheel_rest = state.wheel_rest;
+        }
     }
     FUZZ_CHECK(same_view(moved, state), "message 0x%x (0x%llx) changed %s", msg,
                static_cast<unsigned long long>(wparam),
-               *moved_only ? "more than the view" : "the state with no file shown");
-    FUZZ_CHECK(*moved_only || (fake.invalidates == invalidates && fake.bar_pos == bar_pos),
+               *shown ? "more than the view" : "the state with no file shown");
+    FUZZ_CHECK(*shown || (fake.invalidates == invalidates && fake.bar_pos == bar_pos),
                "message 0x%x with no file shown repainted or set the scroll box", msg);
     FUZZ_CHECK(!state.display ||
                    same_floats(state.display, run.snapshot.data(), state.sample_count),
@@ -529,10 +606,53 @@ viewer_state view_step(plat_msg_id msg, plat_wparam wparam, bool *moved_only)
     return before;
 }
 
+// Where `steps` zoom steps (negative: in) about client column x take the
+// view from `before`: a level a step, held within the level's range, and
+// the view's column by the anchoring rule.
+void expected_zoom(const viewer_state &before, int steps, int x, int *level, int *first)
+{
+    int n = before.sample_count, width = fake.client_width;
+    int lowest = lowest_zoom_level(n), highest = highest_zoom_level(n, width);
+    x = std::max(0, std::min(x, width - 1));
+    *level = before.zoom_level;
+    *first = before.scroll_pos;
+    for (int i = 0; i < std::abs(steps); i++) {
+        int to = std::max(lowest, std::min(highest, *level + (steps > 0 ? 1 : -1)));
+        if (to == *level)
+            break;
+        *first = zoomed_first(*first, x, *level, to, n, width);
+        *level = to;
+    }
+}
+
+void check_zoom(const viewer_state &before, int level, int first, const char *what)
+{
+    FUZZ_CHECK(state.zoom_level == level && state.scroll_pos == first,
+               "%s from level %d at %d: level %d at %d, not level %d at %d", what,
+               before.zoom_level, before.scroll_pos, state.zoom_level, state.scroll_pos, level,
+               first);
+    FUZZ_CHECK(state.zoom_level == before.zoom_level || fake.bar_pos == state.scroll_pos,
+               "%s left the scroll box at %d", what, fake.bar_pos);
+}
+
+// Ctrl with the wheel: a level a whole notch, what is left of a notch
+// carried over in the same direction, about the pointer.
+void zoom_wheel(const viewer_state &before, int delta, int screen_x)
+{
+    int rest = before.zoom_rest;
+    if ((delta > 0 && rest < 0) || (delta < 0 && rest > 0))
+        rest = 0;
+    int steps = -(rest + delta) / PLAT_WHEEL_DELTA;
+    int level, first;
+    expected_zoom(before, steps, screen_x - fake.client_left, &level, &first);
+    check_zoom(before, level, first, "Ctrl with the wheel");
+}
+
 // One notch a page request, in the wheel's direction; what is left of a
 // notch carries over, so a turn of d moves at most ceil(|d| / notch) pages.
 // The direction is checked from a position the bar's range still covers (a
-// range as old as the last paint may not).
+// range as old as the last paint may not).  With Ctrl the vertical wheel
+// zooms instead.
 void wheel(FuzzedDataProvider &in)
 {
     bool horizontal = in.ConsumeBool();
@@ -540,9 +660,14 @@ void wheel(FuzzedDataProvider &in)
     int delta = in.ConsumeIntegral<std::int16_t>();
     plat_wparam wparam = static_cast<plat_wparam>(
         words(keys, static_cast<unsigned>(delta), in.ConsumeIntegral<std::uint32_t>()));
+    int screen_x = in.ConsumeIntegral<std::int16_t>();
+    bool zooms = !horizontal && (keys & PLAT_MK_CONTROL);
     bool shown;
-    viewer_state before = view_step(horizontal ? MSG_MOUSEHWHEEL : MSG_MOUSEWHEEL, wparam, &shown);
-    if (!shown || before.scroll_pos > before.scroll_max)
+    viewer_state before = view_step(horizontal ? MSG_MOUSEHWHEEL : MSG_MOUSEWHEEL, wparam,
+                                    words(static_cast<unsigned>(screen_x), 0), zooms, &shown);
+    if (shown && zooms)
+        zoom_wheel(before, delta, screen_x);
+    if (!shown || zooms || before.scroll_pos > before.scroll_max)
         return;
     int towards_end = horizontal ? delta : -delta, moved = state.scroll_pos - before.scroll_pos;
     long long notches = (std::abs(towards_end) + PLAT_WHEEL_DELTA - 1) / PLAT_WHEEL_DELTA;
@@ -554,24 +679,40 @@ void wheel(FuzzedDataProvider &in)
                towards_end, moved);
 }
 
-// Left and Page Up step back by a line and a page, Home goes to the start;
-// Right, Page Down and End never go back from a position in the bar's
-// range, and End goes to its last position.  Other keys change nothing.
+// With Ctrl, Plus zooms in a level, Minus out a level, about the left edge,
+// and 0 goes back to level 0.  Left and Page Up step back by a line and a
+// page, Home goes to the start; Right, Page Down and End never go back from
+// a position in the bar's range, and End goes to its last position, Ctrl or
+// not.  Other keys change nothing.
 void key(FuzzedDataProvider &in)
 {
+    const int *handled_end = std::end(HANDLED_KEYS);
     int code = in.ConsumeBool() ? HANDLED_KEYS[in.ConsumeIntegralInRange<std::size_t>(
                                       0, sizeof HANDLED_KEYS / sizeof HANDLED_KEYS[0] - 1)]
                                 : static_cast<int>(in.ConsumeIntegral<std::uint32_t>());
-    bool handled =
-        std::find(std::begin(HANDLED_KEYS), std::end(HANDLED_KEYS), code) != std::end(HANDLED_KEYS);
+    fake.control_down = in.ConsumeBool();
+    const int *found = std::find(std::begin(HANDLED_KEYS), handled_end, code);
+    bool scrolls = found < HANDLED_KEYS + SCROLL_KEYS;
+    bool zooms = found != handled_end && !scrolls && fake.control_down;
     bool shown;
-    viewer_state before = view_step(MSG_KEYDOWN, static_cast<plat_wparam>(code), &shown);
+    viewer_state before = view_step(MSG_KEYDOWN, static_cast<plat_wparam>(code), 0, zooms, &shown);
+    fake.control_down = false;
     int p = before.scroll_pos, now = state.scroll_pos;
-    if (!shown || !handled) {
+    if (shown && zooms) {
+        int level, first;
+        int steps = code == KEY_0 || code == KEY_NUMPAD_0     ? -before.zoom_level
+                    : code == KEY_OEM_PLUS || code == KEY_ADD ? -1
+                                                              : 1;
+        expected_zoom(before, steps, 0, &level, &first);
+        check_zoom(before, level, first, "a zoom key");
+        return;
+    }
+    if (!shown || !scrolls) {
         FUZZ_CHECK(now == p, "key 0x%x moved the view from %d to %d", code, p, now);
         return;
     }
-    int last = std::max(0, std::min(before.scroll_max, before.sample_count - 1));
+    long long columns = plot_columns(before.sample_count, before.zoom_level);
+    int last = static_cast<int>(std::max(0LL, std::min<long long>(before.scroll_max, columns - 1)));
     switch (code) {
     case KEY_LEFT: FUZZ_CHECK(now == std::max(p - 1, 0), "Left from %d to %d", p, now); break;
     case KEY_PAGE_UP:
@@ -702,6 +843,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     resize_fake(300, 200);
     fake.after_message = after_message;
     fake.paint_ended = check_paint;
+    fake.step_drawn = take_step;
+    drawn.clear();
     run.dialog_loop.clear();
     run.op = -1;
     run.opening_missing = false;
@@ -727,13 +870,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         check_fatal();
         check_drops();
         // The process would end here; its arrays go with it.
-        free_sample_array(state.samples);
-        free_sample_array(state.display);
-        state.samples = state.display = nullptr;
+        release_arrays();
     }
     fake.exit_point = nullptr;
     fake.after_message = nullptr;
     fake.paint_ended = nullptr;
+    fake.step_drawn = nullptr;
     int held = alloc_watch_state().held;
     alloc_watch_stop();
     FUZZ_CHECK(held == 0, "%d blocks left allocated", held);

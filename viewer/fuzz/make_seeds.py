@@ -50,8 +50,10 @@ HUGE = "huge"
 # Sources of a given file, and the keys the harness picks from, in order.
 RAW, GENERATED, MISSING = range(3)
 LEFT, RIGHT, PAGE_UP, PAGE_DOWN, HOME, END = 0x25, 0x27, 0x21, 0x22, 0x24, 0x23
-HANDLED_KEYS = [LEFT, RIGHT, PAGE_UP, PAGE_DOWN, HOME, END]
-NOTCH, SHIFT = 120, 0x0004
+PLUS, ADD, MINUS, SUBTRACT, ZERO, NUMPAD_ZERO = 0xBB, 0x6B, 0xBD, 0x6D, 0x30, 0x60
+HANDLED_KEYS = [LEFT, RIGHT, PAGE_UP, PAGE_DOWN, HOME, END,
+                PLUS, ADD, MINUS, SUBTRACT, ZERO, NUMPAD_ZERO]
+NOTCH, SHIFT, CONTROL = 120, 0x0004, 0x0008
 
 
 class Sequence:
@@ -94,17 +96,19 @@ class Sequence:
             self.generated(values, count)
         return self
 
-    def wheel(self, delta, horizontal=False, keys=0):
+    def wheel(self, delta, horizontal=False, keys=0, x=0):
+        """x: the pointer's screen column (the client area starts at 0)."""
         self.op(WHEEL).i.boolean(horizontal).integral(16, False, keys)
-        self.i.integral(16, True, delta).integral(32, False, 0)
+        self.i.integral(16, True, delta).integral(32, False, 0).integral(16, True, x)
         return self
 
-    def key(self, code):
+    def key(self, code, ctrl=False):
         self.op(KEY)
         if code in HANDLED_KEYS:
             self.i.boolean(True).int_range(0, len(HANDLED_KEYS) - 1, HANDLED_KEYS.index(code))
         else:
             self.i.boolean(False).integral(32, False, code)
+        self.i.boolean(ctrl)
         return self
 
     def command(self, c):
@@ -141,16 +145,18 @@ class Sequence:
 
     def modal(self, in_dialog, kinds):
         """kinds: 'paint', 'size', ('mouse', y), ('scroll', code), 'close',
-        'destroy', 'drop'."""
+        'destroy', 'drop', ('zoom', in, x): a notch of Ctrl with the wheel."""
         self.op(MODAL_MESSAGES).i.boolean(in_dialog).int_range(0, 4, len(kinds))
         plain = {"paint": 0, "size": 1, "close": 4, "destroy": 5, "drop": 6}
         for k in kinds:
             if k in plain:
-                self.i.int_range(0, 6, plain[k])
+                self.i.int_range(0, 7, plain[k])
             elif k[0] == "mouse":
-                self.i.int_range(0, 6, 2).integral(16, False, k[1])
+                self.i.int_range(0, 7, 2).integral(16, False, k[1])
+            elif k[0] == "zoom":
+                self.i.int_range(0, 7, 7).boolean(k[1]).integral(16, False, k[2])
             else:
-                self.i.int_range(0, 6, 3).int_range(0, 15, k[1])
+                self.i.int_range(0, 7, 3).int_range(0, 15, k[1])
         return self
 
     def data(self):
@@ -255,6 +261,33 @@ def window_seeds():
     q = Sequence().wheel(-NOTCH).wheel(NOTCH, horizontal=True).key(END).key(RIGHT).op(CANCEL)
     q.wheel(-5 * NOTCH).key(PAGE_DOWN).key(END).open_text(b"0\n").wheel(NOTCH).key(END)
     s["wheel-and-keys-with-no-file"] = q
+
+    # Zooming with Ctrl and the wheel about pointers inside and outside the
+    # client area, out to the whole file and in to sixteen columns a sample,
+    # with the keys of both keyboards, scrolling and resizing between.
+    q = Sequence().open_values(ramp(2500)).size(100, 200).op(PAINT)
+    q.wheel(-NOTCH, keys=CONTROL, x=50).op(PAINT).wheel(-3 * NOTCH, keys=CONTROL, x=99)
+    q.wheel(-NOTCH // 2, keys=CONTROL, x=-5).wheel(-NOTCH // 2, keys=CONTROL, x=500).op(PAINT)
+    q.wheel(-32768, keys=CONTROL | SHIFT).op(PAINT).key(END).key(LEFT).scroll(3).op(PAINT)
+    q.size(30, 200).wheel(-NOTCH, keys=CONTROL).op(PAINT).size(300, 200).op(PAINT)
+    q.key(ZERO, ctrl=True).op(PAINT).key(PLUS, ctrl=True).key(ADD, ctrl=True).op(PAINT)
+    q.wheel(32767, keys=CONTROL, x=40).op(PAINT).key(END).scroll(5, 0, full=1 << 30).op(PAINT)
+    q.key(MINUS, ctrl=True).key(SUBTRACT, ctrl=True).key(PLUS).key(NUMPAD_ZERO, ctrl=True)
+    q.key(RIGHT, ctrl=True).op(PAINT).size(0, 200).op(PAINT).wheel(-NOTCH, keys=CONTROL)
+    q.command(POWER).op(PAINT).open_values(ramp(64)).op(PAINT).key(MINUS, ctrl=True).op(PAINT)
+    s["zoom-wheel-and-keys"] = q
+    # Ctrl with the wheel from inside the dialog (no lower pane: nothing) and
+    # inside the box of a refused dropped file.
+    q = Sequence().open_values(ramp(3000)).size(50, 200).op(PAINT)
+    q.modal(True, [("zoom", False, 10), "paint"]).op(CANCEL)
+    q.modal(False, [("zoom", False, 40), ("zoom", False, 0), "paint", ("zoom", True, 25)])
+    q.given(DROP, RAW, text=b"3\n1\nx\n").op(PAINT)
+    s["zoom-inside-modal-loops"] = q
+    # Zooming with no file, an empty one and a single sample.
+    q = Sequence().wheel(-NOTCH, keys=CONTROL).key(MINUS, ctrl=True).open_text(b"0\n")
+    q.wheel(-NOTCH, keys=CONTROL).key(PLUS, ctrl=True).op(PAINT).open_text(b"1\nnan\n")
+    q.wheel(4 * NOTCH, keys=CONTROL).op(PAINT).key(MINUS, ctrl=True).op(PAINT).key(END)
+    s["zoom-with-few-samples"] = q
 
     q = Sequence().given(DROP, GENERATED, values=ramp(30)).op(PAINT).scroll(3)
     q.given(DROP, RAW, text=b"3\n1\nx\n").given(DROP, MISSING).op(PAINT)

@@ -16,7 +16,6 @@
 
 #include "fatal.h"
 #include "alloc_watch.h"
-#include "sample_array.h"
 #include "stand_in.h"
 #include "commands.h"
 #include "state.h"
@@ -33,18 +32,10 @@ const std::string TWELVE_TEXT = "12\n1\n-2\n3.5\n0\n0.25\n7\n-1\n2\n0.5\n-3\n4\n
 
 void fresh_window()
 {
-    free_sample_array(state.samples);
-    free_sample_array(state.display);
+    release_arrays();
     state = viewer_state();
     state.main_window = MAIN_WINDOW;
     reset_fake(main_window_proc);
-}
-
-void release_arrays()
-{
-    free_sample_array(state.samples);
-    free_sample_array(state.display);
-    state.samples = state.display = nullptr;
 }
 
 void open_file(const std::string &text)
@@ -114,6 +105,74 @@ TEST(open_command, refused_display_ends_with_its_box)
         }
         EXPECT_EQ(display_failures, 1);
     }
+}
+
+// Twenty thousand samples, and the steps of a paint of them zoomed out to
+// 64 samples a column (Ctrl+Minus six times) in a client area 300 wide.
+const int MANY = 20000;
+
+std::string many_text()
+{
+    std::string text = std::to_string(MANY) + "\n";
+    for (int i = 0; i < MANY; i++)
+        text += std::to_string((i * 7919) % 211 - 105) + "\n";
+    return text;
+}
+
+std::vector<std::string> zoomed_out_steps()
+{
+    fake.control_down = true;
+    for (int i = 0; i < 6; i++)
+        deliver_to_window(MSG_KEYDOWN, KEY_OEM_MINUS, 0);
+    fake.control_down = false;
+    EXPECT_EQ(state.zoom_level, 6);
+    fake.log.clear();
+    deliver_to_window(MSG_PAINT, 0, 0);
+    std::vector<std::string> steps;
+    for (const std::string &line : fake.log)
+        if (line.rfind("move_to", 0) == 0 || line.rfind("line_to", 0) == 0)
+            steps.push_back(line);
+    return steps;
+}
+
+// The panes' summary is a help, not a need: of the allocations of an open,
+// each refused in turn, exactly one leaves the file loaded with no summary,
+// with no box, and a zoomed-out paint then reads its columns from the
+// arrays, drawing what it draws with the summary.
+TEST(open_command, refused_summary_still_loads_and_paints_the_same)
+{
+    // Made here: nothing that a return to the exit point skips may need a
+    // destructor.
+    const std::string text = many_text();
+    fresh_window();
+    open_file(text);
+    ASSERT_NE(state.summary, nullptr);
+    const std::vector<std::string> with_summary = zoomed_out_steps();
+    ASSERT_EQ(with_summary.size(), 6u + 2 * 300 * 2); // 300 columns a pane
+    release_arrays();
+
+    int without = 0;
+    for (int k = 1; k <= 8; k++) {
+        SCOPED_TRACE(k);
+        fresh_window();
+        alloc_watch_start();
+        alloc_watch_fail_at(k);
+        std::jmp_buf exit_point;
+        fake.exit_point = &exit_point;
+        if (setjmp(exit_point) == 0) {
+            open_file(text);
+            alloc_watch_stop();
+            if (state.display && !state.summary && state.sample_count == MANY) {
+                without++;
+                EXPECT_TRUE(fake.boxes.empty());
+                EXPECT_EQ(zoomed_out_steps(), with_summary);
+            }
+        }
+        alloc_watch_stop();
+        fake.exit_point = nullptr;
+        release_arrays();
+    }
+    EXPECT_EQ(without, 1);
 }
 
 struct refused_transform {

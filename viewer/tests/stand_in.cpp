@@ -290,12 +290,16 @@ void plat_move_to(plat_dc dc, int x, int y)
 {
     count_step(dc);
     note("move_to " + num(x) + " " + num(y));
+    if (fake.step_drawn)
+        fake.step_drawn(false, x, y);
 }
 
 void plat_line_to(plat_dc dc, int x, int y)
 {
     count_step(dc);
     note("line_to " + num(x) + " " + num(y));
+    if (fake.step_drawn)
+        fake.step_drawn(true, x, y);
 }
 
 void plat_set_class_cursor(plat_window, plat_cursor cursor)
@@ -524,4 +528,17 @@ void plat_release_drop(plat_wparam drop)
 {
     note("release_drop " + hex(drop));
     give_up_drop(drop, "released");
+}
+
+// --- the zoom's modifier and pointer -----------------------------------------------
+
+bool plat_control_down(void)
+{
+    return fake.control_down;
+}
+
+void plat_screen_to_client(plat_window, int *x, int *y)
+{
+    *x -= fake.client_left;
+    *y -= fake.client_top;
 }

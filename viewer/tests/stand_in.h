@@ -133,6 +133,13 @@ struct fake_platform {
     std::vector<seen_drop> drops;
     // Where the viewer last put the scroll box, whether or not recording.
     int bar_pos = 0;
+
+    // Whether Ctrl is held for the key messages, and where the client
+    // area's top left corner lies on the screen.
+    bool control_down = false;
+    int client_left = 0, client_top = 0;
+    // Called with every drawing step, whether or not recording.
+    void (*step_drawn)(bool line_to, int x, int y) = nullptr;
 };
 
 extern fake_platform fake;

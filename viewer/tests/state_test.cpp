@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "sample_array.h"
 #include "support.h"
 #include "velkor.h"
 #include "window.h"
@@ -270,8 +269,7 @@ TEST_F(state_test, close_inside_the_open_command_ends_with_0)
             EXPECT_NE(line->rfind("scroll_pos", 0), 0u);
             EXPECT_NE(*line, "message_box");
         }
-        free_sample_array(state.samples);
-        free_sample_array(state.display);
+        release_arrays();
         state = viewer_state();
     }
 }

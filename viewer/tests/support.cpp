@@ -5,7 +5,6 @@
 #include <fstream>
 #include <random>
 
-#include "sample_array.h"
 #include "commands.h"
 #include "state.h"
 #include "window.h"
@@ -24,8 +23,7 @@ void reset_recording(plat_window_proc proc)
 void viewer_test::SetUp()
 {
     reset_recording(main_window_proc);
-    free_sample_array(state.samples);
-    free_sample_array(state.display);
+    release_arrays();
     state = viewer_state();
     state.main_window = MAIN_WINDOW;
     state.cursor_resize = plat_load_cursor(PLAT_CURSOR_SIZENS);
@@ -39,8 +37,7 @@ void viewer_test::SetUp()
 
 void viewer_test::TearDown()
 {
-    free_sample_array(state.samples);
-    free_sample_array(state.display);
+    release_arrays();
     state = viewer_state();
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);

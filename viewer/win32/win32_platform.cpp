@@ -16,6 +16,7 @@
 #include <string.h>
 
 #include "platform.h"
+#include "resources.h"
 #include "win32_text.h"
 
 // Each paint cycle keeps the platform's record inside the viewer's one.
@@ -175,9 +176,12 @@ plat_cursor plat_load_cursor(plat_cursor_kind kind)
     return LoadCursorA(NULL, kind == PLAT_CURSOR_SIZENS ? IDC_SIZENS : IDC_ARROW);
 }
 
+// The program's own icon, from its resources; the system derives the small
+// one of the caption from the same resource.  A program without it gets a
+// null icon, and with it the system's default one.
 plat_icon plat_app_icon(void)
 {
-    return LoadIconA(NULL, IDI_APPLICATION);
+    return LoadIconA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(VIEWER_ICON));
 }
 
 plat_brush plat_white_brush(void)
@@ -337,4 +341,20 @@ FILE *plat_open_dropped_file(plat_wparam drop)
 void plat_release_drop(plat_wparam drop)
 {
     DragFinish(reinterpret_cast<HDROP>(drop));
+}
+
+// --- the zoom's modifier and pointer -----------------------------------------------
+
+bool plat_control_down(void)
+{
+    // The key state as of the message being handled, not of the keyboard now.
+    return GetKeyState(VK_CONTROL) < 0;
+}
+
+void plat_screen_to_client(plat_window window, int *x, int *y)
+{
+    POINT p = {*x, *y};
+    ScreenToClient(hwnd(window), &p);
+    *x = p.x;
+    *y = p.y;
 }

@@ -142,6 +142,9 @@ other_wait() { poll "${3:-$WAIT_LIMIT}" "a window titled '$1' besides $2" other_
 wininfo() { wine "$WININFO" 2>/dev/null | tr -d '\r'; }
 client_rect() { wininfo | awk '/^client/{print $2, $3, $4, $5}'; }   # X Y W H on the screen
 window_style() { wininfo | awk '/^style/{print $2}'; }
+WS_HSCROLL=$((0x00100000))
+bar_shown() { (( $(window_style) & WS_HSCROLL )); }   # the viewer's scroll bar shows
+bar_hidden() { ! bar_shown; }
 # popup_rect: L T R B of the visible popup menu, if one is open.
 popup_rect() { wininfo | awk '/^window .* class="#32768"/{for(i=1;i<=NF;i++)if($i=="rect")print $(i+1), $(i+2), $(i+3), $(i+4); exit}'; }
 

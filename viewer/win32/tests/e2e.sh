@@ -3,8 +3,9 @@
 #   e2e.sh BIN HELPERS WORK [TEST...]
 # BIN holds viewer.exe, Velkor.dll and the Windows test helpers (wininfo,
 # lockhold, menuref, postclose); HELPERS the native ones: plot_rows, which computes a
-# picture's rows with the viewer's own geometry, xcursor, which reads the
-# cursor, and xdrop, which drops a file on a window; WORK is a scratch
+# picture's rows with the viewer's own geometry, plot_check, which compares
+# a whole picture with it, xcursor, which reads the cursor, and xdrop, which
+# drops a file on a window; WORK is a scratch
 # folder.  Needs DISPLAY and WINEPREFIX (an initialised prefix, ideally with
 # its server kept running).
 # Each test runs in a process of its own, bounded by TEST_LIMIT seconds,
@@ -16,7 +17,7 @@ ALL_TESTS=(start_and_menus known_picture transforms_and_cancel scroll_bar_visibi
   thumb_beyond_16_bits splitter_drag splitter_cursor exit_command close_box close_during_dialog unopenable_file
   negative_count imports_and_missing_dll
   command_line_file command_line_names command_line_missing wheel_and_keys
-  drop_file drop_during_dialog hostile_files)
+  drop_file drop_during_dialog hostile_files zoom_wheel_and_keys zoom_thumb_beyond_16_bits)
 TEST_LIMIT=${TEST_LIMIT:-900}
 
 if [ "${1:-}" != --one ]; then
@@ -50,7 +51,7 @@ if [ "${1:-}" != --one ]; then
 fi
 
 # --- one test, in its own process ----------------------------------------------
-TEST=$2 BIN=$3 PLOT_ROWS=$4/plot_rows XCURSOR=$4/xcursor XDROP=$4/xdrop WORK=$5
+TEST=$2 BIN=$3 PLOT_ROWS=$4/plot_rows PLOT_CHECK=$4/plot_check XCURSOR=$4/xcursor XDROP=$4/xdrop WORK=$5
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=e2e-lib.sh
 source "$here/e2e-lib.sh"
@@ -63,9 +64,7 @@ trap 'exit 1' TERM INT
 fail() { echo "FAIL: $*"; exit 1; }
 note() { echo "  $*"; }
 
-WS_HSCROLL=$((0x00100000))
 WS_OVERLAPPEDWINDOW=$((0x00CF0000))
-bar_shown() { (( $(window_style) & WS_HSCROLL )); }
 
 # launch_viewer [ARG...]: starts viewer.exe (with those arguments) and waits
 # for its window, MAIN.
@@ -326,6 +325,25 @@ test_scroll_bar_visibility() {
   close_viewer
 }
 
+# drag_thumb_to_end: presses on the thumb, at the left end of the shown bar,
+# and drags it to the right end of the trough, short of the arrow (a pointer
+# that leaves the bar's area while dragging sends the thumb back to where it
+# started); the pointer is left over the upper pane.  No pauses between the
+# steps: the X server delivers the pointer's events in order and wine
+# handles them in that order, however late.
+drag_thumb_to_end() {
+  poll "$WAIT_LIMIT" "the scroll bar" bar_shown || fail "no scroll bar to drag"
+  refresh_client
+  local bar_y=$((CY + CH + 8)) x
+  xq mousemove $((CX + CW / 2)) $((CY + CH / 2))
+  xq mousemove $((CX + 25)) $bar_y
+  xq mousedown 1
+  for ((x = CX + 65; x < CX + CW - 18; x += 40)); do xq mousemove "$x" $bar_y; done
+  xq mousemove $((CX + CW - 18)) $bar_y
+  xq mouseup 1
+  xq mousemove $((CX + CW / 2)) $((CY + 5))
+}
+
 # Dragging the thumb to the end of more than 65536 positions shows the last
 # samples, not those of the position cut to 16 bits.
 test_thumb_beyond_16_bits() {
@@ -337,19 +355,7 @@ test_thumb_beyond_16_bits() {
   poll "$WAIT_LIMIT" "the scroll bar" bar_shown || fail "no scroll bar for $n samples"
   refresh_client
   expect_shown_rows "$WORK/start.png" "$(rows_of "$f" "$CW" "$CH")" "thumb at position 0"
-  # Press on the thumb (at the left end) and drag it to the right end of the
-  # trough, short of the arrow: a pointer that leaves the bar's area while
-  # dragging sends the thumb back to where it started.  No pauses between the
-  # steps: the X server delivers the pointer's events in order and wine
-  # handles them in that order, however late.
-  local bar_y=$((CY + CH + 8)) x
-  xq mousemove $((CX + CW / 2)) $((CY + CH / 2))
-  xq mousemove $((CX + 25)) $bar_y
-  xq mousedown 1
-  for ((x = CX + 65; x < CX + CW - 18; x += 40)); do xq mousemove "$x" $bar_y; done
-  xq mousemove $((CX + CW - 18)) $bar_y
-  xq mouseup 1
-  xq mousemove $((CX + CW / 2)) $((CY + 5))
+  drag_thumb_to_end
   local last=$((n - w)) cut=$(((n - w) % 65536))
   local want wrong
   want=$(rows_of "$f" "$CW" "$CH" 0 "$CW" "$last")
@@ -559,6 +565,9 @@ test_imports_and_missing_dll() {
 source "$here/e2e-given.sh"
 # shellcheck source=e2e-reader.sh
 source "$here/e2e-reader.sh"
+# The zoom.
+# shellcheck source=e2e-zoom.sh
+source "$here/e2e-zoom.sh"
 
 declare -F "test_$TEST" >/dev/null || fail "no test named $TEST"
 "test_$TEST"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "plot.h"
-#include "reference_reader.h"
+#include "plot_file.h"
 
 namespace {
 
@@ -47,26 +47,10 @@ int main(int argc, char **argv)
         return 2;
     }
     // The samples as the one reference reading of a data file gives them.
-    FILE *f = fopen(argv[1], "rb");
-    std::vector<unsigned char> bytes;
-    if (f) {
-        unsigned char buf[65536];
-        size_t got;
-        while ((got = fread(buf, 1, sizeof buf, f)) > 0)
-            bytes.insert(bytes.end(), buf, buf + got);
-        fclose(f);
-    }
-    const reference_file file = reference_read(bytes.data(), bytes.size());
-    if (!f || !file.has_count || file.count < 1) {
-        fprintf(stderr, "plot_rows: cannot read %s\n", argv[1]);
+    std::vector<float> samples;
+    if (!read_plot_file("plot_rows", argv[1], &samples))
         return 1;
-    }
-    if (!file.complete) {
-        fprintf(stderr, "plot_rows: %s ends early\n", argv[1]);
-        return 1;
-    }
-    const std::vector<float> &samples = file.samples;
-    const int n = file.count;
+    const int n = static_cast<int>(samples.size());
 
     raster r;
     r.width = atoi(argv[2]);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # session.sh - one short session with the viewer on a headless X server, for
-# the run command:  session.sh BIN FILE TRANSFORM SHOT.png
+# the run command:  session.sh BIN FILE TRANSFORM SHOT.png [fit]
 # Starts BIN/viewer.exe with FILE (a path on this machine) on its command
 # line, chooses TRANSFORM (hartley, power or phase) from the Transform menu,
+# with "fit" zooms out (Ctrl+Minus) until the whole file fits the window,
 # writes a screenshot of the window to SHOT.png and closes the viewer.
 # When the viewer answers the file with one of its message boxes, the
 # screenshot shows the box over the window, the box's caption is printed and
@@ -10,8 +11,9 @@
 # Needs DISPLAY and an initialised WINEPREFIX whose server is not running
 # on another display; it ends the prefix's server when it ends.
 set -euo pipefail
-[ $# = 4 ] || { echo "usage: session.sh BIN FILE TRANSFORM SHOT.png" >&2; exit 2; }
-BIN=$(cd "$1" && pwd) file=$2 transform=$3 out=$4
+[ $# = 4 ] || { [ $# = 5 ] && [ "$5" = fit ]; } ||
+  { echo "usage: session.sh BIN FILE TRANSFORM SHOT.png [fit]" >&2; exit 2; }
+BIN=$(cd "$1" && pwd) file=$2 transform=$3 out=$4 fit=${5:-}
 WORK=$(dirname "$out")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/e2e-lib.sh"
@@ -81,6 +83,20 @@ ready "$main" || die "the viewer's window got no focus"
 xq key alt+a "${downs[@]}" Return
 poll "$WAIT_LIMIT" "the Transform menu to close" no_popup || die "the Transform menu stayed open"
 ready "$main" || die "the viewer's window did not get the focus back after the transform"
+
+# The whole file fits once the scroll bar goes: at most 31 levels out, so
+# 32 presses reach it (presses past it change nothing).  Should the bar stay
+# (a key lost on the way), the presses are made once more, and the output
+# says so.
+if [ -n "$fit" ]; then
+  for round in 1 2; do
+    for ((i = 0; i < 32; i++)); do xq key ctrl+minus; done
+    poll "$WAIT_LIMIT" "the scroll bar to go" bar_hidden && break
+    ((round == 1)) || die "the whole file does not fit the window after 64 presses of Ctrl+Minus"
+    echo "session: the scroll bar stayed after 32 presses of Ctrl+Minus; pressing them again" >&2
+    ready "$main" || die "the viewer's window lost the focus while zooming out"
+  done
+fi
 read -r l t r b < <(window_rect Dat) || true
 [ -n "${b:-}" ] || die "the viewer's window is gone"
 settled_shot "$out" $((r - l)) $((b - t)) "$l" "$t" || die "the viewer's picture did not settle"

@@ -16,6 +16,7 @@
 #include <wchar.h>
 
 #include "platform.h"
+#include "resources.h"
 #include "texts.h"
 #include "win32_dialog.h"
 #include "win32_text.h"
@@ -217,6 +218,71 @@ TEST_F(win32_window, class_cursor_is_set)
     EXPECT_EQ(GetClassLongPtrA(w, GCLP_HCURSOR), reinterpret_cast<LONG_PTR>(sizens));
     plat_set_class_cursor(window, arrow);
     EXPECT_EQ(GetClassLongPtrA(w, GCLP_HCURSOR), reinterpret_cast<LONG_PTR>(arrow));
+}
+
+// The wheel's pointer comes in screen coordinates; the client area's corner
+// is where the platform puts it, away from the screen's corner.
+TEST_F(win32_window, screen_points_in_client_coordinates)
+{
+    HWND w = static_cast<HWND>(window);
+    SetWindowPos(w, NULL, 200, 150, 400, 300, SWP_NOZORDER);
+    POINT corner = {0, 0};
+    ClientToScreen(w, &corner);
+    ASSERT_GT(corner.x, 0);
+    struct {
+        int x, y;
+    } points[] = {{17, 5}, {0, 0}, {-30, -2}, {399, 250}};
+    for (auto p : points) {
+        int x = corner.x + p.x, y = corner.y + p.y;
+        plat_screen_to_client(window, &x, &y);
+        EXPECT_EQ(x, p.x);
+        EXPECT_EQ(y, p.y);
+    }
+}
+
+// Ctrl as the thread's key state has it when a message is handled.
+TEST(win32_keys, control_as_the_key_state_has_it)
+{
+    BYTE keys[256];
+    ASSERT_TRUE(GetKeyboardState(keys));
+    BYTE saved = keys[VK_CONTROL];
+    keys[VK_CONTROL] = 0x80;
+    ASSERT_TRUE(SetKeyboardState(keys));
+    EXPECT_TRUE(plat_control_down());
+    keys[VK_CONTROL] = 0;
+    ASSERT_TRUE(SetKeyboardState(keys));
+    EXPECT_FALSE(plat_control_down());
+    keys[VK_CONTROL] = saved;
+    SetKeyboardState(keys);
+}
+
+// Width of an icon's colour bitmap, 0 when it has none.
+static int icon_width(HICON icon)
+{
+    ICONINFO info;
+    if (!icon || !GetIconInfo(icon, &info))
+        return 0;
+    BITMAP bm = {};
+    GetObjectA(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
+    if (info.hbmColor)
+        DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return bm.bmWidth;
+}
+
+// The class icon is the program's own (this test program links the
+// viewer's icon), not the system's default, and the caption's small icon
+// comes from the same resource at its own size.
+TEST_F(win32_window, class_icon_is_the_programs_own)
+{
+    HWND w = static_cast<HWND>(window);
+    HICON own = LoadIconA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(VIEWER_ICON));
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, LoadIconA(NULL, IDI_APPLICATION));
+    EXPECT_EQ(GetClassLongPtrA(w, GCLP_HICON), reinterpret_cast<LONG_PTR>(own));
+    EXPECT_EQ(icon_width(own), GetSystemMetrics(SM_CXICON));
+    HICON small_icon = reinterpret_cast<HICON>(GetClassLongPtrA(w, GCLP_HICONSM));
+    EXPECT_EQ(icon_width(small_icon), GetSystemMetrics(SM_CXSMICON));
 }
 
 TEST(win32_directory, current_directory_or_empty_when_it_does_not_fit)
