@@ -33,7 +33,12 @@ version=${version%-win64}
 
 # --- helpers ------------------------------------------------------------------
 
-wine_quiet() { wine "$@" 2>/dev/null | tr -d '\r'; }
+wine_quiet() { wine_plain "$@"; }
+# fileinfo WHAT FILE: the resource reader, which prints on every run that
+# finds what it was asked for, through e2e-lib.sh's run_heard (run once more
+# if wine ended it unheard).  reg, the installers and the uninstaller print
+# nothing when they succeed, so they are not run again.
+fileinfo() { run_heard wine_plain "$FILEINFO" "$@"; }
 # wine_ended: waits until every program of the prefix and its server have
 # ended, so that the registry is on disk.
 wine_ended() { timeout "$WAIT_LIMIT" wineserver -w || fail "wine did not end within $WAIT_LIMIT s"; }
@@ -141,7 +146,7 @@ check_installed() {
   done <"$work/got.files"
 
   [ -f "$shortcut" ] || fail "no Start menu shortcut"
-  expect_fields "$(wine_quiet "$FILEINFO" link "$(winepath -w "$shortcut" 2>/dev/null)")" \
+  expect_fields "$(fileinfo link "$(winepath -w "$shortcut" 2>/dev/null)")" \
     "Target=$instdir_w\\bin\\viewer.exe" "Arguments=" "WorkingDirectory=$instdir_w\\examples" \
     "Icon=$instdir_w\\bin\\viewer.exe" "IconIndex=0"
 
@@ -168,20 +173,20 @@ EOF
   IFS=. read -r major minor patch <<<"$version"
   for f in bin/viewer.exe bin/Velkor.dll; do
     local out
-    out=$(wine_quiet "$FILEINFO" version "$instdir_w\\${f//\//\\}") || fail "$f has no version resource"
+    out=$(fileinfo version "$instdir_w\\${f//\//\\}") || fail "$f has no version resource"
     expect_fields "$out" "FixedFileVersion=$major.$minor.$patch.0" "FixedProductVersion=$major.$minor.$patch.0" \
       "FileVersion=$version" "ProductVersion=$version" "ProductName=Velkor" "CompanyName=Velkor developers" \
       "$copyright" "OriginalFilename=${f#bin/}" "Translation=040904b0"
     grep -q '^FileDescription=Velkor .' <<<"$out" || fail "$f has no description"
   done
-  expect_fields "$(wine_quiet "$FILEINFO" version "$instdir_w\\bin\\viewer.exe")" "FileType=application"
-  expect_fields "$(wine_quiet "$FILEINFO" version "$instdir_w\\bin\\Velkor.dll")" "FileType=dll"
-  expect_fields "$(wine_quiet "$FILEINFO" icons "$instdir_w\\bin\\viewer.exe")" "IconGroupId=1" \
+  expect_fields "$(fileinfo version "$instdir_w\\bin\\viewer.exe")" "FileType=application"
+  expect_fields "$(fileinfo version "$instdir_w\\bin\\Velkor.dll")" "FileType=dll"
+  expect_fields "$(fileinfo icons "$instdir_w\\bin\\viewer.exe")" "IconGroupId=1" \
     "Icon=16x16 32 bits" "Icon=32x32 32 bits" "Icon=48x48 32 bits" "Icon=256x256 32 bits"
-  [ "$(wine_quiet "$FILEINFO" icons "$instdir_w\\bin\\viewer.exe" | grep -c '^Icon=')" = 4 ] ||
+  [ "$(fileinfo icons "$instdir_w\\bin\\viewer.exe" | grep -c '^Icon=')" = 4 ] ||
     fail "viewer.exe's icon has other sizes than 16, 32, 48 and 256"
   local manifest
-  manifest=$(wine_quiet "$FILEINFO" manifest "$instdir_w\\bin\\viewer.exe") || fail "viewer.exe has no manifest"
+  manifest=$(fileinfo manifest "$instdir_w\\bin\\viewer.exe") || fail "viewer.exe has no manifest"
   local part
   for part in 'level="asInvoker"' 'uiAccess="false"' '>PerMonitorV2, PerMonitor<' '>true/pm<' \
     '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}' '{35138b9a-5d96-4fbd-8e2d-a2440225f93a}'; do
@@ -203,9 +208,9 @@ uninstall() {
 
 # The installer itself carries the version and the program's icon.
 installer_w=$(winepath -w "$installer" 2>/dev/null)
-expect_fields "$(wine_quiet "$FILEINFO" version "$installer_w")" "ProductName=Velkor" \
+expect_fields "$(fileinfo version "$installer_w")" "ProductName=Velkor" \
   "ProductVersion=$version" "FileDescription=Velkor $version installer" "CompanyName=Velkor developers"
-expect_fields "$(wine_quiet "$FILEINFO" icons "$installer_w")" \
+expect_fields "$(fileinfo icons "$installer_w")" \
   "Icon=16x16 32 bits" "Icon=32x32 32 bits" "Icon=48x48 32 bits" "Icon=256x256 32 bits"
 
 echo "== install, plain"

@@ -139,7 +139,27 @@ other_window() {
 }
 other_wait() { poll "${3:-$WAIT_LIMIT}" "a window titled '$1' besides $2" other_window "$1" "$2"; }
 
-wininfo() { wine "$WININFO" 2>/dev/null | tr -d '\r'; }
+# run_heard COMMAND...: COMMAND, a program under wine that prints on every
+# run, with its output.  On a loaded machine wine has been seen, rarely, to
+# end a program at once, before it ran: a failure with nothing printed.
+# Such a run is made once more, and the log says so.
+run_heard() {
+  local out status=0
+  out=$("$@") || status=$?
+  if ((status != 0)) && [ -z "$out" ]; then
+    echo "  ${*:1:2} ended with status $status having printed nothing; running it once more" >&2
+    status=0
+    out=$("$@") || status=$?
+  fi
+  [ -z "$out" ] || printf '%s\n' "$out"
+  return "$status"
+}
+wine_plain() { wine "$@" 2>/dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+# wininfo [CLASS]: the window lister's report (it ends with the caption
+# colour); winepath: wine's, through run_heard.
+# shellcheck disable=SC2120  # CLASS is optional
+wininfo() { run_heard wine_plain "$WININFO" "$@"; }
+winepath() { run_heard command winepath "$@"; }
 client_rect() { wininfo | awk '/^client/{print $2, $3, $4, $5}'; }   # X Y W H on the screen
 window_style() { wininfo | awk '/^style/{print $2}'; }
 WS_HSCROLL=$((0x00100000))
@@ -164,23 +184,31 @@ differing_pixels() { /usr/bin/compare -metric AE "$1" "$2" null: 2>&1 || true; }
 same_picture() { [ "$(differing_pixels "$1" "$2")" = 0 ]; }
 
 # settled_shot FILE W H X Y [CHECK ARG...]: that part of the screen in FILE,
-# once two shots in a row agree (a paint may lag behind the command that
-# asked for it) and, with CHECK, once CHECK ARG... FILE holds too, for a
-# picture the window may still be about to paint.  Fails after WAIT_LIMIT,
-# leaving the last shot in FILE for the caller's own check to judge.
+# once it has stayed the same in every shot over SETTLE_MS milliseconds (a
+# paint may lag behind the command that asked for it: two equal shots a
+# moment apart could both come before it) and, with CHECK, once CHECK ARG...
+# FILE holds too, for a picture whose content is known.  Fails after
+# WAIT_LIMIT, leaving the last shot in FILE for the caller's own check to
+# judge.
+SETTLE_MS=${SETTLE_MS:-1000}
+now_ms() { local t=${EPOCHREALTIME/[.,]/}; echo $((t / 1000)); }
 settled_shot() {
-  local out=$1 prev="$1.prev.png" area=("$2" "$3" "$4" "$5")
+  local out=$1 prev="$1.prev.png" area=("$2" "$3" "$4" "$5") since
   shift 5
   shot "$prev" "${area[@]}"
+  since=$(now_ms)
   # shellcheck disable=SC2317  # called through poll
   agree() {
-    sleep 0.15    # the interval over which a settled picture stays the same
+    sleep 0.15
     shot "$out" "${area[@]}"
-    same_picture "$out" "$prev" && { [ $# = 0 ] || "$@" "$out"; } && return 0
-    cp "$out" "$prev"
-    false
+    if ! same_picture "$out" "$prev"; then
+      cp "$out" "$prev"
+      since=$(now_ms)
+      return 1
+    fi
+    (($(now_ms) - since >= SETTLE_MS)) && { [ $# = 0 ] || "$@" "$out"; }
   }
-  poll "$WAIT_LIMIT" "a settled picture${1:+ that passes '$*'}" agree "$@"
+  poll "$WAIT_LIMIT" "a picture unchanged for $SETTLE_MS ms${1:+ that passes '$*'}" agree "$@"
   local status=$?
   rm -f "$prev"
   return $status

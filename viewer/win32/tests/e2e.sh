@@ -117,12 +117,8 @@ transform() {
   ready "$MAIN" || fail "the main window did not get the focus back"
 }
 
-# client_shot FILE: the client area, once two shots in a row agree (a paint
-# may lag behind the command).
-client_shot() { settled_shot "$1" "$CW" "$CH" "$CX" "$CY" || fail "the picture did not settle"; }
-
 # shown_until FILE CHECK [ARG...]: the client area in FILE, once it has
-# settled and CHECK ARG... FILE holds (settled_shot).
+# settled and CHECK ARG... FILE holds (settled_shot); the caller judges FILE.
 shown_until() { local file=$1; shift; settled_shot "$file" "$CW" "$CH" "$CX" "$CY" "$@"; }
 rows_are() { [ "$(dark_rows "$2")" = "$1" ]; }      # rows_are WANT PNG
 # file_shown PNG: the picture is of a file: the splitter line is drawn at half
@@ -190,17 +186,24 @@ rows_of() { "$PLOT_ROWS" "$@" | tr '\n' ' ' | sed 's/ $//'; }
 test_start_and_menus() {
   # shellcheck disable=SC2317  # called through poll
   popup_up() { r=$(popup_rect); [ -n "$r" ]; }
-  menu_shots() {   # menu_shots PREFIX CLASS: the menu bar and both open menus
-    read -r CX CY CW CH < <(wine "$WININFO" "$2" 2>/dev/null | tr -d '\r' | awk '/^client/{print $2, $3, $4, $5}')
-    settled_shot "$WORK/$1-bar.png" 150 18 "$CX" "$((CY - 19))" || fail "$1: the menu bar did not settle"
-    local key name r l t rr b
+  # menu_shots PREFIX CLASS [LIKE]: the menu bar and both open menus; with
+  # LIKE, each shot is waited for until it equals LIKE's (the reference's
+  # menus are known once the viewer's are taken), and judged afterwards.
+  menu_shots() {
+    read -r CX CY CW CH < <(wininfo "$2" | awk '/^client/{print $2, $3, $4, $5}')
+    local like=() key name r l t rr b
+    [ -z "${3:-}" ] || like=(same_as "$WORK/$3-bar.png")
+    settled_shot "$WORK/$1-bar.png" 150 18 "$CX" "$((CY - 19))" "${like[@]}" ||
+      [ -n "${3:-}" ] || fail "$1: the menu bar did not settle"
     for key in f a; do
       if [ $key = f ]; then name='file'; else name='transform'; fi
       xq key "alt+$key"
       poll "$WAIT_LIMIT" "a popup menu" popup_up || fail "$1: Alt+${key^^} opened no menu"
       read -r l t rr b <<<"$r"
       note "$1: Alt+${key^^} opened a menu of $((rr - l))x$((b - t)) at $l,$t"
-      settled_shot "$WORK/$1-$name.png" "$((rr - l))" "$((b - t))" "$l" "$t" || fail "$1: the menu did not settle"
+      [ -z "${3:-}" ] || like=(same_as "$WORK/$3-$name.png")
+      settled_shot "$WORK/$1-$name.png" "$((rr - l))" "$((b - t))" "$l" "$t" "${like[@]}" ||
+        [ -n "${3:-}" ] || fail "$1: the menu did not settle"
       xq key Escape Escape
       poll "$WAIT_LIMIT" "the menu to close" no_popup || fail "$1: Escape did not close the menu"
     done
@@ -219,7 +222,7 @@ test_start_and_menus() {
   local ref
   ref=$(win_wait '^MenuRef$') || fail "the reference window did not appear"
   ready "$ref" || fail "the reference window never got the focus"
-  menu_shots ref MenuRef
+  menu_shots ref MenuRef viewer
   xq key alt+F4
   app_wait_for || fail "the reference window did not close"
   APP_PID=
@@ -272,7 +275,7 @@ test_transforms_and_cancel() {
     transform $k
     shown_until "$WORK/${names[k]}.png" unlike "$before"
     transform $k
-    client_shot "$WORK/${names[k]}-again.png"
+    shown_until "$WORK/${names[k]}-again.png" same_as "$WORK/${names[k]}.png"
     before="$WORK/${names[k]}-again.png"
     pane "$WORK/${names[k]}.png" "$WORK/${names[k]}-upper.png" upper
     pane "$WORK/${names[k]}.png" "$WORK/${names[k]}-lower.png" lower
@@ -416,7 +419,7 @@ test_splitter_cursor() {
     APP_OUT=/dev/null app_start "$BIN/menuref.exe" "$kind"
     ref=$(win_wait '^MenuRef$') || fail "the reference window did not appear"
     ready "$ref" || fail "the reference window never got the focus"
-    read -r rx ry rw rh < <(wine "$WININFO" MenuRef 2>/dev/null | tr -d '\r' | awk '/^client/{print $2, $3, $4, $5}')
+    read -r rx ry rw rh < <(wininfo MenuRef | awk '/^client/{print $2, $3, $4, $5}')
     poll "$WAIT_LIMIT" "a cursor over the $kind reference window other than [$root ${refs[*]}]" \
       cursor_none_of $((rx + rw / 2)) $((ry + rh / 2)) "$root" "${refs[@]}" ||
       fail "over the $kind reference window the cursor stays $CURSOR"
@@ -460,22 +463,11 @@ test_close_box() {
   expect_exit 0 "the close box"
 }
 
-# post_close: the close message posted by another program, postclose.  Once
-# in some fifty runs on a loaded machine it failed and printed nothing,
-# neither that it had posted the close nor why not; a run that says nothing
-# is tried once more, and the log says so.
+# post_close: the close message posted by another program, postclose.
 post_close() {
-  local try status
-  for try in 1 2; do
-    status=0
-    wine "$BIN/postclose.exe" >"$WORK/postclose.out" 2>&1 || status=$?
-    if [ -s "$WORK/postclose.out" ]; then
-      ((status == 0)) || fail "postclose ended with status $status: $(cat "$WORK/postclose.out")"
-      return 0
-    fi
-    echo "  postclose ended with status $status and printed nothing (start $try of 2)" >&2
-  done
-  fail "postclose printed nothing twice"
+  # shellcheck disable=SC2317  # called through run_heard
+  postclose_said() { wine "$BIN/postclose.exe" 2>&1 | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+  run_heard postclose_said >"$WORK/postclose.out" || fail "postclose ended with status $?: $(cat "$WORK/postclose.out")"
 }
 
 # A close posted by another program while the open dialog is up destroys
