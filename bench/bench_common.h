@@ -1,5 +1,6 @@
 // bench_common.h - what the benchmark programs share: their pseudo-random
-// samples, the timed in-place transform of a fresh copy of them, and the run
+// samples, the timed in-place transform of a fresh copy of them (the copy a
+// plain loop between page-aligned arrays), and the run
 // of the registered benchmarks through a given reporter.
 #ifndef VELKOR_BENCH_COMMON_H
 #define VELKOR_BENCH_COMMON_H
@@ -7,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -24,17 +26,54 @@ inline std::vector<float> samples(int n)
     return x;
 }
 
+// n floats at the start of a page of their own, released by free: arrays
+// that lie alike in their pages, so that a copy between them is not slowed
+// by their relative offset (glibc's memcpy is, several times over, when the
+// destination lies a little past the source's offset within a page).
+struct page_floats {
+    float *p;
+    explicit page_floats(int n)
+        : p(static_cast<float *>(std::aligned_alloc(
+              PAGE_BYTES,
+              (sizeof(float) * static_cast<std::size_t>(n > 0 ? n : 1) + PAGE_BYTES - 1) /
+                  PAGE_BYTES * PAGE_BYTES)))
+    {}
+    ~page_floats()
+    {
+        std::free(p);
+    }
+    page_floats(const page_floats &) = delete;
+    page_floats &operator=(const page_floats &) = delete;
+    static constexpr std::size_t PAGE_BYTES = 4096;
+};
+
+// y = x, n floats, by a plain loop the compiler vectorises (kept from
+// becoming a memcpy call).
+#if defined(__clang__)
+#define VELKOR_PLAIN_LOOP __attribute__((noinline, no_builtin("memcpy")))
+#else
+#define VELKOR_PLAIN_LOOP                                                                          \
+    __attribute__((noinline, optimize("O3", "no-tree-loop-distribute-patterns")))
+#endif
+VELKOR_PLAIN_LOOP inline void copy_samples(float *__restrict y, const float *__restrict x, int n)
+{
+    for (int k = 0; k < n; k++)
+        y[k] = x[k];
+}
+
 // Each call transforms the same samples: the copy of them into the
-// transformed array is part of the time.
+// transformed array (copy_samples between page-aligned arrays) is part of
+// the time.
 template <int (*transform)(float *, int)>
 void bm_in_place(benchmark::State &state)
 {
     const int n = static_cast<int>(state.range(0));
-    const std::vector<float> x = samples(n);
-    std::vector<float> y(n);
+    const std::vector<float> v = samples(n);
+    page_floats x(n), y(n);
+    copy_samples(x.p, v.data(), n);
     for (auto _ : state) {
-        std::memcpy(y.data(), x.data(), sizeof(float) * x.size());
-        if (transform(y.data(), n) != 0) {
+        copy_samples(y.p, x.p, n);
+        if (transform(y.p, n) != 0) {
             state.SkipWithError("transform failed");
             break;
         }

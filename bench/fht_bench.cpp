@@ -1,12 +1,14 @@
-// fht_bench.cpp - the radix-2 fht against FFTW's single-precision transforms
-// (the DHT as r2r and the real FFT as r2c, both planned beforehand with
-// FFTW_MEASURE and timed for execute alone), and fht and dht against the
-// plain transcriptions kept in the tests; after the run, a table of the
-// ratios from the medians of that same run.
+// fht_bench.cpp - the radix-2 fht, stateless and through a plan, against
+// FFTW's single-precision transforms (the real FFT as r2c and the DHT as
+// r2r, both planned beforehand with FFTW_MEASURE and timed for execute
+// alone), at every power of two from 2^6 to 2^22; fht against the plain
+// transcription kept in the tests, and dht against its own; after the run,
+// tables of the ratios from the medians of that same run.
 //
-// Each fht and dht call starts from the same samples, so the copy of the N
-// samples into the transformed array is part of their times (the "copy" rows
-// give its cost); FFTW runs out of place and needs none.
+// Each fht, plan and dht call starts from the same samples, so the copy of
+// the N samples into the transformed array is part of their times: a plain
+// vector loop between page-aligned arrays (bench_common.h), whose own cost
+// the "copy" rows give.  FFTW runs out of place and needs none.
 #include "bench_common.h"
 #include "median_table.h"
 #include "velkor.h"
@@ -25,7 +27,8 @@
 
 namespace {
 
-const int FHT_COUNTS[] = {1 << 10, 1 << 12, 1 << 16, 1 << 20, 1 << 22};
+const int FHT_FROM_LOG = 6, FHT_TO_LOG = 22;
+const int PLAIN_COUNTS[] = {1 << 10, 1 << 16, 1 << 20};
 const int DHT_COUNTS[] = {256, 1024, 4096};
 
 // dht alone at larger counts, one call per repetition, to see it stay
@@ -42,12 +45,36 @@ bool dht_scale_count_wanted(int n)
 void bm_copy(benchmark::State &state)
 {
     const int n = static_cast<int>(state.range(0));
-    const std::vector<float> x = samples(n);
-    std::vector<float> y(n);
+    const std::vector<float> v = samples(n);
+    page_floats x(n), y(n);
+    copy_samples(x.p, v.data(), n);
     for (auto _ : state) {
-        std::memcpy(y.data(), x.data(), sizeof(float) * x.size());
+        copy_samples(y.p, x.p, n);
         benchmark::ClobberMemory();
     }
+}
+
+// fht_plan_run with the plan made before the timing.
+void bm_plan(benchmark::State &state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<float> v = samples(n);
+    page_floats x(n), y(n);
+    copy_samples(x.p, v.data(), n);
+    fht_plan *plan = fht_plan_new(n);
+    if (!plan) {
+        state.SkipWithError("no plan");
+        return;
+    }
+    for (auto _ : state) {
+        copy_samples(y.p, x.p, n);
+        if (fht_plan_run(y.p, plan) != 0) {
+            state.SkipWithError("run failed");
+            break;
+        }
+        benchmark::ClobberMemory();
+    }
+    fht_plan_free(plan);
 }
 
 // One FFTW plan per count and kind, made with FFTW_MEASURE the first time
@@ -100,21 +127,24 @@ void bm_fftw_r2c(benchmark::State &state)
 
 void register_all()
 {
-    for (int n : FHT_COUNTS) {
+    for (int m = FHT_FROM_LOG; m <= FHT_TO_LOG; m++) {
+        const int n = 1 << m;
         benchmark::RegisterBenchmark("fht", bm_in_place<fht>)
             ->Arg(n)
             ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("fht_plan", bm_plan)->Arg(n)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("fftw_dht", bm_fftw_dht)
             ->Arg(n)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("fftw_r2c", bm_fftw_r2c)
             ->Arg(n)
             ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("copy", bm_copy)->Arg(n)->Unit(benchmark::kMicrosecond);
+    }
+    for (int n : PLAIN_COUNTS)
         benchmark::RegisterBenchmark("plain_fht", bm_in_place<reference_fht>)
             ->Arg(n)
             ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("copy", bm_copy)->Arg(n)->Unit(benchmark::kMicrosecond);
-    }
     for (int n : DHT_COUNTS) {
         benchmark::RegisterBenchmark("dht", bm_in_place<dht>)
             ->Arg(n)
@@ -136,35 +166,87 @@ std::string name(const char *what, int n)
     return std::string(what) + "/" + std::to_string(n);
 }
 
-const char *count_name(int n)
+// A ratio, and "met" or "not met" against its target (0: none here).
+std::string ratio_note(double ratio, double target)
 {
-    switch (n) {
-    case 1 << 10: return "2^10";
-    case 1 << 12: return "2^12";
-    case 1 << 16: return "2^16";
-    case 1 << 20: return "2^20";
-    case 1 << 22: return "2^22";
-    default: return "";
-    }
+    char buf[48];
+    if (target <= 0)
+        std::snprintf(buf, sizeof buf, "%.2f", ratio);
+    else
+        std::snprintf(buf, sizeof buf, "%.2f (%s)", ratio, ratio <= target ? "met" : "not met");
+    return buf;
+}
+
+// The targets: fht <= 2 r2c at 2^10 .. 2^18 (even powers), <= 0.6 DHT from
+// 2^8; the plan <= 1.3 r2c at 2^10 .. 2^18, <= 1.0 at 2^20 and 2^22.
+double fht_r2c_target(int m)
+{
+    return m >= 10 && m <= 18 && m % 2 == 0 ? 2.0 : 0;
+}
+
+double fht_dht_target(int m)
+{
+    return m >= 8 ? 0.6 : 0;
+}
+
+double plan_r2c_target(int m)
+{
+    if (m >= 10 && m <= 18)
+        return 1.3;
+    return m == 20 || m == 22 ? 1.0 : 0;
+}
+
+std::string percent(double spread)
+{
+    char buf[16];
+    if (spread < 0)
+        return "-";
+    std::snprintf(buf, sizeof buf, "%.0f %%", 100 * spread);
+    return buf;
 }
 
 void print_tables(const median_reporter &r)
 {
-    std::printf("\n-- ratios\n\nfht (tables included) against FFTW float, medians of one run\n\n");
-    std::printf("| N | fht | FFTW DHT | FFTW r2c | copy | fht / FFTW DHT (target <= 1) | "
-                "fht / FFTW r2c (stretch <= 2) | plain / fht |\n");
-    std::printf("| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n");
-    for (int n : FHT_COUNTS) {
+    std::printf("\n-- ratios\n\nfht (tables built in every call) and fht_plan_run against FFTW "
+                "float (FFTW_MEASURE, execute only), medians of one run; the copy of the samples "
+                "(last time column) is in the fht and plan times\n\n");
+    std::printf("| N | fht | plan | FFTW r2c | FFTW DHT | copy | fht / r2c (<= 2) | "
+                "fht / DHT (<= 0.6) | plan / r2c (<= 1.3; 1.0 from 2^20) |\n");
+    std::printf("| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n");
+    for (int m = FHT_FROM_LOG; m <= FHT_TO_LOG; m++) {
+        const int n = 1 << m;
         const double f = r.median(name("fht", n));
-        const double d = r.median(name("fftw_dht", n));
+        const double p = r.median(name("fht_plan", n));
         const double c = r.median(name("fftw_r2c", n));
-        const double p = r.median(name("plain_fht", n));
-        const double m = r.median(name("copy", n));
-        if (f <= 0 || d <= 0 || c <= 0 || p <= 0)
+        const double d = r.median(name("fftw_dht", n));
+        const double k = r.median(name("copy", n));
+        if (f <= 0 || p <= 0 || c <= 0 || d <= 0)
             continue;
-        std::printf("| %s | %s | %s | %s | %s | %.2f | %.2f | %.2f |\n", count_name(n),
-                    readable_time(f).c_str(), readable_time(d).c_str(), readable_time(c).c_str(),
-                    readable_time(m).c_str(), f / d, f / c, p / f);
+        std::printf("| 2^%d | %s | %s | %s | %s | %s | %s | %s | %s |\n", m,
+                    readable_time(f).c_str(), readable_time(p).c_str(), readable_time(c).c_str(),
+                    readable_time(d).c_str(), readable_time(k).c_str(),
+                    ratio_note(f / c, fht_r2c_target(m)).c_str(),
+                    ratio_note(f / d, fht_dht_target(m)).c_str(),
+                    ratio_note(p / c, plan_r2c_target(m)).c_str());
+    }
+    std::printf("\nspread of the repetitions, (slowest - fastest) / median\n\n");
+    std::printf("| N | fht | plan | FFTW r2c | FFTW DHT |\n| --- | ---: | ---: | ---: | ---: |\n");
+    for (int m = FHT_FROM_LOG; m <= FHT_TO_LOG; m++) {
+        const int n = 1 << m;
+        std::printf("| 2^%d | %s | %s | %s | %s |\n", m, percent(r.spread(name("fht", n))).c_str(),
+                    percent(r.spread(name("fht_plan", n))).c_str(),
+                    percent(r.spread(name("fftw_r2c", n))).c_str(),
+                    percent(r.spread(name("fftw_dht", n))).c_str());
+    }
+    std::printf("\nfht against the plain transcription, medians of one run\n\n");
+    std::printf("| N | fht | plain | plain / fht |\n| --- | ---: | ---: | ---: |\n");
+    for (int n : PLAIN_COUNTS) {
+        const double f = r.median(name("fht", n));
+        const double p = r.median(name("plain_fht", n));
+        if (f <= 0 || p <= 0)
+            continue;
+        std::printf("| %d | %s | %s | %.2f |\n", n, readable_time(f).c_str(),
+                    readable_time(p).c_str(), p / f);
     }
     std::printf("\ndht against the plain transcription, medians of one run\n\n");
     std::printf("| N | dht | plain | plain / dht (target >= 4) |\n");

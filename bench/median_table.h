@@ -1,5 +1,5 @@
 // median_table.h - a console reporter that also keeps, for each benchmark,
-// the median of its real times over the repetitions, so a program can print
+// the median of its CPU times over the repetitions, so a program can print
 // its table of ratios after the run from the times of that same run.
 #ifndef VELKOR_MEDIAN_TABLE_H
 #define VELKOR_MEDIAN_TABLE_H
@@ -20,9 +20,11 @@ struct median_reporter : benchmark::ConsoleReporter {
         for (const Run &r : runs) {
             if (r.error_occurred)
                 continue;
-            // GetAdjustedRealTime is in the run's own time unit.
+            // The process's CPU time, in the run's own time unit: every
+            // benchmark runs on one thread, and on a shared machine the wall
+            // time of a run that was preempted includes other programs'.
             const double ns =
-                r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
+                r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
             if (r.run_type == Run::RT_Iteration)
                 times[r.run_name.str()].push_back(ns);
             else if (r.aggregate_name == "median")
@@ -44,6 +46,17 @@ struct median_reporter : benchmark::ConsoleReporter {
         std::sort(t.begin(), t.end());
         const std::size_t m = t.size() / 2;
         return t.size() % 2 ? t[m] : (t[m - 1] + t[m]) / 2;
+    }
+
+    // (slowest - fastest) / median of the repetitions of name, or -1.
+    double spread(const std::string &name) const
+    {
+        const auto it = times.find(name);
+        const double m = median(name);
+        if (it == times.end() || it->second.empty() || m <= 0)
+            return -1;
+        const auto [lo, hi] = std::minmax_element(it->second.begin(), it->second.end());
+        return (*hi - *lo) / m;
     }
 };
 

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 build=build/bench
 cmake --preset native -B "$build" -DVELKOR_BENCH=ON >/dev/null
-programs=(fht_bench load_bench paint_bench)
+programs=(fht_bench fht_kernel_bench load_bench paint_bench)
 [ -f bench/fht_any_bench.cpp ] && programs+=(fht_any_bench)
 cmake --build "$build" -j "$(bash scripts/jobs.sh)" --target "${programs[@]}" >/dev/null
 
@@ -21,8 +21,10 @@ for program in "${programs[@]}"; do
   "$build/bench/$program" "${common[@]}" "$@" >"$build/$program.log" 2>&1
   if grep -q '^-- ratios$' "$build/$program.log"; then
     sed -n '/^-- ratios$/,$p' "$build/$program.log" | tail -n +2
-  else
+  elif grep -q '^pair ' "$build/$program.log"; then
     # Its own table after the run, which begins with a header row.
     sed -n '/^pair /,$p' "$build/$program.log"
+  else
+    cat "$build/$program.log"
   fi
 done

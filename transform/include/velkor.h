@@ -6,7 +6,9 @@
  * passed as pointer and count, arrays first and the int count N last.
  * Inputs are only read; outputs are written element by element and need not
  * be cleared.  No routine keeps state between calls; scratch memory comes
- * from the heap and is released before the call returns.
+ * from the heap and is released before the call returns.  The one thing
+ * kept is what a caller asks to keep: a plan (fht_plan_new), for
+ * transforming many arrays of one count.
  *
  * Conventions:
  *   Hartley spectrum   H[k] = sum_n x[n] * (cos(2 pi k n / N) + sin(2 pi k n / N)),
@@ -22,9 +24,20 @@
  *
  * Counts outside a routine's contract never touch memory outside the N
  * elements and never crash.
+ *
+ * Every routine is also declared under a name with the prefix velkor_
+ * (velkor_fht, velkor_spectr_har, ...), for programs in which a plain name
+ * (argument, har, spectr) would clash with their own: define
+ * VELKOR_NO_PLAIN_NAMES before including this header and it declares the
+ * prefixed names only.  The library exports both.
  */
 #ifndef VELKOR_H
 #define VELKOR_H
+
+/* This header's release; the build takes its version from these lines. */
+#define VELKOR_VERSION_MAJOR 0
+#define VELKOR_VERSION_MINOR 1
+#define VELKOR_VERSION_PATCH 0
 
 #if defined(_WIN32) || defined(__CYGWIN__)
 #if defined(VELKOR_BUILD)
@@ -41,6 +54,12 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* A plan for fht_plan_run: everything a transform of one count needs that
+ * does not depend on the samples.  Opaque; made by fht_plan_new. */
+typedef struct velkor_fht_plan velkor_fht_plan;
+
+#ifndef VELKOR_NO_PLAIN_NAMES
 
 /* Fast Hartley transform, in place, any N >= 0, in time O(N log N).
  * Unnormalised: data becomes H, and a second call gives N times the input
@@ -117,6 +136,46 @@ VELKOR_API void har(float *h, const float *r, const float *i, int n);
  * out holds the Hartley spectrum har writes.  Any N >= 1; N < 1: nothing
  * written, status 0. */
 VELKOR_API int furie_inv(float *out, const float *r, const float *i, int n);
+
+typedef velkor_fht_plan fht_plan;
+
+/* A plan for transforming many arrays of n samples with fht_plan_run, for
+ * any n >= 0: NULL when n < 0 or memory cannot be had.  The plan is never
+ * changed by a run, so many threads may run one plan at once, each on an
+ * array of its own.  Memory it holds: for a power of two from 16 on one
+ * block of 8 N bytes (the twiddles in double, in the order the butterflies
+ * read them: 8 KB for 2^10, 8 MB for 2^20), and while it is made 2 N bytes
+ * of scratch besides; for every other count (and below 16) under 100
+ * bytes, the any-count transform taking its scratch on each run as fht
+ * does. */
+VELKOR_API fht_plan *fht_plan_new(int n);
+
+/* fht(data, n) for the plan's n: the same bits, in place.  A power of two
+ * takes no memory from the heap; any other count takes the scratch fht
+ * takes.  Status 0, or -1 when scratch memory cannot be had (or plan is
+ * NULL), the array then untouched. */
+VELKOR_API int fht_plan_run(float *data, const fht_plan *plan);
+
+/* Releases a plan and all it holds; NULL does nothing. */
+VELKOR_API void fht_plan_free(fht_plan *plan);
+
+#endif /* VELKOR_NO_PLAIN_NAMES */
+
+/* The same routines under prefixed names (the header's first comment). */
+VELKOR_API int velkor_fht(float *data, int n);
+VELKOR_API int velkor_dht(float *data, int n);
+VELKOR_API void velkor_norm_data(float *data, int n);
+VELKOR_API void velkor_spectr(const float *h, float *a, int n);
+VELKOR_API void velkor_argument(const float *h, float *p, int n);
+VELKOR_API int velkor_spectr_har(const float *x, float *a, int n);
+VELKOR_API int velkor_argument_har(const float *x, float *p, int n);
+VELKOR_API void velkor_furie(const float *h, float *r, float *i, int n);
+VELKOR_API int velkor_furie_har(const float *x, float *r, float *i, int n);
+VELKOR_API void velkor_har(float *h, const float *r, const float *i, int n);
+VELKOR_API int velkor_furie_inv(float *out, const float *r, const float *i, int n);
+VELKOR_API velkor_fht_plan *velkor_fht_plan_new(int n);
+VELKOR_API int velkor_fht_plan_run(float *data, const velkor_fht_plan *plan);
+VELKOR_API void velkor_fht_plan_free(velkor_fht_plan *plan);
 
 #ifdef __cplusplus
 }

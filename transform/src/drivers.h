@@ -46,6 +46,35 @@ std::uint64_t primitive_root(std::uint64_t n);
 std::uint64_t fht_prime_scratch(std::size_t n);
 std::uint64_t fht_odd_scratch(std::size_t n);
 
+// --- plans (fht_plan.h holds the record) ------------------------------------
+
+// The twiddles a radix-2 run reads: those of pi_f/4 and pi_f/2 for the
+// first stages (n >= 8), and the general stages' either in the stage
+// layout or, where wide is set, widened in butterfly order (fht_tables.h).
+struct fht_pow2_twiddles {
+    float c1, s1, c2, s2;
+    const float *cos_table;
+    const float *sin_table;
+    const double *wide;
+};
+
+// The twiddles of n from tables in the stage layout (null for n < 4).
+fht_pow2_twiddles fht_pow2_stage_layout(const float *cos_table, const float *sin_table, int n);
+
+// The radix-2 transform with its twiddles already at hand: no memory from
+// the heap.  fht_pow2_kind and a plan's runs come here.
+void fht_pow2_run(float *data, int n, const fht_pow2_twiddles &t, simd_kind kind);
+
+// What a plan keeps for a count n >= 1 that is not a power of two, made once
+// (null when memory cannot be had), run on many arrays, from many threads
+// at once, and never changed by a run (fht_any_plan.cpp).  A run gives
+// fht_any's bits and status.
+struct fht_any_plan;
+fht_any_plan *fht_any_plan_new(int n, simd_kind kind);
+int fht_any_plan_run(float *data, const fht_any_plan *p);
+// Releases p and all it holds; null does nothing.
+void fht_any_plan_free(fht_any_plan *p);
+
 // --- dht --------------------------------------------------------------------
 
 // The direct transform with the rows of the given kind (n >= 0).

@@ -38,97 +38,17 @@ VELKOR_AVX2_INLINE __m256i undecided(__m256d a)
     return _mm256_and_si256(above, below);
 }
 
-VELKOR_AVX2_INLINE __m256 reverse8(__m256 v)
-{
-    return _mm256_permutevar8x32_ps(v, _mm256_set_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-}
-
 VELKOR_AVX2_INLINE __m128 reverse4(__m128 v)
 {
     return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3));
 }
 
-// u = f(b c + e s) and v = f(b s - e c) for four lanes.
-VELKOR_AVX2_INLINE void twiddle4(__m128 b, __m128 e, __m128 c, __m128 s, __m128 *u, __m128 *v)
+// The first two steps of transposing the 8 x 8 block held in r[0 .. 7]:
+// then u[i] holds columns i (low half) and i + 4 (high half) of rows 0 .. 3
+// for i < 4, of rows 4 .. 7 for i >= 4.
+VELKOR_AVX2_INLINE void transpose8_halves(const __m256 r[8], __m256 u[8])
 {
-    const __m256d bd = _mm256_cvtps_pd(b);
-    const __m256d ed = _mm256_cvtps_pd(e);
-    const __m256d cd = _mm256_cvtps_pd(c);
-    const __m256d sd = _mm256_cvtps_pd(s);
-    *u = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(bd, cd), _mm256_mul_pd(ed, sd)));
-    *v = _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(bd, sd), _mm256_mul_pd(ed, cd)));
-}
-
-// The twiddles of eight butterflies widened to double once, for every block
-// of a stage.
-struct twiddles8d {
-    __m256d c_lo, c_hi, s_lo, s_hi;
-};
-
-VELKOR_AVX2_INLINE twiddles8d widen(__m256 c, __m256 s)
-{
-    return {
-        _mm256_cvtps_pd(_mm256_castps256_ps128(c)), _mm256_cvtps_pd(_mm256_extractf128_ps(c, 1)),
-        _mm256_cvtps_pd(_mm256_castps256_ps128(s)), _mm256_cvtps_pd(_mm256_extractf128_ps(s, 1))};
-}
-
-// u = f(b c + e s) and v = f(b s - e c) for four lanes in double.
-VELKOR_AVX2_INLINE void twiddle4d(__m128 b, __m128 e, __m256d cd, __m256d sd, __m128 *u, __m128 *v)
-{
-    const __m256d bd = _mm256_cvtps_pd(b);
-    const __m256d ed = _mm256_cvtps_pd(e);
-    *u = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(bd, cd), _mm256_mul_pd(ed, sd)));
-    *v = _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(bd, sd), _mm256_mul_pd(ed, cd)));
-}
-
-// Eight butterflies k = k0 .. k0 + 7 of the block at x (half-length h),
-// twiddles w.  The elements at h - k and 2h - k run down as k runs up: e is
-// reversed to meet b, and v to meet d in its memory order, so d and the
-// stores at D and E need no reversal.  Stores in the order A, B, D, E, so
-// that where the last lane has k = h/2 (A = D, B = E) the later stores win.
-VELKOR_AVX2_INLINE void butterflies8(float *x, int h, int k0, const twiddles8d &w)
-{
-    float *pa = x + k0;
-    float *pb = x + h + k0;
-    float *pd = x + h - k0 - 7;
-    float *pe = x + 2 * h - k0 - 7;
-    const __m256 a = _mm256_loadu_ps(pa);
-    const __m256 d = _mm256_loadu_ps(pd);
-    const __m256 b = _mm256_loadu_ps(pb);
-    const __m256 e = reverse8(_mm256_loadu_ps(pe));
-    __m128 ulo, vlo, uhi, vhi;
-    twiddle4d(_mm256_castps256_ps128(b), _mm256_castps256_ps128(e), w.c_lo, w.s_lo, &ulo, &vlo);
-    twiddle4d(_mm256_extractf128_ps(b, 1), _mm256_extractf128_ps(e, 1), w.c_hi, w.s_hi, &uhi, &vhi);
-    const __m256 u = _mm256_set_m128(uhi, ulo);
-    const __m256 v = reverse8(_mm256_set_m128(vhi, vlo));
-    _mm256_storeu_ps(pa, _mm256_add_ps(a, u));
-    _mm256_storeu_ps(pb, _mm256_sub_ps(a, u));
-    _mm256_storeu_ps(pd, _mm256_add_ps(d, v));
-    _mm256_storeu_ps(pe, _mm256_sub_ps(d, v));
-}
-
-VELKOR_AVX2_INLINE void butterflies4(float *x, int h, int k0, __m128 c, __m128 s)
-{
-    float *pa = x + k0;
-    float *pb = x + h + k0;
-    float *pd = x + h - k0 - 3;
-    float *pe = x + 2 * h - k0 - 3;
-    const __m128 a = _mm_loadu_ps(pa);
-    const __m128 d = reverse4(_mm_loadu_ps(pd));
-    const __m128 b = _mm_loadu_ps(pb);
-    const __m128 e = reverse4(_mm_loadu_ps(pe));
-    __m128 u, v;
-    twiddle4(b, e, c, s, &u, &v);
-    _mm_storeu_ps(pa, _mm_add_ps(a, u));
-    _mm_storeu_ps(pb, _mm_sub_ps(a, u));
-    _mm_storeu_ps(pd, reverse4(_mm_add_ps(d, v)));
-    _mm_storeu_ps(pe, reverse4(_mm_sub_ps(d, v)));
-}
-
-// Transposes the 8 x 8 block held in r[0 .. 7] (rows to columns).
-VELKOR_AVX2_INLINE void transpose8(__m256 r[8])
-{
-    __m256 t[8], u[8];
+    __m256 t[8];
     for (int i = 0; i < 8; i += 2) {
         t[i] = _mm256_unpacklo_ps(r[i], r[i + 1]);
         t[i + 1] = _mm256_unpackhi_ps(r[i], r[i + 1]);
@@ -139,6 +59,13 @@ VELKOR_AVX2_INLINE void transpose8(__m256 r[8])
         u[i + 2] = _mm256_shuffle_ps(t[i + 1], t[i + 3], _MM_SHUFFLE(1, 0, 1, 0));
         u[i + 3] = _mm256_shuffle_ps(t[i + 1], t[i + 3], _MM_SHUFFLE(3, 2, 3, 2));
     }
+}
+
+// Transposes the 8 x 8 block held in r[0 .. 7] (rows to columns).
+VELKOR_AVX2_INLINE void transpose8(__m256 r[8])
+{
+    __m256 u[8];
+    transpose8_halves(r, u);
     for (int i = 0; i < 4; i++) {
         r[i] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x20);
         r[i + 4] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x31);
@@ -200,22 +127,39 @@ VELKOR_AVX2_INLINE void load_tile(const float *x, int n, int mid, __m256 t[8])
         t[r] = _mm256_loadu_ps(x + r * (n / 8) + 8 * mid);
 }
 
+// Stores the 8 x 8 block held in r[0 .. 7] transposed, column l of the
+// block going to row[l]: the last step of the transposition is left to the
+// stores, each 128-bit half going where it belongs, so that no
+// instruction moves data between the halves of a register.
+VELKOR_AVX2_INLINE void store_transposed(const __m256 r[8], float *const row[8])
+{
+    __m256 u[8];
+    transpose8_halves(r, u);
+    for (int i = 0; i < 4; i++) {
+        _mm_storeu_ps(row[i], _mm256_castps256_ps128(u[i]));
+        _mm_storeu_ps(row[i] + 4, _mm256_castps256_ps128(u[i + 4]));
+        _mm_storeu_ps(row[i + 4], _mm256_extractf128_ps(u[i], 1));
+        _mm_storeu_ps(row[i + 4] + 4, _mm256_extractf128_ps(u[i + 4], 1));
+    }
+}
+
 // From the tile t of middle bits rev(mid), the groups of middle mid through
 // the first stages, stored over their tile: element c of group a is t's
-// element (rev c, rev a), so register c is row rev c with its lanes
-// reversed in three bits.
+// element (rev c, rev a).  So register c is row rev c, whose lane l holds
+// group rev l; the passes work lane by lane, and the stores put each
+// group, a column of the registers, at its own row.
 VELKOR_AVX2_INLINE void tile_first_stages(float *x, int n, int mid, const __m256 t[8], __m256d c1d,
                                           __m256d s1d, __m256d c2d, __m256d s2d)
 {
-    const __m256i rev_lanes = _mm256_setr_epi32(0, 4, 2, 6, 1, 5, 3, 7);
     static const int rev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     __m256 r[8];
-    for (int c = 0; c < 8; c++)
-        r[c] = _mm256_permutevar8x32_ps(t[rev3[c]], rev_lanes);
+    float *row[8];
+    for (int c = 0; c < 8; c++) {
+        r[c] = t[rev3[c]];
+        row[c] = x + rev3[c] * (n / 8) + 8 * mid;
+    }
     first_stages8(r, c1d, s1d, c2d, s2d);
-    transpose8(r);
-    for (int a = 0; a < 8; a++)
-        _mm256_storeu_ps(x + a * (n / 8) + 8 * mid, r[a]);
+    store_transposed(r, row);
 }
 
 } // namespace
@@ -321,51 +265,118 @@ VELKOR_AVX2_FMA void fht_table_run_avx2(const fht_table_run &run)
 
 namespace {
 
-// The twiddles of butterflies k0 .. k0 + 7 of stage h (k0 = 8 j + 1) from
-// the stage layout: the four odd k are adjacent at stage h, the two k = 2
-// mod 4 at stage h/2, k0 + 3 at stage h/4, and k0 + 7 wherever its odd part
-// puts it.
-VELKOR_AVX2_INLINE __m256 twiddles8(const float *table, int h, int k0)
+// Four butterflies k = k0 .. k0 + 3 of the block at x (half-length h), with
+// their twiddles already in double, in the order of k.  Every vector is
+// four floats or four doubles, so no instruction crosses the halves of a
+// 256-bit register: b is widened straight from memory, e (whose k run
+// down in memory) is reversed within its 128 bits before it is widened,
+// and v is reversed within its 128 bits after it is narrowed, to meet d in
+// memory order.  The stores go in the order A, B, D, E, so that where the
+// last lane has k = h/2 (A = D, B = E) the later stores win.
+VELKOR_AVX2_INLINE void butterflies4d(float *x, int h, int k0, __m256d cd, __m256d sd)
 {
-    const int j = k0 / 8;
-    const __m128 odd = _mm_loadu_ps(table + h / 4 + 4 * j);
-    const __m128 two =
-        _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double *>(table + h / 8 + 2 * j)));
-    const __m128 four = _mm_load_ss(table + h / 16 + j);
-    // k0 + 7 = 8 (j + 1): entry j + 1 of stage h/8.
-    const int t = __builtin_ctz(static_cast<unsigned>(j + 1));
-    const __m128 rest = _mm_load_ss(table + ((h / 8) >> t) / 4 + (((j + 1) >> t) - 1) / 2);
-    const __m128 evens = _mm_unpacklo_ps(two, _mm_unpacklo_ps(four, rest));
-    return _mm256_set_m128(_mm_unpackhi_ps(odd, evens), _mm_unpacklo_ps(odd, evens));
+    float *pa = x + k0;
+    float *pb = x + h + k0;
+    float *pd = x + h - k0 - 3;
+    float *pe = x + 2 * h - k0 - 3;
+    const __m256d bd = _mm256_cvtps_pd(_mm_loadu_ps(pb));
+    const __m256d ed = _mm256_cvtps_pd(reverse4(_mm_loadu_ps(pe)));
+    const __m128 u = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(bd, cd), _mm256_mul_pd(ed, sd)));
+    const __m128 v =
+        reverse4(_mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(bd, sd), _mm256_mul_pd(ed, cd))));
+    const __m128 a = _mm_loadu_ps(pa);
+    const __m128 d = _mm_loadu_ps(pd);
+    _mm_storeu_ps(pa, _mm_add_ps(a, u));
+    _mm_storeu_ps(pb, _mm_sub_ps(a, u));
+    _mm_storeu_ps(pd, _mm_add_ps(d, v));
+    _mm_storeu_ps(pe, _mm_sub_ps(d, v));
 }
 
-} // namespace
-
-VELKOR_AVX2 void fht_stage_avx2(float *x, int len, int h, const float *cos_table,
-                                const float *sin_table)
+// The butterflies k = 0 of every block of a stage.
+VELKOR_AVX2_INLINE void first_butterflies(float *x, int len, int h)
 {
-    // The butterflies k = 0 of every block.
     for (int b = 0; b < len; b += 2 * h) {
         const float y0 = x[b];
         const float y1 = x[b + h];
         x[b] = y0 + y1;
         x[b + h] = y0 - y1;
     }
+}
+
+// The table entries of butterflies k0 .. k0 + 7 of stage h (k0 = 8 j + 1),
+// from the stage layout, widened to double in two halves: the four odd k
+// adjacent at stage h (positions h/4 + 4 j on), the two k = 2 mod 4 at stage
+// h/2 (h/8 + 2 j on), k0 + 3 at stage h/4 (h/16 + j), and k0 + 7 = 8 (j + 1)
+// wherever the odd part of j + 1 puts it.
+VELKOR_AVX2_INLINE void stage_entries8(const float *table, int h, int k0, __m256d *lo, __m256d *hi)
+{
+    const int j = k0 / 8;
+    const int t = __builtin_ctz(static_cast<unsigned>(j + 1));
+    const __m128 odd = _mm_loadu_ps(table + h / 4 + 4 * j);
+    const __m128 two =
+        _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double *>(table + h / 8 + 2 * j)));
+    const __m128 four = _mm_load_ss(table + h / 16 + j);
+    const __m128 rest = _mm_load_ss(table + ((h / 8) >> t) / 4 + (((j + 1) >> t) - 1) / 2);
+    const __m128 evens = _mm_unpacklo_ps(two, _mm_unpacklo_ps(four, rest));
+    *lo = _mm256_cvtps_pd(_mm_unpacklo_ps(odd, evens));
+    *hi = _mm256_cvtps_pd(_mm_unpackhi_ps(odd, evens));
+}
+
+// The butterflies k = 1 .. 4 of stage h = 8 have their entries at
+// positions 2, 1, 3 and 0.
+VELKOR_AVX2_INLINE __m256d stage8_entries(const float *table)
+{
+    return _mm256_cvtps_pd(_mm_set_ps(table[0], table[3], table[1], table[2]));
+}
+
+// Butterflies k0 .. k0 + 7 of every block of the stage, twiddles c and s
+// for k0 .. k0 + 3 (lo) and k0 + 4 .. k0 + 7 (hi).
+VELKOR_AVX2_INLINE void group_pair(float *x, int len, int h, int k0, __m256d c_lo, __m256d s_lo,
+                                   __m256d c_hi, __m256d s_hi)
+{
+    for (int b = 0; b < len; b += 2 * h) {
+        butterflies4d(x + b, h, k0, c_lo, s_lo);
+        butterflies4d(x + b, h, k0 + 4, c_hi, s_hi);
+    }
+}
+
+} // namespace
+
+// Eight butterflies at a time, so that each chunk's twiddles, gathered and
+// widened once, serve every block; the blocks are disjoint, so their order
+// does not matter.
+VELKOR_AVX2 void fht_stage_avx2(float *x, int len, int h, const float *cos_table,
+                                const float *sin_table)
+{
+    first_butterflies(x, len, h);
     if (h == 8) {
-        // The one chunk k = 1 .. 4 has its entries at 2, 1, 3, 0.
-        const __m128 c = _mm_set_ps(cos_table[0], cos_table[3], cos_table[1], cos_table[2]);
-        const __m128 s = _mm_set_ps(sin_table[0], sin_table[3], sin_table[1], sin_table[2]);
+        const __m256d cd = stage8_entries(cos_table), sd = stage8_entries(sin_table);
         for (int b = 0; b < len; b += 2 * h)
-            butterflies4(x + b, h, 1, c, s);
+            butterflies4d(x + b, h, 1, cd, sd);
         return;
     }
-    // Chunk by chunk, so each chunk's twiddles serve every block; the
-    // blocks are disjoint, so their order does not matter.
     for (int k0 = 1; k0 <= h / 2; k0 += 8) {
-        const twiddles8d w = widen(twiddles8(cos_table, h, k0), twiddles8(sin_table, h, k0));
-        for (int b = 0; b < len; b += 2 * h)
-            butterflies8(x + b, h, k0, w);
+        __m256d c_lo, c_hi, s_lo, s_hi;
+        stage_entries8(cos_table, h, k0, &c_lo, &c_hi);
+        stage_entries8(sin_table, h, k0, &s_lo, &s_hi);
+        group_pair(x, len, h, k0, c_lo, s_lo, c_hi, s_hi);
     }
+}
+
+// The same stage with the twiddles already widened, in butterfly order
+// (fht_tables.h): no gathering and no widening left.
+VELKOR_AVX2 void fht_stage_wide_avx2(float *x, int len, int h, const double *twiddles)
+{
+    first_butterflies(x, len, h);
+    if (h == 8) {
+        const __m256d cd = _mm256_loadu_pd(twiddles), sd = _mm256_loadu_pd(twiddles + 4);
+        for (int b = 0; b < len; b += 2 * h)
+            butterflies4d(x + b, h, 1, cd, sd);
+        return;
+    }
+    for (int k0 = 1; k0 <= h / 2; k0 += 8, twiddles += 16)
+        group_pair(x, len, h, k0, _mm256_loadu_pd(twiddles), _mm256_loadu_pd(twiddles + 4),
+                   _mm256_loadu_pd(twiddles + 8), _mm256_loadu_pd(twiddles + 12));
 }
 
 #endif

@@ -151,8 +151,10 @@ void bit_reverse(float *x, int n)
         bit_reverse_walk(x, n);
 }
 
-// u = f(b c + e s), v = f(b s - e c), the products and their sum in double.
-inline void twiddle(float b, float e, float c, float s, float *u, float *v)
+// u = f(b c + e s), v = f(b s - e c), the products and their sum in double;
+// c and s are floats, or floats already widened.
+template <typename T>
+inline void twiddle(float b, float e, T c, T s, float *u, float *v)
 {
     const double bd = b, ed = e, cd = c, sd = s;
     *u = static_cast<float>(bd * cd + ed * sd);
@@ -162,7 +164,8 @@ inline void twiddle(float b, float e, float c, float s, float *u, float *v)
 // Butterfly k of the block at x with half-length h: elements k and h - k in
 // both halves, read before any is stored; at k = h/2 the pairs coincide and
 // the later stores win.
-inline void butterfly(float *x, int h, int k, float c, float s)
+template <typename T>
+inline void butterfly(float *x, int h, int k, T c, T s)
 {
     float u, v;
     twiddle(x[h + k], x[2 * h - k], c, s, &u, &v);
@@ -212,7 +215,12 @@ void fht_reverse_first_stages_portable(float *x, int n, float c1, float s1, floa
     fht_first_stages_portable(x, n, c1, s1, c2, s2);
 }
 
-void fht_stage_portable(float *x, int len, int h, const float *cos_table, const float *sin_table)
+namespace {
+
+// Stage h over the blocks of x[0 .. len), butterfly k taking its twiddles
+// from twiddles_of(k, &c, &s).
+template <typename T, typename Twiddles>
+void stage_blocks(float *x, int len, int h, Twiddles twiddles_of)
 {
     for (int b = 0; b < len; b += 2 * h) {
         float *blk = x + b;
@@ -221,70 +229,78 @@ void fht_stage_portable(float *x, int len, int h, const float *cos_table, const 
         blk[0] = y0 + y1;
         blk[h] = y0 - y1;
         for (int k = 1; k <= h / 2; k++) {
-            const int at = fht_table_pos(k, h);
-            butterfly(blk, h, k, cos_table[at], sin_table[at]);
+            T c, s;
+            twiddles_of(k, &c, &s);
+            butterfly(blk, h, k, c, s);
         }
     }
-}
-
-namespace {
-
-struct plan {
-    const float *cos_table;
-    const float *sin_table;
-    const kernel_set *kernels;
-    bool first_done; // the passes up to h = 4 ran with the reordering
-};
-
-// All stages of the block x[0 .. len), len >= 8, already in bit-reversed
-// order (the first ones too, unless first_done): depth first above
-// LEAF_LENGTH, stage after stage below.
-void transform_block(const plan &p, float *x, int len)
-{
-    if (len > LEAF_LENGTH) {
-        transform_block(p, x, len / 2);
-        transform_block(p, x + len / 2, len / 2);
-        p.kernels->stage(x, len, len / 2, p.cos_table, p.sin_table);
-        return;
-    }
-    if (!p.first_done) {
-        const float c1 = p.cos_table[fht_table_pos(1, 4)], s1 = p.sin_table[fht_table_pos(1, 4)];
-        const float c2 = p.cos_table[fht_table_pos(2, 4)], s2 = p.sin_table[fht_table_pos(2, 4)];
-        p.kernels->first_stages(x, len, c1, s1, c2, s2);
-    }
-    for (int h = 8; h <= len / 2; h *= 2)
-        p.kernels->stage(x, len, h, p.cos_table, p.sin_table);
 }
 
 } // namespace
 
-int fht_pow2_kind(float *data, int n, simd_kind kind)
+void fht_stage_portable(float *x, int len, int h, const float *cos_table, const float *sin_table)
 {
-    const float pi_f = library_pi_f();
-    const int quarter = n / 4;
-    float *cos_table = nullptr;
-    float *sin_table = nullptr;
-    if (quarter > 0) {
-        cos_table = scratch_floats(quarter);
-        if (!cos_table)
-            return -1;
-        sin_table = scratch_floats(quarter);
-        if (!sin_table) {
-            std::free(cos_table);
-            return -1;
-        }
-        fht_fill_tables(cos_table, sin_table, n, pi_f, kind);
-    }
+    stage_blocks<float>(x, len, h, [=](int k, float *c, float *s) {
+        const int at = fht_table_pos(k, h);
+        *c = cos_table[at];
+        *s = sin_table[at];
+    });
+}
 
+void fht_stage_wide_portable(float *x, int len, int h, const double *twiddles)
+{
+    stage_blocks<double>(x, len, h, [=](int k, double *c, double *s) {
+        *c = twiddles[fht_wide_pos(k)];
+        *s = twiddles[fht_wide_pos(k) + FHT_WIDE_GROUP];
+    });
+}
+
+namespace {
+
+struct pass {
+    const fht_pow2_twiddles *t;
+    const kernel_set *kernels;
+    bool first_done; // the passes up to h = 4 ran with the reordering
+};
+
+// General stage h of the blocks of x[0 .. len), from whichever table the
+// twiddles are in.
+void run_stage(const pass &p, float *x, int len, int h)
+{
+    if (p.t->wide)
+        p.kernels->stage_wide(x, len, h, p.t->wide + fht_wide_stage(h));
+    else
+        p.kernels->stage(x, len, h, p.t->cos_table, p.t->sin_table);
+}
+
+// All stages of the block x[0 .. len), len >= 8, already in bit-reversed
+// order (the first ones too, unless first_done): depth first above
+// LEAF_LENGTH, stage after stage below.
+void transform_block(const pass &p, float *x, int len)
+{
+    if (len > LEAF_LENGTH) {
+        transform_block(p, x, len / 2);
+        transform_block(p, x + len / 2, len / 2);
+        run_stage(p, x, len, len / 2);
+        return;
+    }
+    if (!p.first_done)
+        p.kernels->first_stages(x, len, p.t->c1, p.t->s1, p.t->c2, p.t->s2);
+    for (int h = 8; h <= len / 2; h *= 2)
+        run_stage(p, x, len, h);
+}
+
+} // namespace
+
+void fht_pow2_run(float *data, int n, const fht_pow2_twiddles &t, simd_kind kind)
+{
     if (n >= FUSED_FROM) {
-        const plan p = {cos_table, sin_table, &kernels_of(kind), true};
-        p.kernels->reverse_first_stages(
-            data, n, cos_table[fht_table_pos(1, 4)], sin_table[fht_table_pos(1, 4)],
-            cos_table[fht_table_pos(2, 4)], sin_table[fht_table_pos(2, 4)]);
+        const pass p = {&t, &kernels_of(kind), true};
+        p.kernels->reverse_first_stages(data, n, t.c1, t.s1, t.c2, t.s2);
         transform_block(p, data, n);
     } else if (n >= 8) {
         bit_reverse(data, n);
-        const plan p = {cos_table, sin_table, &kernels_of(kind), false};
+        const pass p = {&t, &kernels_of(kind), false};
         transform_block(p, data, n);
     } else if (n >= 2) {
         // The passes of length 2 and, for n = 4, of length 4.
@@ -303,7 +319,37 @@ int fht_pow2_kind(float *data, int n, simd_kind kind)
             data[3] = a1 - a3;
         }
     }
+}
 
+fht_pow2_twiddles fht_pow2_stage_layout(const float *cos_table, const float *sin_table, int n)
+{
+    fht_pow2_twiddles t = {0, 0, 0, 0, cos_table, sin_table, nullptr};
+    if (n >= 8) {
+        t.c1 = cos_table[fht_table_pos(1, 4)];
+        t.s1 = sin_table[fht_table_pos(1, 4)];
+        t.c2 = cos_table[fht_table_pos(2, 4)];
+        t.s2 = sin_table[fht_table_pos(2, 4)];
+    }
+    return t;
+}
+
+int fht_pow2_kind(float *data, int n, simd_kind kind)
+{
+    const int quarter = n / 4;
+    float *cos_table = nullptr;
+    float *sin_table = nullptr;
+    if (quarter > 0) {
+        cos_table = scratch_floats(quarter);
+        if (!cos_table)
+            return -1;
+        sin_table = scratch_floats(quarter);
+        if (!sin_table) {
+            std::free(cos_table);
+            return -1;
+        }
+        fht_fill_tables(cos_table, sin_table, n, library_pi_f(), kind);
+    }
+    fht_pow2_run(data, n, fht_pow2_stage_layout(cos_table, sin_table, n), kind);
     std::free(cos_table);
     std::free(sin_table);
     return 0;

@@ -215,3 +215,15 @@ void fht_fill_tables_exact(float *cos_table, float *sin_table, int n, float pi_f
 {
     for_each_run(cos_table, sin_table, n, pi_f, fht_table_run_exact);
 }
+
+void fht_fill_wide(double *wide, int n, const float *cos_table, const float *sin_table)
+{
+    for (int h = 8; h <= n / 2; h *= 2) {
+        double *stage = wide + fht_wide_stage(h);
+        for (int k = 1; k <= h / 2; k++) {
+            const int at = fht_table_pos(k, h);
+            stage[fht_wide_pos(k)] = cos_table[at];
+            stage[fht_wide_pos(k) + FHT_WIDE_GROUP] = sin_table[at];
+        }
+    }
+}

@@ -48,6 +48,28 @@ inline int fht_table_pos(int k, int h)
     return h / 4 + (k - 1) / 2;
 }
 
+// The widened tables of a plan, in butterfly order: for each general stage
+// h = 8, 16, .. n/2, its butterflies k = 1 .. h/2 in groups of
+// FHT_WIDE_GROUP, each group the cosines of its k then their sines, in
+// double (each the float entry, widened).  Stage h's part starts at
+// fht_wide_stage(h); n - 8 doubles in all.
+constexpr int FHT_WIDE_GROUP = 4;
+
+inline int fht_wide_stage(int h)
+{
+    return h - 8;
+}
+
+// Where the cosine of butterfly k sits within its stage's part; its sine
+// is FHT_WIDE_GROUP further on.
+inline int fht_wide_pos(int k)
+{
+    return (k - 1) / FHT_WIDE_GROUP * 2 * FHT_WIDE_GROUP + (k - 1) % FHT_WIDE_GROUP;
+}
+
+// The widened tables of n (a power of two >= 16) from the stage layout.
+void fht_fill_wide(double *wide, int n, const float *cos_table, const float *sin_table);
+
 // --- shared by the portable and the vector builders -----------------------
 
 // The entries of K = first, first + step, ... (count of them) into

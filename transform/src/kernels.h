@@ -28,6 +28,9 @@ struct kernel_set {
     // One general stage of half-length h (h >= 8) over the blocks of
     // x[0 .. len), the twiddles of butterfly k at fht_table_pos(k, h).
     void (*stage)(float *x, int len, int h, const float *cos_table, const float *sin_table);
+    // The same stage with its twiddles widened, in butterfly order: stage
+    // h's part of a plan's table (fht_tables.h).
+    void (*stage_wide)(float *x, int len, int h, const double *twiddles);
 
     // Direct transform: output elements i0 .. i0 + 3 (rows4) or i0 .. i0 + 7
     // (rows8) of the transform of x[0 .. n) with angle step w into out[0 ..],
@@ -54,6 +57,7 @@ void fht_table_run_portable(const fht_table_run &run);
 void fht_first_stages_portable(float *x, int len, float c1, float s1, float c2, float s2);
 void fht_reverse_first_stages_portable(float *x, int n, float c1, float s1, float c2, float s2);
 void fht_stage_portable(float *x, int len, int h, const float *cos_table, const float *sin_table);
+void fht_stage_wide_portable(float *x, int len, int h, const double *twiddles);
 void dht_rows4_portable(const float *x, int n, float w, int i0, float *out);
 void dht_rows8_portable(const float *x, int n, float w, int i0, float *out);
 void dht_cas_portable(const double *t, double *cas, int count);
@@ -65,6 +69,7 @@ void fht_table_run_avx2(const fht_table_run &run);
 void fht_first_stages_avx2(float *x, int len, float c1, float s1, float c2, float s2);
 void fht_reverse_first_stages_avx2(float *x, int n, float c1, float s1, float c2, float s2);
 void fht_stage_avx2(float *x, int len, int h, const float *cos_table, const float *sin_table);
+void fht_stage_wide_avx2(float *x, int len, int h, const double *twiddles);
 void cfft_pass_avx2(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
                     std::size_t m, std::size_t p);
 #endif

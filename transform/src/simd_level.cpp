@@ -17,12 +17,12 @@ simd_kind detect()
 
 const kernel_set PORTABLE = {
     fht_table_run_portable, fht_first_stages_portable, fht_reverse_first_stages_portable,
-    fht_stage_portable,     dht_rows4_portable,        dht_rows8_portable,
-    dht_cas_portable,       cfft_pass_portable};
+    fht_stage_portable,     fht_stage_wide_portable,   dht_rows4_portable,
+    dht_rows8_portable,     dht_cas_portable,          cfft_pass_portable};
 
 #if VELKOR_HAVE_AVX2
 const kernel_set AVX2 = {fht_table_run_avx2, fht_first_stages_avx2, fht_reverse_first_stages_avx2,
-                         fht_stage_avx2,
+                         fht_stage_avx2,     fht_stage_wide_avx2,
 #if VELKOR_HAVE_DHT_AVX2
                          dht_rows4_avx2,     dht_rows8_avx2,        dht_cas_avx2,
 #else

@@ -2,9 +2,10 @@
 // many lengths, ordinary and special values (signed zeros, NaNs, infinities,
 // subnormals, values near the largest float), and writes each status and the
 // bit pattern of every output element to a file; then, with every kernel
-// kind, the radix-2 transform, its tables and the direct transform over the
-// exactness cases (exact_util.h) and the vector sine and cosine over their
-// angles, one digest of the bits per case.  Each part goes to a file of its
+// kind, the radix-2 transform (stateless and through a plan), its tables and
+// the direct transform over the exactness cases (exact_util.h) and the
+// vector sine and cosine over their angles, one digest of the bits per
+// case.  Each part goes to a file of its
 // own; builds of the library with different optimisation must produce
 // identical files.  The exact tests show that one build equals the
 // reference, this check that every build equals it.
@@ -17,6 +18,7 @@
 #include "velkor.h"
 
 #include "drivers.h"
+#include "fht_plan.h"
 #include "fht_tables.h"
 #include "kernels.h"
 
@@ -203,10 +205,21 @@ void dump_tables(writer *w, std::uint32_t id, F build)
     }
 }
 
+// A plan of the given kind made and run once on x.
+int plan_run_kind(float *x, int n, simd_kind kind)
+{
+    fht_plan *plan = fht_plan_new_kind(n, kind);
+    const int status = plan ? fht_plan_run(x, plan) : -1;
+    fht_plan_free(plan);
+    return status;
+}
+
 void dump_fht_kernels(writer *w)
 {
-    for (simd_kind kind : kinds_here())
+    for (simd_kind kind : kinds_here()) {
         dump_cases(w, 20, kind, fht_exact_cases(), fht_pow2_kind);
+        dump_cases(w, 21, kind, fht_exact_cases(), plan_run_kind);
+    }
 }
 
 void dump_dht_kernels(writer *w)

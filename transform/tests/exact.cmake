@@ -10,6 +10,7 @@ add_executable(velkor_exact_tests
   ${CMAKE_CURRENT_LIST_DIR}/fht_exact_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dht_exact_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fht_any_kernel_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fht_plan_exact_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kernel_table_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/primitive_root_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reference.cpp)
