@@ -16,7 +16,7 @@ expect_picture() {
   shown_until "$WORK/picture.png" columns_are "$want" "$3" "$4"
   "$CONVERT" "$WORK/picture.png" -crop "$(($4 - $3))x${CH}+$3+0" +repage "$WORK/columns.png"
   expect_rows "$WORK/columns.png" "$want" "$2"
-  wininfo | grep -q '^window .* class="Dat" title="Dat" ' || fail "$2: the title is no longer Dat"
+  titled_dat || fail "$2: the title is no longer Dat"
 }
 
 # A file named on the command line is shown once the window is up, as if

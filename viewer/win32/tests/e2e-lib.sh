@@ -160,6 +160,16 @@ wine_plain() { wine "$@" 2>/dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
 # shellcheck disable=SC2120  # CLASS is optional
 wininfo() { run_heard wine_plain "$WININFO" "$@"; }
 winepath() { run_heard command winepath "$@"; }
+# titled_dat: wininfo lists a visible top-level window of class Dat titled
+# Dat.  When it does not, says so with wininfo's status and report.
+titled_dat() {
+  local status=0
+  wininfo >"$WORK/wininfo.txt" || status=$?
+  grep -q '^window .* class="Dat" title="Dat" ' "$WORK/wininfo.txt" && return 0
+  echo "  wininfo (status $status) lists no window of class Dat titled Dat; its report:" >&2
+  sed 's/^/    | /' "$WORK/wininfo.txt" >&2
+  return 1
+}
 client_rect() { wininfo | awk '/^client/{print $2, $3, $4, $5}'; }   # X Y W H on the screen
 window_style() { wininfo | awk '/^style/{print $2}'; }
 WS_HSCROLL=$((0x00100000))

@@ -210,7 +210,7 @@ test_start_and_menus() {
   }
 
   start_viewer
-  wininfo | grep -q '^window .* class="Dat" title="Dat" ' || fail "no top-level window of class Dat titled Dat"
+  titled_dat || fail "no top-level window of class Dat titled Dat"
   local style
   style=$(window_style)
   (( (style & WS_OVERLAPPEDWINDOW) == WS_OVERLAPPEDWINDOW )) || fail "style $style lacks WS_OVERLAPPEDWINDOW"
@@ -246,7 +246,7 @@ test_known_picture() {
   after_open
   expect_shown_rows "$WORK/picture.png" "$(rows_of "$f" "$CW" "$CH")" "whole width"
   bar_shown && fail "the scroll bar shows for $n samples in $CW columns"
-  wininfo | grep -q '^window .* class="Dat" title="Dat" ' || fail "the title is no longer Dat"
+  titled_dat || fail "the title is no longer Dat"
   "$CONVERT" "$WORK/picture.png" -crop "$((half - 2))x${CH}+1+0" +repage "$WORK/left.png"
   expect_rows "$WORK/left.png" "$(rows_of "$f" "$CW" "$CH" 1 $((half - 1)))" "high level"
   "$CONVERT" "$WORK/picture.png" -crop "$((n - half - 3))x${CH}+$((half + 2))+0" +repage "$WORK/right.png"
@@ -282,7 +282,7 @@ test_transforms_and_cancel() {
     same_picture "$WORK/${names[k]}-upper.png" "$WORK/plain-upper.png" || fail "${names[k]} changed the upper pane"
     same_picture "$WORK/${names[k]}-lower.png" "$WORK/plain-lower.png" && fail "${names[k]} left the lower pane as it was"
     same_picture "$WORK/${names[k]}.png" "$WORK/${names[k]}-again.png" || fail "${names[k]} twice gave another picture"
-    wininfo | grep -q '^window .* class="Dat" title="Dat" ' || fail "the title is no longer Dat"
+    titled_dat || fail "the title is no longer Dat"
     note "${names[k]}: lower pane changed, upper kept, same picture twice"
   done
   same_picture "$WORK/hartley-lower.png" "$WORK/power-lower.png" && fail "Hartley and power spectrum look the same"
