@@ -196,15 +196,6 @@ double plan_r2c_target(int m)
     return m == 20 || m == 22 ? 1.0 : 0;
 }
 
-std::string percent(double spread)
-{
-    char buf[16];
-    if (spread < 0)
-        return "-";
-    std::snprintf(buf, sizeof buf, "%.0f %%", 100 * spread);
-    return buf;
-}
-
 void print_tables(const median_reporter &r)
 {
     std::printf("\n-- ratios\n\nfht (tables built in every call) and fht_plan_run against FFTW "
@@ -261,7 +252,7 @@ void print_tables(const median_reporter &r)
     }
     std::printf("\ndht at larger counts against N^2 from %d, medians of one run\n\n",
                 DHT_SCALE_FROM);
-    std::printf("| N | dht | N^2 from %d | dht / N^2 from %d (target <= 1) |\n", DHT_SCALE_FROM,
+    std::printf("| N | dht | N^2 from %d | dht / N^2 from %d (target <= 1.15) |\n", DHT_SCALE_FROM,
                 DHT_SCALE_FROM);
     std::printf("| --- | ---: | ---: | ---: |\n");
     const double base = r.median(name("dht", DHT_SCALE_FROM));

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -59,6 +60,16 @@ struct median_reporter : benchmark::ConsoleReporter {
         return (*hi - *lo) / m;
     }
 };
+
+// A spread (median_reporter::spread) as a whole percentage, or "-".
+inline std::string percent(double spread)
+{
+    char buf[16];
+    if (spread < 0)
+        return "-";
+    std::snprintf(buf, sizeof buf, "%.0f %%", 100 * spread);
+    return buf;
+}
 
 // A time in nanoseconds in a readable unit.
 inline std::string readable_time(double ns)

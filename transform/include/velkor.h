@@ -70,9 +70,9 @@ typedef struct velkor_fht_plan velkor_fht_plan;
  * and nothing else from the heap.  Any other N >= 1: through
  * Fourier transforms in double precision, each result rounded once to float
  * (within 3e-7 of the largest |H[k]|), with one scratch block per call:
- * without prime factors above 31, at most 16 N bytes (about 8 N for large
+ * without prime factors above 61, at most 16 N bytes (about 8 N for large
  * N); a prime N, at most 40 N (the prime 999983: 36 MB); other counts with
- * a prime factor above 31, at most 160 N; and below 65536 samples, up to
+ * a prime factor above 61, at most 160 N; and below 65536 samples, up to
  * 1.1 MB of tables besides (the prime 32411: 2.2 MB in all).  Status -1
  * when scratch memory cannot be had, the array untouched;
  * N < 0: nothing touched, status -1. */
@@ -81,8 +81,8 @@ VELKOR_API int fht(float *data, int n);
 /* Direct (quadratic-time) Hartley transform, in place, any N >= 0; single
  * precision angles, so less accurate than fht for large N.  Unnormalised,
  * as fht.  Scratch per call: the N results (4 N bytes), and from N = 32 on
- * one more block of 4 N bytes + about 104 KB (4096 samples: 136 KB in all,
- * 65536: 616 KB).  Status -1 when its scratch array cannot be had, the
+ * one more block of 4 N bytes + 416 KB (4096 samples: 448 KB in all,
+ * 65536: 928 KB).  Status -1 when its scratch array cannot be had, the
  * array untouched.  N < 0: nothing touched, status -1. */
 VELKOR_API int dht(float *data, int n);
 
@@ -145,14 +145,18 @@ typedef velkor_fht_plan fht_plan;
  * array of its own.  Memory it holds: for a power of two from 16 on one
  * block of 8 N bytes (the twiddles in double, in the order the butterflies
  * read them: 8 KB for 2^10, 8 MB for 2^20), and while it is made 2 N bytes
- * of scratch besides; for every other count (and below 16) under 100
- * bytes, the any-count transform taking its scratch on each run as fht
- * does. */
+ * of scratch besides; below 16 under 100 bytes; for every other count the
+ * tables fht would build again on every call (the roots of unity, and
+ * where the count has a prime factor above 61 the convolution kernel's
+ * spectrum and the prime's permutation), part of the scratch fht takes at
+ * that count and no more, and while it is made the rest of that scratch
+ * besides.  A run of such a count takes the rest: fht's scratch less the
+ * plan's tables. */
 VELKOR_API fht_plan *fht_plan_new(int n);
 
 /* fht(data, n) for the plan's n: the same bits, in place.  A power of two
- * takes no memory from the heap; any other count takes the scratch fht
- * takes.  Status 0, or -1 when scratch memory cannot be had (or plan is
+ * takes no memory from the heap; any other count takes fht's scratch less
+ * the tables the plan holds.  Status 0, or -1 when scratch memory cannot be had (or plan is
  * NULL), the array then untouched. */
 VELKOR_API int fht_plan_run(float *data, const fht_plan *plan);
 

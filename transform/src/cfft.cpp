@@ -30,13 +30,6 @@ namespace {
 
 const double two_pi = 6.28318530717958647692528676655900577;
 
-// exp(-2 pi i r / n) for 0 <= r < n, the angle formed from the exact ratio.
-cpx root(std::size_t r, std::size_t n)
-{
-    const double theta = two_pi * (static_cast<double>(r) / static_cast<double>(n));
-    return {std::cos(theta), -std::sin(theta)};
-}
-
 // The portable passes: one complex value a lane, the arithmetic of cpx.h.
 const std::size_t LANES = 1;
 typedef cpx lane;
@@ -59,6 +52,14 @@ inline cpx load_apart(const cpx *p, std::size_t)
 {
     return *p;
 }
+inline cpx load_pair(const cpx *p, const cpx *)
+{
+    return *p;
+}
+inline cpx widen(const float *x)
+{
+    return {x[0], x[1]};
+}
 inline cpx broadcast(const cpx *p)
 {
     return *p;
@@ -75,6 +76,15 @@ inline void store_apart(cpx *p, std::size_t, cpx a)
 {
     *p = a;
 }
+inline void store_sums_one(float *minus, float *plus, cpx a)
+{
+    *minus = static_cast<float>(a.re - a.im);
+    *plus = static_cast<float>(a.re + a.im);
+}
+inline void store_sums(float *minus, float *plus, std::ptrdiff_t, cpx a)
+{
+    store_sums_one(minus, plus, a);
+}
 
 #include "cfft_passes.h"
 
@@ -84,6 +94,48 @@ void cfft_pass_portable(const cpx *x, cpx *y, const cpx *roots, std::size_t n, s
                         std::size_t m, std::size_t p)
 {
     pass(x, y, roots, n, s, m, p);
+}
+
+void cfft_twiddle_portable(cpx *y, const cpx *x, std::size_t count, const root_gen *g,
+                           std::size_t stride)
+{
+    twiddle(y, x, count, g, stride);
+}
+
+void odd_sums_portable(const double *y, std::size_t m, std::size_t p, const double *cos_rt,
+                       const double *sin_rt, double *out)
+{
+    odd_sums(y, m, p, cos_rt, sin_rt, out);
+}
+
+void odd_sums_float_portable(const float *y, std::size_t m, std::size_t p, const double *cos_rt,
+                             const double *sin_rt, double *out)
+{
+    odd_sums(y, m, p, cos_rt, sin_rt, out);
+}
+
+void cfft_widen_pairs_portable(cpx *values, const float *x, std::size_t count)
+{
+    widen_pairs(values, x, count);
+}
+
+void cfft_roots_portable(cpx *out, std::size_t count, const root_gen *g, std::size_t step)
+{
+    roots(out, count, g, step);
+}
+
+void cfft_unit_roots_portable(cpx *out, std::size_t count, std::size_t first, std::size_t stride,
+                              std::size_t n)
+{
+    for (std::size_t k = 0; k < count; k++)
+        out[k] =
+            unit_root(two_pi * (static_cast<double>(first + k * stride) / static_cast<double>(n)));
+}
+
+void hartley_pairs_portable(const cpx *f, float *data, std::size_t n, std::size_t len,
+                            const root_gen *g)
+{
+    hartley_pairs(f, data, n, len, g);
 }
 
 namespace {
@@ -130,32 +182,85 @@ void transform_row(const cfft_split *s, cpx *x, std::size_t r, bool twiddles)
             std::memcpy(row, f, s->q * sizeof(cpx));
         return;
     }
-    const std::size_t stride = r * s->step;
-    std::size_t at = 0;
-    for (std::size_t j2 = 0; j2 < s->q; j2++, at += stride)
-        row[j2] = cmul(f[j2], root_at(&s->g, at));
+    kernels_of(s->kind).cfft_twiddle(row, f, s->q, &s->g, r * s->step);
 }
 
 // Transforms column c (p entries at stride q from x + c) through the column
 // buffer; with twiddles set, entry k1 is then multiplied by
 // exp(-2 pi i c k1 / m).  Neighbouring columns share cache lines, so taking
-// them in order reads and writes each line from the near caches.
+// them in order reads and writes each line from the near caches, unless the
+// stride puts the lines in too few sets of the caches (columns_together).
 void transform_column(const cfft_split *s, cpx *x, std::size_t c, bool twiddles)
 {
     const std::size_t p = s->p;
     const std::size_t q = s->q;
     for (std::size_t j1 = 0; j1 < p; j1++)
         s->column[j1] = x[q * j1 + c];
-    const cpx *f = cfft(s->column, s->work, s->roots_p, p, s->kind);
-    if (!twiddles || c == 0) {
-        for (std::size_t k1 = 0; k1 < p; k1++)
-            x[q * k1 + c] = f[k1];
+    cpx *f = cfft(s->column, s->work, s->roots_p, p, s->kind);
+    if (twiddles && c != 0)
+        kernels_of(s->kind).cfft_twiddle(f, f, p, &s->g, c * s->step);
+    for (std::size_t k1 = 0; k1 < p; k1++)
+        x[q * k1 + c] = f[k1];
+}
+
+// Four complex doubles fill a 64-byte cache line.
+const std::size_t line_columns = 4;
+
+// Whether columns of rows of q entries are taken line_columns at a time.
+// At a stride of a multiple of 64 entries (1 KB) a column's lines fall in
+// few sets of the caches, so alone each column would find the lines its
+// neighbour read already evicted from all but the last level (at 65536
+// entries, 256 by 256, the convolution of 131074 samples, the columns took
+// 59 % of a plan's run; together, a run was 2.5 times as fast).  At other
+// strides the lines stay in the near caches and one column's buffer is
+// enough.
+bool columns_together(std::size_t q)
+{
+    return q % 64 == 0;
+}
+
+// Columns c .. c + line_columns - 1 as transform_column takes each, through
+// line_columns buffers (column t in entries t p .. t p + p - 1), gathered
+// and scattered together so that each line is read and written once; each
+// column goes through the same steps as alone, so the bits are the same.
+void transform_line_of_columns(const cfft_split *s, cpx *x, std::size_t c, bool twiddles)
+{
+    const std::size_t p = s->p;
+    const std::size_t q = s->q;
+    for (std::size_t j1 = 0; j1 < p; j1++)
+        for (std::size_t t = 0; t < line_columns; t++)
+            s->column[p * t + j1] = x[q * j1 + c + t];
+    // Each result where the next column's transform leaves it: in the work
+    // space only for the last one.
+    const cpx *out[line_columns];
+    for (std::size_t t = 0; t < line_columns; t++) {
+        cpx *column = s->column + p * t;
+        cpx *f = cfft(column, s->work, s->roots_p, p, s->kind);
+        cpx *keep = t + 1 < line_columns ? column : f;
+        if (twiddles && c + t != 0)
+            kernels_of(s->kind).cfft_twiddle(keep, f, p, &s->g, (c + t) * s->step);
+        else if (keep != f)
+            std::memcpy(keep, f, p * sizeof(cpx));
+        out[t] = keep;
+    }
+    for (std::size_t k1 = 0; k1 < p; k1++)
+        for (std::size_t t = 0; t < line_columns; t++)
+            x[q * k1 + c + t] = out[t][k1];
+}
+
+// Every column: line_columns at a time where columns_together (q is then a
+// multiple of line_columns), else one at a time.
+void transform_all_columns(const cfft_split *s, cpx *x, bool twiddles)
+{
+    if (s->p <= 1)
+        return;
+    if (columns_together(s->q)) {
+        for (std::size_t c = 0; c < s->q; c += line_columns)
+            transform_line_of_columns(s, x, c, twiddles);
         return;
     }
-    const std::size_t stride = c * s->step;
-    std::size_t at = 0;
-    for (std::size_t k1 = 0; k1 < p; k1++, at += stride)
-        x[q * k1 + c] = cmul(f[k1], root_at(&s->g, at));
+    for (std::size_t c = 0; c < s->q; c++)
+        transform_column(s, x, c, twiddles);
 }
 
 } // namespace
@@ -192,7 +297,7 @@ std::size_t root_gen_size(std::size_t n)
     return lo + (n + lo - 1) / lo;
 }
 
-void root_gen_init(root_gen *g, cpx *space, std::size_t n)
+void root_gen_init(root_gen *g, cpx *space, std::size_t n, simd_kind kind)
 {
     int shift = 0;
     std::size_t lo = 1;
@@ -203,10 +308,10 @@ void root_gen_init(root_gen *g, cpx *space, std::size_t n)
     const std::size_t hi = (n + lo - 1) / lo;
     cpx *lo_table = space;
     cpx *hi_table = space + lo;
-    for (std::size_t b = 0; b < lo; b++)
-        lo_table[b] = root(b % n, n);
-    for (std::size_t a = 0; a < hi; a++)
-        hi_table[a] = root(a * lo, n);
+    // lo <= n but for n = 1, whose one root is that of 0.
+    const kernel_set &k = kernels_of(kind);
+    k.cfft_unit_roots(lo_table, n > 1 ? lo : 1, 0, 1, n);
+    k.cfft_unit_roots(hi_table, hi, 0, lo, n);
     g->lo = lo_table;
     g->hi = hi_table;
     g->shift = shift;
@@ -239,36 +344,55 @@ cpx *cfft(cpx *x, cpx *work, const cpx *roots, std::size_t n, simd_kind kind)
     return src;
 }
 
+std::size_t cfft_split_tables_size(std::size_t m)
+{
+    const std::size_t p = split_rows(m);
+    return p + m / p;
+}
+
 std::size_t cfft_split_size(std::size_t m)
 {
     const std::size_t p = split_rows(m);
     const std::size_t q = m / p;
     const std::size_t longer = p > q ? p : q;
-    return p + q + longer + p;
+    return cfft_split_tables_size(m) + longer + (columns_together(q) ? line_columns : 1) * p;
 }
 
-void cfft_split_init(cfft_split *s, cpx *space, std::size_t m, const root_gen *g, std::size_t step,
-                     simd_kind kind)
+void cfft_split_init_tables(cfft_split *s, cpx *tables, std::size_t m, const root_gen *g,
+                            std::size_t step, simd_kind kind)
 {
     s->kind = kind;
     s->m = m;
     s->p = split_rows(m);
     s->q = m / s->p;
-    const std::size_t longer = s->p > s->q ? s->p : s->q;
-    s->roots_p = space;
+    s->roots_p = tables;
     s->roots_q = s->roots_p + s->p;
-    s->work = s->roots_q + s->q;
-    s->column = s->work + longer;
+    s->work = nullptr;
+    s->column = nullptr;
     s->g = *g;
     s->step = step;
-    fill_roots(s->roots_p, s->p, g, s->q * step);
-    fill_roots(s->roots_q, s->q, g, s->p * step);
+    const kernel_set &k = kernels_of(kind);
+    k.cfft_roots(s->roots_p, s->p, g, s->q * step);
+    k.cfft_roots(s->roots_q, s->q, g, s->p * step);
+}
+
+void cfft_split_attach(cfft_split *s, cpx *work)
+{
+    const std::size_t longer = s->p > s->q ? s->p : s->q;
+    s->work = work;
+    s->column = work + longer;
+}
+
+void cfft_split_init(cfft_split *s, cpx *space, std::size_t m, const root_gen *g, std::size_t step,
+                     simd_kind kind)
+{
+    cfft_split_init_tables(s, space, m, g, step, kind);
+    cfft_split_attach(s, space + cfft_split_tables_size(m));
 }
 
 void cfft_to_split(const cfft_split *s, cpx *x)
 {
-    for (std::size_t c = 0; s->p > 1 && c < s->q; c++)
-        transform_column(s, x, c, true);
+    transform_all_columns(s, x, true);
     for (std::size_t r = 0; r < s->p; r++)
         transform_row(s, x, r, false);
 }
@@ -277,6 +401,5 @@ void cfft_from_split(const cfft_split *s, cpx *x)
 {
     for (std::size_t r = 0; r < s->p; r++)
         transform_row(s, x, r, true);
-    for (std::size_t c = 0; s->p > 1 && c < s->q; c++)
-        transform_column(s, x, c, false);
+    transform_all_columns(s, x, false);
 }

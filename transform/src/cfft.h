@@ -8,11 +8,18 @@
 #include "cpx.h"
 #include "simd.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
 // Largest prime factor that the mixed-radix transform takes as a radix.
-const std::size_t cfft_max_prime = 31;
+const std::size_t cfft_max_prime = 61;
+
+// The odd split's sums (kernels.h): how many columns a call takes, and the
+// row length of its tables of roots, [t][r] for t, r up to
+// cfft_max_prime / 2.
+const std::size_t ODD_COLUMNS = 4;
+const std::size_t ODD_ROOTS = cfft_max_prime / 2 + 1;
 
 // 1 when every prime factor of n >= 1 is at most cfft_max_prime, else 0.
 int cfft_smooth(std::size_t n);
@@ -34,8 +41,36 @@ struct root_gen {
 // Entries of scratch that root_gen_init needs for order n >= 1.
 std::size_t root_gen_size(std::size_t n);
 
-// Sets g up for order n in space (root_gen_size(n) entries).
-void root_gen_init(root_gen *g, cpx *space, std::size_t n);
+// Sets g up for order n in space (root_gen_size(n) entries), the entries
+// by the kernels of the given kind (every kind gives the same bits).
+void root_gen_init(root_gen *g, cpx *space, std::size_t n, simd_kind kind);
+
+// exp(-i theta) = cos theta - i sin theta for 0 <= theta < 2 pi, within about
+// an ulp: theta less the nearest multiple q of pi/2 (in two parts), the sine
+// and cosine of that rest r (|r| <= pi/4) by their Taylor series to r^15 and
+// r^16, and the quadrant q mod 4.  Every operation is a plain double one in
+// this order, so the vector kernels that take four angles at a time give the
+// same bits; the C library's sine and cosine would differ between systems.
+inline cpx unit_root(double theta)
+{
+    const double q = std::nearbyint(theta * ROOT_TWO_OVER_PI);
+    const double r = (theta - q * ROOT_HALF_PI_HI) - q * ROOT_HALF_PI_LO;
+    const double z = r * r;
+    double s = SIN_TAYLOR[6];
+    double c = COS_TAYLOR[6];
+    for (int j = 5; j >= 0; j--) {
+        s = s * z + SIN_TAYLOR[j];
+        c = c * z + COS_TAYLOR[j];
+    }
+    const double sin_r = r + (r * z) * s;
+    const double cos_r = (1.0 - 0.5 * z) + (z * z) * c;
+    switch (static_cast<int>(q) & 3) {
+    case 0: return {cos_r, -sin_r};
+    case 1: return {-sin_r, -cos_r};
+    case 2: return {-cos_r, sin_r};
+    default: return {sin_r, cos_r};
+    }
+}
 
 inline cpx root_at(const root_gen *g, std::size_t k)
 {
@@ -61,18 +96,28 @@ struct cfft_split {
     cpx *roots_p; // order p
     cpx *roots_q; // order q
     cpx *work;    // max(p, q) entries
-    cpx *column;  // p entries: one column, gathered
+    cpx *column;  // p entries for each column gathered at once (1 or 4)
     root_gen g;   // order m * step: exp(-2 pi i k / m) is entry k * step
     std::size_t step;
     simd_kind kind; // of the passes
 };
 
-// Entries of scratch that cfft_split_init needs for length m >= 1.
+// Entries of scratch that cfft_split_init needs for length m >= 1: its
+// tables (cfft_split_tables_size) and then its work space.
 std::size_t cfft_split_size(std::size_t m);
+std::size_t cfft_split_tables_size(std::size_t m);
 
 // Sets s up for length m in space, with g set up for order m * step.
 void cfft_split_init(cfft_split *s, cpx *space, std::size_t m, const root_gen *g, std::size_t step,
                      simd_kind kind);
+
+// The same with the tables alone, in tables: s then has no work space
+// until cfft_split_attach gives it some (cfft_split_size(m) -
+// cfft_split_tables_size(m) entries), so that one set of tables serves
+// transforms that run at once, each with a copy of s and work of its own.
+void cfft_split_init_tables(cfft_split *s, cpx *tables, std::size_t m, const root_gen *g,
+                            std::size_t step, simd_kind kind);
+void cfft_split_attach(cfft_split *s, cpx *work);
 
 // Forward transform of the m entries of x in place, natural order in; out,
 // X[k1 + p k2] is at q k1 + k2 (split order).

@@ -27,6 +27,15 @@ LANE_FN lane load_apart(const cpx *p, std::size_t d)
     return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&p->re)),
                                 _mm_loadu_pd(&p[d].re), 1);
 }
+LANE_FN lane load_pair(const cpx *p, const cpx *r)
+{
+    return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&p->re)), _mm_loadu_pd(&r->re),
+                                1);
+}
+LANE_FN lane widen(const float *x)
+{
+    return _mm256_cvtps_pd(_mm_loadu_ps(x));
+}
 LANE_FN lane broadcast(const cpx *p)
 {
     return _mm256_broadcast_pd(reinterpret_cast<const __m128d *>(&p->re));
@@ -45,6 +54,37 @@ LANE_FN void store_apart(cpx *p, std::size_t d, lane a)
     _mm_storeu_pd(&p[d].re, _mm256_extractf128_pd(a, 1));
 }
 
+// minus[0], minus[d] = f(re - im) of the two values and plus[0], plus[-d] =
+// f(re + im), d = 1 or -1: a minus and a plus its swap give re - im and
+// re + im (im + re: the same sum) in the even and the odd slots, narrowed
+// together, and each pair of floats stored at once.
+LANE_FN void store_sums(float *minus, float *plus, std::ptrdiff_t d, lane a)
+{
+    const lane turned = _mm256_permute_pd(a, 0x5);
+    const __m128 f =
+        _mm256_cvtpd_ps(_mm256_blend_pd(_mm256_sub_pd(a, turned), _mm256_add_pd(a, turned), 0xA));
+    // f holds minus of the first value, plus of the first, minus of the
+    // second, plus of the second.
+    if (d == 1) {
+        _mm_storel_pi(reinterpret_cast<__m64 *>(minus),
+                      _mm_shuffle_ps(f, f, _MM_SHUFFLE(0, 0, 2, 0)));
+        _mm_storel_pi(reinterpret_cast<__m64 *>(plus - 1),
+                      _mm_shuffle_ps(f, f, _MM_SHUFFLE(0, 0, 1, 3)));
+    } else {
+        _mm_storel_pi(reinterpret_cast<__m64 *>(minus - 1),
+                      _mm_shuffle_ps(f, f, _MM_SHUFFLE(0, 0, 0, 2)));
+        _mm_storel_pi(reinterpret_cast<__m64 *>(plus),
+                      _mm_shuffle_ps(f, f, _MM_SHUFFLE(0, 0, 3, 1)));
+    }
+}
+
+LANE_FN void store_sums_one(float *minus, float *plus, lane a)
+{
+    const __m128d v = _mm256_castpd256_pd128(a);
+    _mm_store_ss(minus, _mm_cvtsd_ss(_mm_setzero_ps(), _mm_hsub_pd(v, v)));
+    _mm_store_ss(plus, _mm_cvtsd_ss(_mm_setzero_ps(), _mm_hadd_pd(v, v)));
+}
+
 LANE_FN lane zero()
 {
     return _mm256_setzero_pd();
@@ -60,6 +100,10 @@ LANE_FN lane sub(lane a, lane b)
 LANE_FN lane scale(lane a, double f)
 {
     return _mm256_mul_pd(a, _mm256_set1_pd(f));
+}
+LANE_FN lane conj(lane a)
+{
+    return _mm256_xor_pd(a, _mm256_setr_pd(0.0, -0.0, 0.0, -0.0));
 }
 LANE_FN lane swap(lane a)
 {
@@ -102,6 +146,94 @@ void cfft_pass_avx2(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::
                     std::size_t m, std::size_t p)
 {
     pass(x, y, roots, n, s, m, p);
+}
+
+void cfft_twiddle_avx2(cpx *y, const cpx *x, std::size_t count, const root_gen *g,
+                       std::size_t stride)
+{
+    twiddle(y, x, count, g, stride);
+}
+
+void odd_sums_avx2(const double *y, std::size_t m, std::size_t p, const double *cos_rt,
+                   const double *sin_rt, double *out)
+{
+    odd_sums(y, m, p, cos_rt, sin_rt, out);
+}
+
+void odd_sums_float_avx2(const float *y, std::size_t m, std::size_t p, const double *cos_rt,
+                         const double *sin_rt, double *out)
+{
+    odd_sums(y, m, p, cos_rt, sin_rt, out);
+}
+
+void cfft_widen_pairs_avx2(cpx *values, const float *x, std::size_t count)
+{
+    widen_pairs(values, x, count);
+}
+
+void cfft_roots_avx2(cpx *out, std::size_t count, const root_gen *g, std::size_t step)
+{
+    roots(out, count, g, step);
+}
+
+// unit_root (cfft.h) of four angles at a time, its operations in its order;
+// the last few angles through unit_root itself.
+VELKOR_AVX2 void cfft_unit_roots_avx2(cpx *out, std::size_t count, std::size_t first,
+                                      std::size_t stride, std::size_t n)
+{
+    const double two_pi = 6.28318530717958647692528676655900577;
+    const __m256d nd = _mm256_set1_pd(static_cast<double>(n));
+    const __m256d neg = _mm256_set1_pd(-0.0);
+    std::size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const std::size_t r = first + k * stride;
+        const __m256d rd = _mm256_setr_pd(static_cast<double>(r), static_cast<double>(r + stride),
+                                          static_cast<double>(r + 2 * stride),
+                                          static_cast<double>(r + 3 * stride));
+        const __m256d theta = _mm256_mul_pd(_mm256_set1_pd(two_pi), _mm256_div_pd(rd, nd));
+        const __m256d q = _mm256_round_pd(_mm256_mul_pd(theta, _mm256_set1_pd(ROOT_TWO_OVER_PI)),
+                                          _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+        const __m256d rest =
+            _mm256_sub_pd(_mm256_sub_pd(theta, _mm256_mul_pd(q, _mm256_set1_pd(ROOT_HALF_PI_HI))),
+                          _mm256_mul_pd(q, _mm256_set1_pd(ROOT_HALF_PI_LO)));
+        const __m256d z = _mm256_mul_pd(rest, rest);
+        __m256d s = _mm256_set1_pd(SIN_TAYLOR[6]);
+        __m256d c = _mm256_set1_pd(COS_TAYLOR[6]);
+        for (int j = 5; j >= 0; j--) {
+            s = _mm256_add_pd(_mm256_mul_pd(s, z), _mm256_set1_pd(SIN_TAYLOR[j]));
+            c = _mm256_add_pd(_mm256_mul_pd(c, z), _mm256_set1_pd(COS_TAYLOR[j]));
+        }
+        const __m256d sin_r = _mm256_add_pd(rest, _mm256_mul_pd(_mm256_mul_pd(rest, z), s));
+        const __m256d cos_r =
+            _mm256_add_pd(_mm256_sub_pd(_mm256_set1_pd(1.0), _mm256_mul_pd(_mm256_set1_pd(0.5), z)),
+                          _mm256_mul_pd(_mm256_mul_pd(z, z), c));
+        // Quadrant q mod 4: odd ones swap the two, and the real part is
+        // negated in quadrants 1 and 2, the imaginary part in 0 and 1.
+        const __m256i qi = _mm256_cvtepi32_epi64(_mm256_cvtpd_epi32(q));
+        const __m256i bit0 = _mm256_and_si256(qi, _mm256_set1_epi64x(1));
+        const __m256i bit1 = _mm256_srli_epi64(_mm256_and_si256(qi, _mm256_set1_epi64x(2)), 1);
+        const __m256d swap = _mm256_castsi256_pd(_mm256_cmpeq_epi64(bit0, _mm256_set1_epi64x(1)));
+        const __m256d neg_re =
+            _mm256_and_pd(neg, _mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_xor_si256(bit0, bit1),
+                                                                      _mm256_set1_epi64x(1))));
+        const __m256d neg_im = _mm256_and_pd(
+            neg, _mm256_castsi256_pd(_mm256_cmpeq_epi64(bit1, _mm256_setzero_si256())));
+        const __m256d re = _mm256_xor_pd(_mm256_blendv_pd(cos_r, sin_r, swap), neg_re);
+        const __m256d im = _mm256_xor_pd(_mm256_blendv_pd(sin_r, cos_r, swap), neg_im);
+        const __m256d lo = _mm256_unpacklo_pd(re, im);
+        const __m256d hi = _mm256_unpackhi_pd(re, im);
+        _mm256_storeu_pd(&out[k].re, _mm256_permute2f128_pd(lo, hi, 0x20));
+        _mm256_storeu_pd(&out[k + 2].re, _mm256_permute2f128_pd(lo, hi, 0x31));
+    }
+    for (; k < count; k++)
+        out[k] =
+            unit_root(two_pi * (static_cast<double>(first + k * stride) / static_cast<double>(n)));
+}
+
+void hartley_pairs_avx2(const cpx *f, float *data, std::size_t n, std::size_t len,
+                        const root_gen *g)
+{
+    hartley_pairs(f, data, n, len, g);
 }
 
 #endif

@@ -11,16 +11,26 @@
 //   LANES, lane      how many complex values a lane holds (1 or 2), its type
 //   LANE_FN          the attributes of a helper inlined into a pass
 //   LANE_PASS        the attributes of a pass (the vector target, if any)
-//   add, sub, scale, times_i, times_minus_i, times_one_minus_i,
+//   add, sub, scale, conj, times_i, times_minus_i, times_one_minus_i,
 //   times_minus_one_minus_i, cmul, zero()
 //                    the arithmetic of cpx.h, lane by lane
 //   load(p)          lanes from p[0 .. LANES)
 //   load_one(p)      p[0] in the first lane, zeros in the others
 //   load_apart(p, d) lane l from p[l d]
+//   load_pair(p, r)  the first lane from p, the second (if any) from r
+//   widen(x)         lanes x[2l] + i x[2l + 1] from the floats x[0 .. 2 LANES)
 //   broadcast(p)     p[0] in every lane
 //   store(p, a), store_one(p, a), store_apart(p, d, a)
 //                    the stores matching load, load_one and load_apart
+//   store_sums(minus, plus, d, a)
+//                    minus[l d] = f(re - im) and plus[-l d] = f(re + im) of
+//                    lane l's value (f: rounded to float), d = 1 or -1
+//   store_sums_one(minus, plus, a)
+//                    the same of the first lane only
 // It has no include guard: each kernel file includes it once.
+// Besides the passes it holds the two steps around them that run over whole
+// arrays: the twiddles of a long transform's rows and columns, and the
+// Hartley spectrum of paired samples from their complex transform.
 
 // The roots of a prime radix p, as the butterfly takes them: re[t][r] and
 // im[t][r] are the parts of exp(-2 pi i (r t mod p) / p).
@@ -229,4 +239,141 @@ LANE_PASS void pass(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::
             c.im[t][r] = roots[r * t % p * (n / p)].im;
         }
     run_pass<0, bf_odd>(x, y, roots, s, m, &c);
+}
+
+// The roots exp(-2 pi i a / order) and exp(-2 pi i b / order) of g in one
+// lane (the second ignored with one lane): hi times lo, as root_at.
+LANE_FN lane roots_at(const root_gen *g, std::size_t a, std::size_t b)
+{
+    return cmul(load_pair(g->hi + (a >> g->shift), g->hi + (b >> g->shift)),
+                load_pair(g->lo + (a & g->mask), g->lo + (b & g->mask)));
+}
+
+// The odd split's sums (fht_odd.cpp) for ODD_COLUMNS neighbouring columns
+// j of one level of length p m, one column a double of the lanes: with
+// u_r = y[j + r m] + y[j + (p - r) m] and v_r their difference, sum =
+// y[j] + u_1 + ... and, for t = 1 .. (p - 1) / 2, re[t] = y[j] + sum_r u_r
+// cos_rt[t][r] and im[t] = 0 + sum_r v_r sin_rt[t][r], each in ascending r
+// as the scalar code forms them.  out[0 ..) holds the sums, out[8 t ..)
+// the re[t] and out[8 t + 4 ..) the im[t] of the four columns.
+LANE_FN lane columns_at(const double *y)
+{
+    return load(reinterpret_cast<const cpx *>(y));
+}
+LANE_FN lane columns_at(const float *y)
+{
+    return widen(y);
+}
+
+template <typename T>
+LANE_PASS void odd_sums(const T *y, std::size_t m, std::size_t p, const double *cos_rt,
+                        const double *sin_rt, double *out)
+{
+    const std::size_t half = (p - 1) / 2;
+    const std::size_t groups = ODD_COLUMNS / (2 * LANES);
+    lane sum[ODD_COLUMNS / 2], a0[ODD_COLUMNS / 2];
+    lane re[ODD_COLUMNS / 2][cfft_max_prime / 2 + 1], im[ODD_COLUMNS / 2][cfft_max_prime / 2 + 1];
+    for (std::size_t g = 0; g < groups; g++) {
+        a0[g] = columns_at(y + 2 * LANES * g);
+        sum[g] = a0[g];
+        for (std::size_t t = 1; t <= half; t++) {
+            re[g][t] = a0[g];
+            im[g][t] = zero();
+        }
+    }
+    for (std::size_t r = 1; r <= half; r++)
+        for (std::size_t g = 0; g < groups; g++) {
+            const lane ar = columns_at(y + r * m + 2 * LANES * g);
+            const lane br = columns_at(y + (p - r) * m + 2 * LANES * g);
+            const lane u = add(ar, br);
+            const lane v = sub(ar, br);
+            sum[g] = add(sum[g], u);
+            for (std::size_t t = 1; t <= half; t++) {
+                re[g][t] = add(re[g][t], scale(u, cos_rt[t * ODD_ROOTS + r]));
+                im[g][t] = add(im[g][t], scale(v, sin_rt[t * ODD_ROOTS + r]));
+            }
+        }
+    for (std::size_t g = 0; g < groups; g++) {
+        store(reinterpret_cast<cpx *>(out + 2 * LANES * g), sum[g]);
+        for (std::size_t t = 1; t <= half; t++) {
+            store(reinterpret_cast<cpx *>(out + 8 * t + 2 * LANES * g), re[g][t]);
+            store(reinterpret_cast<cpx *>(out + 8 * t + 4 + 2 * LANES * g), im[g][t]);
+        }
+    }
+}
+
+// values[k] = x[2k] + i x[2k + 1] for k < count: paired samples, widened
+// (exactly) to complex doubles.
+LANE_PASS void widen_pairs(cpx *values, const float *x, std::size_t count)
+{
+    std::size_t k = 0;
+    for (; k + LANES <= count; k += LANES)
+        store(values + k, widen(x + 2 * k));
+    for (; k < count; k++)
+        values[k] = {x[2 * k], x[2 * k + 1]};
+}
+
+// out[k] = root_at(g, k step) for k < count: a pass's table of roots.
+LANE_PASS void roots(cpx *out, std::size_t count, const root_gen *gen, std::size_t step)
+{
+    const root_gen copy = *gen; // in registers: the stores could alias *gen
+    const root_gen *g = &copy;
+    std::size_t k = 0;
+    for (; k + LANES <= count; k += LANES)
+        store(out + k, roots_at(g, k * step, (k + 1) * step));
+    for (; k < count; k++)
+        store_one(out + k, roots_at(g, k * step, k * step));
+}
+
+// y[j] = x[j] root_at(g, j stride) for j < count (y may be x).
+LANE_PASS void twiddle(cpx *y, const cpx *x, std::size_t count, const root_gen *gen,
+                       std::size_t stride)
+{
+    const root_gen copy = *gen; // in registers: the stores could alias *gen
+    const root_gen *g = &copy;
+    std::size_t j = 0;
+    for (; j + LANES <= count; j += LANES)
+        store(y + j, cmul(load(x + j), roots_at(g, j * stride, (j + 1) * stride)));
+    for (; j < count; j++)
+        store_one(y + j, cmul(load_one(x + j), roots_at(g, j * stride, j * stride)));
+}
+
+// The Hartley spectrum of n = 2 len samples from the transform f of their
+// pairs x[2j] + i x[2j + 1]: with a = f[k], b = conj(f[len - k]), the spectra
+// of the even and odd samples are e = (a + b) / 2 and o = -i (a - b) / 2, and
+// F[k] = e + t with t = w o, w = exp(-2 pi i k / n) from g (order n); the
+// twiddle of len - k is -conj(w), so F[len - k] = conj(e - t).  H[k] and
+// H[n - k] are Re F[k] -+ Im F[k].
+// F[k] and F[len - k] of the lanes (e, t as above).
+LANE_FN void hartley_parts(lane a, lane b, lane w, lane *at_k, lane *at_mirror)
+{
+    const lane e = scale(add(a, b), 0.5);
+    const lane t = cmul(w, scale(times_minus_i(sub(a, b)), 0.5));
+    *at_k = add(e, t);
+    *at_mirror = conj(sub(e, t));
+}
+
+LANE_PASS void hartley_pairs(const cpx *f, float *data, std::size_t n, std::size_t len,
+                             const root_gen *gen)
+{
+    const root_gen copy = *gen; // in registers: the stores could alias *gen
+    const root_gen *g = &copy;
+    data[0] = static_cast<float>(f[0].re + f[0].im);
+    data[len] = static_cast<float>(f[0].re - f[0].im);
+    // k and len - k apart while 2 k < len; k = len / 2 is its own mirror.
+    std::size_t k = 1;
+    lane fk, fm;
+    for (; 2 * (k + LANES - 1) < len; k += LANES) {
+        const lane b = conj(load_pair(f + len - k, f + len - k - 1));
+        hartley_parts(load(f + k), b, roots_at(g, k, k + 1), &fk, &fm);
+        store_sums(data + k, data + n - k, 1, fk);
+        store_sums(data + len - k, data + len + k, -1, fm);
+    }
+    for (; 2 * k <= len; k++) {
+        const lane b = conj(load_one(f + len - k));
+        hartley_parts(load_one(f + k), b, roots_at(g, k, k), &fk, &fm);
+        store_sums_one(data + k, data + n - k, fk);
+        if (2 * k < len)
+            store_sums_one(data + len - k, data + len + k, fm);
+    }
 }

@@ -70,7 +70,7 @@ int dht_kind(float *data, int n, simd_kind kind)
     if (n >= SWEEP_FROM && n < (1 << 29)) {
         // The sweep's scratch memory is a scratch array like the result's:
         // without it the call fails, untouched, as without the result.
-        if (!dht_sweep(data, n, w, result, kind, DHT_BUCKET_FROM)) {
+        if (!dht_sweep(data, n, w, result, kind, DHT_SWEEP_SHAPE)) {
             std::free(result);
             return -1;
         }

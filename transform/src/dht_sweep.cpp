@@ -1,28 +1,36 @@
 // dht_sweep.cpp - the direct transform with each distinct term value taken
 // once: the angle of term (i, j) is f((i w) j), and since i w is exact
 // (i < 2^29) that product is the one rounding of w i j, so the angle, its
-// sine and cosine depend on m = i j alone.  About a quarter of the N^2
-// products are distinct.
+// sine and cosine depend on m = i j alone, and through the rounding to float
+// many m share one angle once the floats are spaced wider than w.
 //
-// The products are swept in ascending blocks of BLOCK values of m.  In each
-// block every row takes its terms in ascending j, as the plain rows do, and
-// a row's terms in later blocks have larger j, so every running sum adds the
-// same terms in the same order; only the sines and cosines are shared.
+// The products are swept in ascending blocks.  In each block every row takes
+// its terms in ascending j, as the plain rows do, and a row's terms in later
+// blocks have larger j, so every running sum adds the same terms in the same
+// order; only the sines and cosines are shared.  Rows end in ascending order
+// (row i at m = i (n - 1)), so the rows still to do are always one run.
 //
-// Rows below DHT_BUCKET_FROM are visited in every block until they are done
-// (those below BLOCK have a term in each), in ascending order, two side by
-// side.  Rows from DHT_BUCKET_FROM on have a term in at most one block in four:
-// each waits in the bucket of the block of its next product, so the sweep's
-// cost stays in proportion to the N^2 terms however many blocks there are
-// (visiting every row in every block would cost N^3 / BLOCK).  A row's next
-// product lies at most i past the block's end, so a ring of N / BLOCK + 3
-// buckets serves.  A row bucketed below BLOCK simply takes all its terms of
-// the block on its one visit, so the split point changes no result.
+// A block's term values sit in a table of at most shape.table doubles:
+//  - by product, while the floats near the block's angles are spaced closer
+//    than shape.angle_from w: entry m - m0, for table products m0 .. m1;
+//  - by angle, from there on: entry bits(angle) - bits(lowest angle), so a
+//    block spans as many products as give table angles, and the rows take
+//    more terms a visit the coarser the angles are (at 65536 samples a block
+//    of the top angles spans some 160 times the table).
+// Which entries are needed is marked by the rows' terms with j <= i (a
+// product i j with j > i is also j i, a term of row j with i <= j), gathered
+// in ascending order; from where the angles are spaced shape.dense_from w
+// apart every angle of the block is taken instead, unmarked.
+//
+// The running sums take four rows side by side, so that one sum's latency
+// hides behind the others'.
 //
 // Memory: besides the caller's result array, one scratch block of 4 N
-// bytes (the visited rows' next terms and the bucketed rows' links) +
-// 4 (N / BLOCK + 3) bytes (the bucket heads) + 13 BLOCK + 4 bytes (the term
-// values, the list of new products and their marks): 4 N + about 104 KB.
+// bytes (the rows' next terms) + 13 shape.table bytes, rounded up to whole
+// eights of entries (the term values, the list of needed entries and their
+// marks): 4 N + 416 KB.  A shorter table would stay closer to the first
+// level cache, but then the rows take fewer terms a visit, and each visit's
+// set-up and mispredicted loop exit cost more than the cache saves.
 #include "drivers.h"
 #include "kernels.h"
 
@@ -31,147 +39,351 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define VELKOR_HAVE_SSE2 1
+#else
+#define VELKOR_HAVE_SSE2 0
+#endif
 
-// Values of m per block.
-const int BLOCK = 8192;
+namespace {
 
 // Angles turned into term values per batch (a stack buffer).
 const int BATCH = 256;
 
-// No row in a bucket.
-const int NO_ROW = -1;
+// The marks are read sixteen at a time: their count, and the list's, are
+// rounded up to this.
+const int MARK_ROUND = 16;
 
-// sin t + cos t of the angles t of the count values m0 + list[k] into
-// cas[list[k]].
-void block_values(std::int64_t m0, float w, const int *list, int count, double *cas,
-                  const kernel_set &kernels)
+std::uint32_t float_bits(float f)
 {
-    double angles[BATCH];
-    for (int k0 = 0; k0 < count; k0 += BATCH) {
-        const int batch = count - k0 < BATCH ? count - k0 : BATCH;
-        for (int k = 0; k < batch; k++) {
-            const double m = static_cast<double>(m0 + list[k0 + k]);
-            angles[k] = static_cast<float>(m * w);
-        }
-        kernels.dht_cas(angles, angles, batch);
-        for (int k = 0; k < batch; k++)
-            cas[list[k0 + k]] = angles[k];
-    }
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
 }
 
-// A row's running sum, its next term j and that term's m = i j.
-struct row_state {
-    float acc;
-    int j;
-    int i;
-    std::int64_t m;
+float bits_float(std::uint32_t u)
+{
+    float f;
+    std::memcpy(&f, &u, sizeof f);
+    return f;
+}
+
+// The double nearest m, moved to the neighbour on the given side of m when it
+// lies on the other (m above 2^53 is not always a double).
+double double_below(std::int64_t m)
+{
+    const double d = static_cast<double>(m);
+    return static_cast<std::int64_t>(d) > m ? std::nextafter(d, 0.0) : d;
+}
+
+double double_above(std::int64_t m)
+{
+    const double d = static_cast<double>(m);
+    return static_cast<std::int64_t>(d) < m ? std::nextafter(d, 2.0 * d + 1.0) : d;
+}
+
+// The float angle of the product m rounded as a term's: every term with a
+// product from m on has this angle or a larger one (double_below), every one
+// up to m this one or a smaller one (double_above).
+float angle_below(std::int64_t m, float w)
+{
+    return static_cast<float>(double_below(m) * w);
+}
+
+float angle_above(std::int64_t m, float w)
+{
+    return static_cast<float>(double_above(m) * w);
+}
+
+// The spacing of the floats at a (a > 0, finite).
+double float_spacing(float a)
+{
+    return std::ldexp(1.0, std::ilogb(a) - 23);
+}
+
+// One block of products m0 .. m1 and how its table is indexed.
+struct block {
+    std::int64_t m0, m1;
+    bool by_angle;    // entry bits(angle) - b0, else m - m0
+    bool every_angle; // (by angle) every entry computed, none marked
+    std::uint32_t b0; // bits of the lowest angle (by angle)
+    int size;         // entries the block uses, at most the table's
 };
 
-inline bool has_term(const row_state &r, int n, std::int64_t m1)
+block next_block(std::int64_t m0, std::int64_t last, float w, const dht_sweep_shape &shape)
 {
-    return r.j < n && r.m <= m1;
+    block b = {m0, 0, false, false, 0, 0};
+    const float a0 = angle_below(m0, w);
+    const double spacing = a0 > 0.0f ? float_spacing(a0) : 0.0;
+    if (spacing >= shape.angle_from * w) {
+        // As many products as give at most table - 2 spacings of angle, each
+        // end's rounding adding at most one more entry; the count is then
+        // taken from the end angles themselves.
+        b.b0 = float_bits(a0);
+        double span = std::floor((shape.table - 2) * spacing / w);
+        for (; span >= 1.0; span = std::floor(span / 2)) {
+            const double room = static_cast<double>(last - m0);
+            const std::int64_t m1 =
+                span - 1.0 >= room ? last : m0 + static_cast<std::int64_t>(span) - 1;
+            const std::uint32_t entries = float_bits(angle_above(m1, w)) - b.b0 + 1;
+            if (entries <= static_cast<std::uint32_t>(shape.table)) {
+                b.m1 = m1;
+                b.by_angle = true;
+                b.every_angle = spacing >= shape.dense_from * w;
+                b.size = static_cast<int>(entries);
+                return b;
+            }
+        }
+    }
+    b.m1 = last - m0 < shape.table ? last : m0 + shape.table - 1;
+    b.size = static_cast<int>(b.m1 - m0 + 1);
+    return b;
+}
+
+// A row's terms of the block by product: its running sum, how many terms
+// it has in the block, the table entry of its next term and its next sample.
+struct product_row {
+    float acc;
+    int steps;
+    int off;
+    int i;
+    const float *xj;
+};
+
+// A row's terms of the block by angle: as above with the row's i w and next
+// j for its angles.
+struct angle_row {
+    float acc;
+    int steps;
+    int i;
+    const float *xj;
+    double iw;
+    double j;
+};
+
+// How many terms row i (i >= 1, next term j) has in the block: one for each
+// product i j, i (j + 1), ... up to m1 and to its last, i (n - 1).  Once per
+// row a block, so a division is cheap beside what it saves: a single count
+// for four rows in the loop below, and no bounds to compare.
+int row_steps(const block &b, int i, int j, int n)
+{
+    const std::int64_t m = static_cast<std::int64_t>(i) * j;
+    if (m > b.m1)
+        return 0;
+    const std::int64_t last = b.m1 / i;
+    return static_cast<int>((last < n - 1 ? last : n - 1) - j + 1);
+}
+
+product_row product_row_at(const block &b, const float *x, const float *out, const int *next_j,
+                           int i, int n)
+{
+    const int j = next_j[i];
+    const int steps = row_steps(b, i, j, n);
+    const int off = steps > 0 ? static_cast<int>(static_cast<std::int64_t>(i) * j - b.m0) : 0;
+    return {out[i], steps, off, i, x + j};
+}
+
+angle_row angle_row_at(const block &b, const float *x, const float *out, const int *next_j, int i,
+                       int n, float w)
+{
+    const int j = next_j[i];
+    return {out[i], row_steps(b, i, j, n),      i,
+            x + j,  static_cast<double>(i) * w, static_cast<double>(j)};
 }
 
 // acc = f(t + acc) with t = (sin + cos) x[j], then on to the next j.
-inline void add_term(row_state &r, const float *x, const double *cas, std::int64_t m0)
+inline void term(product_row &r, const double *cas, std::uint32_t)
 {
-    const double t = cas[r.m - m0] * static_cast<double>(x[r.j]);
+    const double t = cas[r.off] * static_cast<double>(*r.xj);
     r.acc = static_cast<float>(t + r.acc);
-    r.j++;
-    r.m += r.i;
+    r.off += r.i;
+    r.xj++;
 }
 
-row_state row_at(const float *out, int i, int j)
+// The table entry of the row's next angle f((i w) j).
+inline std::uint32_t angle_entry(const angle_row &r, std::uint32_t b0)
 {
-    return {out[i], j, i, static_cast<std::int64_t>(i) * j};
+    return float_bits(static_cast<float>(r.iw * r.j)) - b0;
 }
 
-// The first j with i j >= m0 (i >= 1 where m0 > 0): the quotient in double, which is
-// within one of the true one, then corrected with exact products (a double
-// division pipelines; an integer one does not).
-int first_multiple(std::int64_t m0, int i)
+inline void term(angle_row &r, const double *cas, std::uint32_t b0)
 {
-    if (m0 == 0)
-        return 0; // also for row 0, whose products are all 0
-    std::int64_t j = static_cast<std::int64_t>(static_cast<double>(m0) / i);
-    while (j * i < m0)
-        j++;
-    while (j > 0 && (j - 1) * i >= m0)
-        j--;
-    return static_cast<int>(j);
+    const double t = cas[angle_entry(r, b0)] * static_cast<double>(*r.xj);
+    r.acc = static_cast<float>(t + r.acc);
+    r.xj++;
+    r.j += 1.0;
 }
 
-// The block's terms of rows a and b side by side, so that one running sum's
-// latency hides behind the other's; the rows are locals of the caller, kept
-// in registers.
-inline void add_pair(row_state &a, row_state &b, const float *x, const double *cas, int n,
-                     std::int64_t m0, std::int64_t m1)
+// The row's remaining terms of the block, and its state stored.
+template <typename row>
+inline void finish_row(row &r, const float *x, const double *cas, std::uint32_t b0, float *out,
+                       int *next_j)
 {
-    while (has_term(a, n, m1) && has_term(b, n, m1)) {
-        add_term(a, x, cas, m0);
-        add_term(b, x, cas, m0);
+    for (; r.steps > 0; r.steps--)
+        term(r, cas, b0);
+    out[r.i] = r.acc;
+    next_j[r.i] = static_cast<int>(r.xj - x);
+}
+
+inline int smallest(int a, int b)
+{
+    return a < b ? a : b;
+}
+
+// The block's terms of rows first .. n - 1 (first >= 1), four side by side
+// for as many terms as all four have; a function of its own, so that its
+// loop keeps its values in registers.
+template <typename row, typename row_at>
+void add_rows(const float *x, int n, const double *cas, std::uint32_t b0, int first, float *out,
+              int *next_j, row_at at)
+{
+    int i = first;
+    for (; i + 3 < n; i += 4) {
+        row a = at(i), b = at(i + 1), c = at(i + 2), d = at(i + 3);
+        const int together = smallest(smallest(a.steps, b.steps), smallest(c.steps, d.steps));
+        for (int s = 0; s < together; s++) {
+            term(a, cas, b0);
+            term(b, cas, b0);
+            term(c, cas, b0);
+            term(d, cas, b0);
+        }
+        a.steps -= together;
+        b.steps -= together;
+        c.steps -= together;
+        d.steps -= together;
+        finish_row(a, x, cas, b0, out, next_j);
+        finish_row(b, x, cas, b0, out, next_j);
+        finish_row(c, x, cas, b0, out, next_j);
+        finish_row(d, x, cas, b0, out, next_j);
     }
-    while (has_term(a, n, m1))
-        add_term(a, x, cas, m0);
-    while (has_term(b, n, m1))
-        add_term(b, x, cas, m0);
-}
-
-// The block's terms of the small rows first_row .. small_rows - 1, two
-// side by side; a function of its own, so that its loop keeps its values in
-// registers.
-void add_small_rows(const float *x, int n, const double *cas, std::int64_t m0, std::int64_t m1,
-                    int first_row, int small_rows, float *out, int *next_j)
-{
-    int i = first_row;
-    for (; i + 1 < small_rows; i += 2) {
-        row_state a = row_at(out, i, next_j[i]);
-        row_state b = row_at(out, i + 1, next_j[i + 1]);
-        add_pair(a, b, x, cas, n, m0, m1);
-        out[i] = a.acc;
-        next_j[i] = a.j;
-        out[i + 1] = b.acc;
-        next_j[i + 1] = b.j;
-    }
-    if (i < small_rows) {
-        row_state a = row_at(out, i, next_j[i]);
-        while (has_term(a, n, m1))
-            add_term(a, x, cas, m0);
-        out[i] = a.acc;
-        next_j[i] = a.j;
+    for (; i < n; i++) {
+        row a = at(i);
+        finish_row(a, x, cas, b0, out, next_j);
     }
 }
 
-// Lists the distinct m of the block [m0, m1] among the terms of the small
-// rows first_row .. small_rows - 1 (next terms in next_j) and of the
-// bucketed rows from first_big on (linked by link, indexed from small_rows);
-// returns their count.  Branch-free: which are new is close to random.  A
-// function of its own, so that its loop keeps its pointers in registers.
-int list_block(const int *next_j, int first_row, int small_rows, const int *link, int first_big,
-               int n, std::int64_t m0, std::int64_t m1, unsigned char *need, int *list)
+// Marks the table entries of the rows' terms with j <= i (first >= 1).
+void mark_by_product(const block &b, const float *x, const float *out, const int *next_j, int first,
+                     int n, unsigned char *need)
 {
-    std::memset(need, 0, BLOCK);
+    for (int i = first; i < n; i++) {
+        product_row r = product_row_at(b, x, out, next_j, i, n);
+        const int up_to_i = i - next_j[i] + 1;
+        for (int s = smallest(r.steps, up_to_i); s > 0; s--, r.off += i)
+            need[r.off] = 1;
+    }
+}
+
+void mark_by_angle(const block &b, const float *x, const float *out, const int *next_j, int first,
+                   int n, float w, unsigned char *need)
+{
+    for (int i = first; i < n; i++) {
+        angle_row r = angle_row_at(b, x, out, next_j, i, n, w);
+        const int up_to_i = i - next_j[i] + 1;
+        for (int s = smallest(r.steps, up_to_i); s > 0; s--, r.j += 1.0)
+            need[angle_entry(r, b.b0)] = 1;
+    }
+}
+
+#if VELKOR_HAVE_SSE2
+// The positions of the set bits of each byte value, lowest first, packed in
+// the bytes of a word, and how many there are.
+struct bit_positions {
+    std::uint64_t of[256];
+    unsigned char count[256];
+};
+
+constexpr bit_positions make_bit_positions()
+{
+    bit_positions p = {};
+    for (int v = 0; v < 256; v++) {
+        int count = 0;
+        for (int bit = 0; bit < 8; bit++)
+            if (v & (1 << bit))
+                p.of[v] |= static_cast<std::uint64_t>(bit) << (8 * count++);
+        p.count[v] = static_cast<unsigned char>(count);
+    }
+    return p;
+}
+
+constexpr bit_positions BIT_POSITIONS = make_bit_positions();
+
+// The positions base + p of the set bits of the byte value bits into list.
+inline int list_positions(int bits, int base, int *list)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i p8 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&BIT_POSITIONS.of[bits]));
+    const __m128i p16 = _mm_unpacklo_epi8(p8, zero);
+    const __m128i b = _mm_set1_epi32(base);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(list),
+                     _mm_add_epi32(_mm_unpacklo_epi16(p16, zero), b));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(list + 4),
+                     _mm_add_epi32(_mm_unpackhi_epi16(p16, zero), b));
+    return BIT_POSITIONS.count[bits];
+}
+#endif
+
+// The marked entries of need[0 .. size) in ascending order into list (with
+// room for MARK_ROUND - 1 more), the marks cleared; returns their count.
+// Which entries are marked is close to random, so the walk is branch-free
+// within a stretch of marks; unmarked stretches are skipped.
+int gather_marks(unsigned char *need, int size, int *list)
+{
     int count = 0;
-    for (int i = first_row; i < small_rows; i++) {
-        std::int64_t m = static_cast<std::int64_t>(i) * next_j[i];
-        for (int j = next_j[i]; j < n && m <= m1; j++, m += i) {
-            const int off = static_cast<int>(m - m0);
-            list[count] = off;
-            count += 1 - need[off];
-            need[off] = 1;
-        }
+#if VELKOR_HAVE_SSE2
+    const __m128i zero = _mm_setzero_si128();
+    for (int k0 = 0; k0 < size; k0 += MARK_ROUND) {
+        __m128i *at = reinterpret_cast<__m128i *>(need + k0);
+        const int bits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(at), zero)) ^ 0xFFFF;
+        if (bits == 0)
+            continue;
+        _mm_storeu_si128(at, zero);
+        count += list_positions(bits & 0xFF, k0, list + count);
+        count += list_positions(bits >> 8, k0 + 8, list + count);
     }
-    for (int i = first_big; i != NO_ROW; i = link[i - small_rows]) {
-        int j = first_multiple(m0, i);
-        for (std::int64_t m = static_cast<std::int64_t>(i) * j; j < n && m <= m1; j++, m += i) {
-            const int off = static_cast<int>(m - m0);
-            list[count] = off;
-            count += 1 - need[off];
-            need[off] = 1;
+#else
+    for (int k0 = 0; k0 < size; k0 += MARK_ROUND) {
+        std::uint64_t v[2];
+        std::memcpy(v, need + k0, sizeof v);
+        if ((v[0] | v[1]) == 0)
+            continue;
+        for (int k = k0; k < k0 + MARK_ROUND; k++) {
+            list[count] = k;
+            count += need[k];
         }
+        std::memset(need + k0, 0, sizeof v);
     }
+#endif
     return count;
+}
+
+// The table entries of the block: those listed (count of them), or with
+// every_angle all of them.
+void block_values(const block &b, float w, const int *list, int count, double *cas,
+                  const kernel_set &kernels)
+{
+    if (b.every_angle) {
+        for (int k = 0; k < b.size; k++)
+            cas[k] = bits_float(b.b0 + static_cast<std::uint32_t>(k));
+        kernels.dht_cas(cas, cas, b.size);
+        return;
+    }
+    double angles[BATCH];
+    const double m0 = static_cast<double>(b.m0); // below 2^53 where by product
+    for (int k0 = 0; k0 < count; k0 += BATCH) {
+        const int batch = count - k0 < BATCH ? count - k0 : BATCH;
+        const int *e = list + k0;
+        if (b.by_angle)
+            for (int k = 0; k < batch; k++)
+                angles[k] = bits_float(b.b0 + static_cast<std::uint32_t>(e[k]));
+        else
+            for (int k = 0; k < batch; k++)
+                angles[k] = static_cast<float>((m0 + e[k]) * w);
+        kernels.dht_cas(angles, angles, batch);
+        for (int k = 0; k < batch; k++)
+            cas[e[k]] = angles[k];
+    }
 }
 
 } // namespace
@@ -182,75 +394,57 @@ void dht_cas_portable(const double *t, double *cas, int count)
         cas[k] = std::sin(t[k]) + std::cos(t[k]);
 }
 
-bool dht_sweep(const float *x, int n, float w, float *out, simd_kind kind, int bucket_from)
+bool dht_sweep(const float *x, int n, float w, float *out, simd_kind kind,
+               const dht_sweep_shape &shape)
 {
     const kernel_set &kernels = kernels_of(kind);
     const std::int64_t last = static_cast<std::int64_t>(n - 1) * (n - 1);
-    const int from = bucket_from > 0 ? bucket_from : 0;
-    const int small_rows = n < from ? n : from;   // rows 0 .. small_rows - 1
-    const int big_rows = n - small_rows;          // rows small_rows .. n - 1
-    const int ring = (n > 0 ? n : 0) / BLOCK + 3; // at least 3, as the compiler can see
-    const std::size_t bytes = sizeof(double) * BLOCK +
-                              sizeof(int) * (static_cast<std::size_t>(BLOCK) + 1 + n + ring) +
-                              BLOCK;
+    const int table = shape.table;
+    const int marks = (table + MARK_ROUND - 1) / MARK_ROUND * MARK_ROUND;
+    const std::size_t bytes = sizeof(double) * table + sizeof(int) * (marks + n) + marks;
     void *scratch = std::malloc(bytes);
     if (!scratch)
         return false;
     double *cas = static_cast<double *>(scratch);
-    // The list takes one entry past the last product, written but not
-    // counted once all BLOCK are listed.
-    int *list = reinterpret_cast<int *>(cas + BLOCK);
-    int *next_j = list + BLOCK + 1;  // of the small rows
-    int *link = next_j + small_rows; // link[i - small_rows]: the next row in i's bucket
-    int *head = link + big_rows;
-    unsigned char *need = reinterpret_cast<unsigned char *>(head + ring);
+    int *list = reinterpret_cast<int *>(cas + table);
+    int *next_j = list + marks;
+    unsigned char *need = reinterpret_cast<unsigned char *>(next_j + n);
+    std::memset(need, 0, marks);
 
-    // Every row starts in the first block (its term j = 0 has m = 0).
-    for (int i = 0; i < n; i++)
+    for (int i = 0; i < n; i++) {
         out[i] = 0.0f;
-    for (int i = 0; i < small_rows; i++)
         next_j[i] = 0;
-    for (int s = 0; s < ring; s++)
-        head[s] = NO_ROW;
-    for (int i = n - 1; i >= small_rows; i--) {
-        link[i - small_rows] = head[0];
-        head[0] = i;
     }
-    int first_row = 0; // small rows below have all their terms
-    std::int64_t block = 0;
-    int slot = 0; // block modulo ring
-    for (std::int64_t m0 = 0; m0 <= last;
-         m0 += BLOCK, block++, slot = slot + 1 == ring ? 0 : slot + 1) {
-        const std::int64_t m1 = m0 + BLOCK - 1;
-        const int first_big = head[slot];
-        head[slot] = NO_ROW;
-
-        const int count =
-            list_block(next_j, first_row, small_rows, link, first_big, n, m0, m1, need, list);
-        block_values(m0, w, list, count, cas, kernels);
-
-        add_small_rows(x, n, cas, m0, m1, first_row, small_rows, out, next_j);
-        while (first_row < small_rows && next_j[first_row] == n)
-            first_row++;
-        // A bucketed row has (from DHT_BUCKET_FROM on) one term here, and its
-        // running sum's next term lies blocks later: no latency to hide.
-        for (int i = first_big; i != NO_ROW;) {
-            row_state r = row_at(out, i, first_multiple(m0, i));
-            const int next = link[i - small_rows];
-            while (has_term(r, n, m1))
-                add_term(r, x, cas, m0);
-            out[i] = r.acc;
-            // On to the bucket of its next product, if it has one.
-            if (r.j < n) {
-                // ring slots ahead: fewer than ring, so no division needed.
-                int to = slot + static_cast<int>(r.m / BLOCK - block);
-                if (to >= ring)
-                    to -= ring;
-                link[i - small_rows] = head[to];
-                head[to] = i;
-            }
-            i = next;
+    int first = 1; // rows below have all their terms (row 0 has them in the first block)
+    for (std::int64_t m0 = 0; m0 <= last;) {
+        const block b = next_block(m0, last, w, shape);
+        int count = 0;
+        if (!b.every_angle) {
+            if (b.by_angle)
+                mark_by_angle(b, x, out, next_j, first, n, w, need);
+            else
+                mark_by_product(b, x, out, next_j, first, n, need);
+            count = gather_marks(need, b.size, list);
         }
+        block_values(b, w, list, count, cas, kernels);
+
+        if (m0 == 0) {
+            // Row 0: every product is 0, all in this block.
+            float acc = 0.0f;
+            for (int j = 0; j < n; j++)
+                acc = static_cast<float>(cas[0] * static_cast<double>(x[j]) + acc);
+            out[0] = acc;
+            next_j[0] = n;
+        }
+        if (b.by_angle)
+            add_rows<angle_row>(x, n, cas, b.b0, first, out, next_j,
+                                [&](int i) { return angle_row_at(b, x, out, next_j, i, n, w); });
+        else
+            add_rows<product_row>(x, n, cas, 0, first, out, next_j,
+                                  [&](int i) { return product_row_at(b, x, out, next_j, i, n); });
+        while (first < n && next_j[first] == n)
+            first++;
+        m0 = b.m1 + 1;
     }
     std::free(scratch);
     return true;

@@ -42,6 +42,20 @@ int fht_odd(float *data, std::size_t n, simd_kind kind);
 // permutes the samples by.
 std::uint64_t primitive_root(std::uint64_t n);
 
+// The tables of fht_prime for n, made once and kept (null when memory
+// cannot be had), for runs that take only their work space: the same bits
+// as fht_prime, status 0 or -1.  Never changed by a run.
+struct prime_prepared;
+prime_prepared *fht_prime_prepare(std::size_t n, simd_kind kind);
+int fht_prime_run(float *data, const prime_prepared *r);
+void fht_prime_release(prime_prepared *r);
+
+// The same for fht_odd: the roots and every level's split tables.
+struct odd_prepared;
+odd_prepared *fht_odd_prepare(std::size_t n, simd_kind kind);
+int fht_odd_run(float *data, const odd_prepared *r);
+void fht_odd_release(odd_prepared *r);
+
 // The scratch of fht_prime and fht_odd for n, as fht_any_scratch.
 std::uint64_t fht_prime_scratch(std::size_t n);
 std::uint64_t fht_odd_scratch(std::size_t n);
@@ -65,31 +79,43 @@ fht_pow2_twiddles fht_pow2_stage_layout(const float *cos_table, const float *sin
 // the heap.  fht_pow2_kind and a plan's runs come here.
 void fht_pow2_run(float *data, int n, const fht_pow2_twiddles &t, simd_kind kind);
 
-// What a plan keeps for a count n >= 1 that is not a power of two, made once
-// (null when memory cannot be had), run on many arrays, from many threads
-// at once, and never changed by a run (fht_any_plan.cpp).  A run gives
-// fht_any's bits and status.
-struct fht_any_plan;
-fht_any_plan *fht_any_plan_new(int n, simd_kind kind);
-int fht_any_plan_run(float *data, const fht_any_plan *p);
-// Releases p and all it holds; null does nothing.
-void fht_any_plan_free(fht_any_plan *p);
+// The tables of the transform of a count n >= 1 that is not a power of two
+// (roots, the convolution kernel's spectrum, Rader's permutation), made once
+// (null when memory cannot be had) and kept for runs that take only their
+// work space: the same bits as fht_any, status 0 or -1.  Never changed by
+// a run, so runs may share it.  A plan (fht_plan.h) holds one.
+struct any_prepared;
+any_prepared *fht_any_prepare(int n, simd_kind kind);
+int fht_any_run(float *data, const any_prepared *r);
+// Releases r and all it holds; null does nothing.
+void fht_any_release(any_prepared *r);
 
 // --- dht --------------------------------------------------------------------
 
 // The direct transform with the rows of the given kind (n >= 0).
 int dht_kind(float *data, int n, simd_kind kind);
 
-// The direct transform of x[0 .. n) (0 < n < 2^29) into out[0 .. n), each
-// distinct term value computed once (dht_sweep.cpp), the rows from
-// bucket_from on waiting in buckets (any bucket_from >= 0 gives the same
-// bits; dht passes DHT_BUCKET_FROM, the tests others); false, with nothing
-// written and nothing held, when its scratch memory cannot be had.
-bool dht_sweep(const float *x, int n, float w, float *out, simd_kind kind, int bucket_from);
+// How the sweep lays out its blocks of products (dht_sweep.cpp): the length
+// of its table of term values (at least 8), from which spacing of the
+// floats near a block's angles, in units of the angle step w, the table is
+// indexed by angle rather than by product, and from which spacing every
+// angle of a block is taken rather than those of its terms.  Every shape
+// gives the same bits; dht takes DHT_SWEEP_SHAPE, the tests others too.
+// The products' angles are formed from the products themselves while the
+// table is indexed by product, exactly so below 2^53: an angle_from above 1
+// is for counts below 2^26 only.
+struct dht_sweep_shape {
+    int table;
+    double angle_from;
+    double dense_from;
+};
+const dht_sweep_shape DHT_SWEEP_SHAPE = {32768, 1.0, 4.0};
 
-// From this row on the sweep's rows have a term in at most one block of
-// products in four, and wait in buckets.
-const int DHT_BUCKET_FROM = 4 * 8192;
+// The direct transform of x[0 .. n) (2 <= n < 2^29) into out[0 .. n), each
+// distinct term value computed once (dht_sweep.cpp); false, with nothing
+// written and nothing held, when its scratch memory cannot be had.
+bool dht_sweep(const float *x, int n, float w, float *out, simd_kind kind,
+               const dht_sweep_shape &shape);
 
 // --- the routines on fht ----------------------------------------------------
 

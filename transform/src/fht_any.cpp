@@ -16,6 +16,9 @@
 //     the work.  Other odd N: L = N complex values with zero imaginary parts.
 //   - When the complex length has only prime factors up to cfft_max_prime,
 //     the mixed-radix passes of cfft.cpp take it directly.
+//   - When it is a prime above (twice a prime: paired), Rader's permutation
+//     turns it into a complex cyclic convolution of length L - 1
+//     (fht_prime.cpp).
 //   - Otherwise (a large prime factor of a composite count) Bluestein's
 //     chirp-z identity nk = (n^2 + k^2 - (k-n)^2) / 2 turns the transform
 //     into a circular convolution, done with three transforms of the
@@ -38,6 +41,7 @@
 // All scratch comes from one heap block per call, released before return.
 #include "drivers.h"
 #include "cfft.h"
+#include "kernels.h"
 #include "scratch.h"
 
 #include <cstdint>
@@ -61,40 +65,19 @@ cpx sample_value(const float *data, std::size_t k, bool paired)
     return {data[k], 0.0};
 }
 
-// H[k] and H[n - k] from F[k] = re + i im, for 1 <= k < n.
-void store_mirror(float *data, std::size_t n, std::size_t k, double re, double im)
-{
-    data[k] = static_cast<float>(re - im);
-    data[n - k] = static_cast<float>(re + im);
-}
-
 // Writes the Hartley spectrum of the n samples from the Fourier transform f
-// of length len of their complex form (sample_value).  For paired samples
-// the spectra e and o of the even and the odd samples are separated from
-// f[k] and f[len - k], and F[k] = e + w o with w = exp(-2 pi i k / n) from g
-// (order n); since e and o are spectra of real sequences and the twiddle
-// of len - k is -conj(w), F[len - k] = conj(e - w o) comes from the same
-// products.
+// of length len of their complex form (sample_value): for paired samples
+// the kernel separates the spectra of the even and the odd samples
+// (cfft_passes.h), with twiddles from g (order n).
 void store_hartley(const cpx *f, float *data, std::size_t n, std::size_t len, bool paired,
-                   const root_gen *g)
+                   const root_gen *g, simd_kind kind)
 {
-    if (!paired) {
-        for (std::size_t k = 0; k < n; k++)
-            data[k] = static_cast<float>(f[k].re - f[k].im);
+    if (paired) {
+        kernels_of(kind).hartley_pairs(f, data, n, len, g);
         return;
     }
-    data[0] = static_cast<float>(f[0].re + f[0].im);
-    data[len] = static_cast<float>(f[0].re - f[0].im);
-    for (std::size_t k = 1; 2 * k <= len; k++) {
-        const cpx a = f[k];
-        const cpx b = conj(f[len - k]);
-        const cpx e = {(a.re + b.re) * 0.5, (a.im + b.im) * 0.5};
-        const cpx o = {(a.im - b.im) * 0.5, (b.re - a.re) * 0.5};
-        const cpx t = cmul(root_at(g, k), o);
-        store_mirror(data, n, k, e.re + t.re, e.im + t.im);
-        if (2 * k < len)
-            store_mirror(data, n, len - k, e.re - t.re, t.im - e.im);
-    }
+    for (std::size_t k = 0; k < n; k++)
+        data[k] = static_cast<float>(f[k].re - f[k].im);
 }
 
 // The lengths of a path through one complex transform: n samples as len
@@ -106,137 +89,11 @@ struct any_plan {
     std::uint64_t m;
 };
 
-// The scratch of the smooth path: the values, the split tables for length
-// len, and the roots of order n.
-struct smooth_layout {
-    cpx *values;
-    cpx *split;
-    cpx *roots;
-};
-
-void lay_out_smooth(scratch_arena *a, smooth_layout *l, const any_plan *p)
-{
-    l->values = arena_take<cpx>(a, p->len);
-    l->split = arena_take<cpx>(a, cfft_split_size(p->len));
-    l->roots = arena_take<cpx>(a, root_gen_size(p->n));
-}
-
-// Transform of a smooth complex length len straight through cfft, the
-// samples loaded in split order so that the result comes out in natural
-// order.
-int transform_smooth(float *data, const any_plan *p, simd_kind kind)
-{
-    scratch_arena a;
-    smooth_layout l;
-    if (!arena_open(&a, &l, p, lay_out_smooth))
-        return -1;
-    const std::size_t n = p->n, len = p->len;
-    const bool paired = p->paired;
-    cpx *values = l.values;
-    root_gen g;
-    root_gen_init(&g, l.roots, n);
-    cfft_split plan;
-    cfft_split_init(&plan, l.split, len, &g, n / len, kind);
-
-    for (std::size_t k1 = 0; k1 < plan.p; k1++)
-        for (std::size_t k2 = 0; k2 < plan.q; k2++)
-            values[plan.q * k1 + k2] = sample_value(data, k1 + plan.p * k2, paired);
-    cfft_from_split(&plan, values);
-    store_hartley(values, data, n, len, paired, &g);
-    arena_release(&a);
-    return 0;
-}
-
-// The scratch of the chirp path: the chirp (len), the two factors of the
-// convolution (m each), the split tables for length m, the roots of order m
-// and of order 2 len.  (Where m does not fit in a size_t, the takes of the
-// factors already mark the arena too large, and what follows is not used.)
-struct chirp_layout {
-    cpx *chirp;
-    cpx *kernel;
-    cpx *signal;
-    cpx *split;
-    cpx *roots_m;
-    cpx *roots_chirp;
-};
-
-void lay_out_chirp(scratch_arena *a, chirp_layout *l, const any_plan *p)
-{
-    l->chirp = arena_take<cpx>(a, p->len);
-    l->kernel = arena_take<cpx>(a, p->m);
-    l->signal = arena_take<cpx>(a, p->m);
-    l->split = arena_take<cpx>(a, cfft_split_size(static_cast<std::size_t>(p->m)));
-    l->roots_m = arena_take<cpx>(a, root_gen_size(static_cast<std::size_t>(p->m)));
-    l->roots_chirp = arena_take<cpx>(a, root_gen_size(2 * p->len));
-}
-
-// Transform of any complex length len by Bluestein's convolution:
-// F[k] = c[k] sum_j (x[j] c[j]) conj(c[k - j]) with c[j] = exp(-pi i j^2 / len),
-// a circular convolution of length m once conj(c) is laid out for negative
-// offsets at the top of its array.  Both factors go to split order, and
-// their product comes back to natural order.
-int transform_chirp(float *data, const any_plan *p, simd_kind kind)
-{
-    scratch_arena a;
-    chirp_layout l;
-    if (!arena_open(&a, &l, p, lay_out_chirp))
-        return -1;
-    const std::size_t n = p->n, len = p->len, m = static_cast<std::size_t>(p->m);
-    const bool paired = p->paired;
-    cpx *chirp = l.chirp;
-    cpx *kernel = l.kernel;
-    cpx *signal = l.signal;
-    root_gen g_m;
-    root_gen_init(&g_m, l.roots_m, m);
-    cfft_split plan;
-    cfft_split_init(&plan, l.split, m, &g_m, 1, kind);
-    // g_chirp has order 2 len, which is n for paired samples: it also gives
-    // the twiddles of store_hartley.
-    root_gen g_chirp;
-    root_gen_init(&g_chirp, l.roots_chirp, 2 * len);
-
-    // c[j] = exp(-2 pi i (j^2 mod 2 len) / (2 len)), j^2 kept reduced.
-    std::size_t phase = 0;
-    for (std::size_t j = 0; j < len; j++) {
-        chirp[j] = root_at(&g_chirp, phase);
-        phase += 2 * j + 1;
-        if (phase >= 2 * len)
-            phase -= 2 * len;
-    }
-
-    for (std::size_t j = 0; j < m; j++)
-        kernel[j] = {0.0, 0.0};
-    kernel[0] = conj(chirp[0]);
-    for (std::size_t j = 1; j < len; j++)
-        kernel[j] = kernel[m - j] = conj(chirp[j]);
-    cfft_to_split(&plan, kernel);
-
-    for (std::size_t j = 0; j < len; j++)
-        signal[j] = cmul(sample_value(data, j, paired), chirp[j]);
-    for (std::size_t j = len; j < m; j++)
-        signal[j] = {0.0, 0.0};
-    cfft_to_split(&plan, signal);
-
-    // The inverse transform as the conjugate of the forward transform of the
-    // conjugate; the 1/m is applied with the final chirp.
-    for (std::size_t j = 0; j < m; j++)
-        signal[j] = conj(cmul(signal[j], kernel[j]));
-    cfft_from_split(&plan, signal);
-    const double inv_m = 1.0 / static_cast<double>(m);
-    for (std::size_t k = 0; k < len; k++) {
-        const cpx c = signal[k];
-        signal[k] = cmul(chirp[k], {c.re * inv_m, -c.im * inv_m});
-    }
-    store_hartley(signal, data, n, len, paired, &g_chirp);
-    arena_release(&a);
-    return 0;
-}
-
 // The path of a count n >= 1 that is not a power of two, with its plan.
 enum any_path {
     ANY_ODD,    // odd and smooth: fht_odd.cpp
     ANY_SMOOTH, // a smooth complex length: one complex transform
-    ANY_PRIME,  // an odd prime above cfft_max_prime: fht_prime.cpp
+    ANY_PRIME,  // a prime above cfft_max_prime, or twice one: fht_prime.cpp
     ANY_CHIRP   // the rest: the chirp convolution
 };
 
@@ -250,10 +107,200 @@ any_path plan_any(any_plan *p, std::size_t count)
         return ANY_ODD;
     if (cfft_smooth(p->len))
         return ANY_SMOOTH;
-    if (!p->paired && prime(count))
+    if (prime(p->len))
         return ANY_PRIME;
     p->m = cfft_fast_length(2 * static_cast<std::uint64_t>(p->len) - 1);
     return ANY_CHIRP;
+}
+
+// A path's tables (which a plan keeps) and a run's work space (the
+// transformed values and the split's work).  fht takes both in its one
+// block, the tables first.
+//  - smooth: the split tables for length len and the roots of order n;
+//  - chirp: the chirp (len), the kernel's spectrum (m, in split order), the
+//    split tables for length m, the roots of order m and of order 2 len.
+//    (Where m does not fit in a size_t, the take of the kernel already
+//    marks the arena too large, and what follows is not used.)
+struct any_tables {
+    cpx *chirp;
+    cpx *kernel;
+    cpx *split;
+    cpx *roots_m;
+    cpx *roots;
+};
+
+struct any_work {
+    cpx *values;
+    cpx *split;
+};
+
+struct any_layout {
+    any_tables t;
+    any_work w;
+};
+
+// The length of the path's complex transform.
+std::size_t transform_length(const any_plan *p)
+{
+    return p->m ? static_cast<std::size_t>(p->m) : p->len;
+}
+
+void lay_out_tables(scratch_arena *a, any_tables *t, const any_plan *p)
+{
+    const std::size_t m = transform_length(p);
+    t->chirp = p->m ? arena_take<cpx>(a, p->len) : nullptr;
+    t->kernel = p->m ? arena_take<cpx>(a, p->m) : nullptr;
+    t->split = arena_take<cpx>(a, cfft_split_tables_size(m));
+    t->roots_m = p->m ? arena_take<cpx>(a, root_gen_size(m)) : nullptr;
+    t->roots = arena_take<cpx>(a, root_gen_size(p->m ? 2 * p->len : p->n));
+}
+
+void lay_out_work(scratch_arena *a, any_work *w, const any_plan *p)
+{
+    const std::size_t m = transform_length(p);
+    w->values = arena_take<cpx>(a, p->m ? p->m : p->len);
+    w->split = arena_take<cpx>(a, cfft_split_size(m) - cfft_split_tables_size(m));
+}
+
+void lay_out(scratch_arena *a, any_layout *l, const any_plan *p)
+{
+    lay_out_tables(a, &l->t, p);
+    lay_out_work(a, &l->w, p);
+}
+
+} // namespace
+
+// What a run of the smooth or the chirp path needs besides its work: the
+// lengths, the tables and the roots and split set up on them; for the
+// other paths, theirs.
+struct any_prepared {
+    any_path path;
+    any_plan p;
+    simd_kind kind;
+    any_tables t;
+    root_gen g;       // order n (smooth) or 2 len (chirp): the Hartley step's
+    root_gen g_m;     // order m (chirp)
+    cfft_split split; // tables only
+    prime_prepared *prime;
+    odd_prepared *odd;
+    void *block; // the tables' block, for a plan
+};
+
+namespace {
+
+// Sets up the roots and the split on the tables of r (laid out already)
+// and, for the chirp, fills the chirp and the kernel's spectrum with the
+// work w as scratch.
+void prepare(any_prepared *r, const any_work *w)
+{
+    const any_plan &p = r->p;
+    const std::size_t len = p.len;
+    if (!p.m) {
+        root_gen_init(&r->g, r->t.roots, p.n, r->kind);
+        cfft_split_init_tables(&r->split, r->t.split, len, &r->g, p.n / len, r->kind);
+        return;
+    }
+    const std::size_t m = static_cast<std::size_t>(p.m);
+    root_gen_init(&r->g_m, r->t.roots_m, m, r->kind);
+    cfft_split_init_tables(&r->split, r->t.split, m, &r->g_m, 1, r->kind);
+    // g has order 2 len, which is n for paired samples: it also gives the
+    // twiddles of store_hartley.
+    root_gen_init(&r->g, r->t.roots, 2 * len, r->kind);
+
+    // c[j] = exp(-2 pi i (j^2 mod 2 len) / (2 len)), j^2 kept reduced.
+    cpx *chirp = r->t.chirp;
+    cpx *kernel = r->t.kernel;
+    std::size_t phase = 0;
+    for (std::size_t j = 0; j < len; j++) {
+        chirp[j] = root_at(&r->g, phase);
+        phase += 2 * j + 1;
+        if (phase >= 2 * len)
+            phase -= 2 * len;
+    }
+    for (std::size_t j = 0; j < m; j++)
+        kernel[j] = {0.0, 0.0};
+    kernel[0] = conj(chirp[0]);
+    for (std::size_t j = 1; j < len; j++)
+        kernel[j] = kernel[m - j] = conj(chirp[j]);
+    cfft_split split = r->split;
+    cfft_split_attach(&split, w->split);
+    cfft_to_split(&split, kernel);
+}
+
+// Transform of a smooth complex length len straight through cfft, the
+// samples loaded in split order so that the result comes out in natural
+// order.
+void run_smooth(float *data, const any_prepared *r, const any_work *w)
+{
+    const std::size_t n = r->p.n, len = r->p.len;
+    const bool paired = r->p.paired;
+    cpx *values = w->values;
+    cfft_split split = r->split;
+    cfft_split_attach(&split, w->split);
+    if (split.p == 1 && paired)
+        kernels_of(r->kind).widen_pairs(values, data, len); // split order is natural order
+    else
+        for (std::size_t k1 = 0; k1 < split.p; k1++)
+            for (std::size_t k2 = 0; k2 < split.q; k2++)
+                values[split.q * k1 + k2] = sample_value(data, k1 + split.p * k2, paired);
+    cfft_from_split(&split, values);
+    store_hartley(values, data, n, len, paired, &r->g, r->kind);
+}
+
+// Transform of any complex length len by Bluestein's convolution:
+// F[k] = c[k] sum_j (x[j] c[j]) conj(c[k - j]) with c[j] = exp(-pi i j^2 / len),
+// a circular convolution of length m once conj(c) is laid out for negative
+// offsets at the top of its array.  Both factors go to split order, and
+// their product comes back to natural order.
+void run_chirp(float *data, const any_prepared *r, const any_work *w)
+{
+    const std::size_t n = r->p.n, len = r->p.len, m = static_cast<std::size_t>(r->p.m);
+    const bool paired = r->p.paired;
+    const cpx *chirp = r->t.chirp;
+    const cpx *kernel = r->t.kernel;
+    cpx *signal = w->values;
+    cfft_split split = r->split;
+    cfft_split_attach(&split, w->split);
+
+    for (std::size_t j = 0; j < len; j++)
+        signal[j] = cmul(sample_value(data, j, paired), chirp[j]);
+    for (std::size_t j = len; j < m; j++)
+        signal[j] = {0.0, 0.0};
+    cfft_to_split(&split, signal);
+
+    // The inverse transform as the conjugate of the forward transform of the
+    // conjugate; the 1/m is applied with the final chirp.
+    for (std::size_t j = 0; j < m; j++)
+        signal[j] = conj(cmul(signal[j], kernel[j]));
+    cfft_from_split(&split, signal);
+    const double inv_m = 1.0 / static_cast<double>(m);
+    for (std::size_t k = 0; k < len; k++) {
+        const cpx c = signal[k];
+        signal[k] = cmul(chirp[k], {c.re * inv_m, -c.im * inv_m});
+    }
+    store_hartley(signal, data, n, len, paired, &r->g, r->kind);
+}
+
+void run(float *data, const any_prepared *r, const any_work *w)
+{
+    if (r->p.m)
+        run_chirp(data, r, w);
+    else
+        run_smooth(data, r, w);
+}
+
+// The smooth and the chirp path in one block.
+int transform_once(float *data, any_prepared *r)
+{
+    scratch_arena a;
+    any_layout l;
+    if (!arena_open(&a, &l, &r->p, lay_out))
+        return -1;
+    r->t = l.t;
+    prepare(r, &l.w);
+    run(data, r, &l.w);
+    arena_release(&a);
+    return 0;
 }
 
 } // namespace
@@ -262,14 +309,15 @@ int fht_any_kind(float *data, int n, simd_kind kind)
 {
     if (n < 1)
         return -1;
-    any_plan p;
-    switch (plan_any(&p, static_cast<std::size_t>(n))) {
-    case ANY_ODD: return fht_odd(data, p.n, kind);
-    case ANY_SMOOTH: return transform_smooth(data, &p, kind);
-    case ANY_PRIME: return fht_prime(data, p.n, kind);
+    any_prepared r;
+    r.kind = kind;
+    switch (r.path = plan_any(&r.p, static_cast<std::size_t>(n))) {
+    case ANY_ODD: return fht_odd(data, r.p.n, kind);
+    case ANY_PRIME: return fht_prime(data, r.p.n, kind);
+    case ANY_SMOOTH:
     case ANY_CHIRP: break;
     }
-    return transform_chirp(data, &p, kind);
+    return transform_once(data, &r);
 }
 
 std::uint64_t fht_any_scratch(int n)
@@ -279,14 +327,86 @@ std::uint64_t fht_any_scratch(int n)
     any_plan p;
     switch (plan_any(&p, static_cast<std::size_t>(n))) {
     case ANY_ODD: return fht_odd_scratch(p.n);
-    case ANY_SMOOTH: return arena_reservation(&p, lay_out_smooth);
     case ANY_PRIME: return fht_prime_scratch(p.n);
+    case ANY_SMOOTH:
     case ANY_CHIRP: break;
     }
-    return arena_reservation(&p, lay_out_chirp);
+    return arena_reservation(&p, lay_out);
 }
 
 int fht_any(float *data, int n)
 {
     return fht_any_kind(data, n, simd_level());
+}
+
+any_prepared *fht_any_prepare(int n, simd_kind kind)
+{
+    if (n < 1)
+        return nullptr;
+    any_prepared *r = static_cast<any_prepared *>(std::malloc(sizeof(any_prepared)));
+    if (!r)
+        return nullptr;
+    r->kind = kind;
+    r->prime = nullptr;
+    r->odd = nullptr;
+    r->block = nullptr;
+    r->path = plan_any(&r->p, static_cast<std::size_t>(n));
+    if (r->path == ANY_ODD) {
+        r->odd = fht_odd_prepare(r->p.n, kind);
+        if (!r->odd) {
+            std::free(r);
+            return nullptr;
+        }
+        return r;
+    }
+    if (r->path == ANY_PRIME) {
+        r->prime = fht_prime_prepare(r->p.n, kind);
+        if (!r->prime) {
+            std::free(r);
+            return nullptr;
+        }
+        return r;
+    }
+    scratch_arena tables, work;
+    any_work w;
+    if (!arena_open(&tables, &r->t, &r->p, lay_out_tables)) {
+        std::free(r);
+        return nullptr;
+    }
+    if (!arena_open(&work, &w, &r->p, lay_out_work)) {
+        arena_release(&tables);
+        std::free(r);
+        return nullptr;
+    }
+    prepare(r, &w);
+    arena_release(&work);
+    r->block = tables.block;
+    return r;
+}
+
+int fht_any_run(float *data, const any_prepared *r)
+{
+    switch (r->path) {
+    case ANY_ODD: return fht_odd_run(data, r->odd);
+    case ANY_PRIME: return fht_prime_run(data, r->prime);
+    case ANY_SMOOTH:
+    case ANY_CHIRP: break;
+    }
+    scratch_arena a;
+    any_work w;
+    if (!arena_open(&a, &w, &r->p, lay_out_work))
+        return -1;
+    run(data, r, &w);
+    arena_release(&a);
+    return 0;
+}
+
+void fht_any_release(any_prepared *r)
+{
+    if (!r)
+        return;
+    fht_prime_release(r->prime);
+    fht_odd_release(r->odd);
+    std::free(r->block);
+    std::free(r);
 }

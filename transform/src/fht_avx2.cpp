@@ -49,10 +49,12 @@ VELKOR_AVX2_INLINE __m128 reverse4(__m128 v)
 VELKOR_AVX2_INLINE void transpose8_halves(const __m256 r[8], __m256 u[8])
 {
     __m256 t[8];
+    VELKOR_UNROLL
     for (int i = 0; i < 8; i += 2) {
         t[i] = _mm256_unpacklo_ps(r[i], r[i + 1]);
         t[i + 1] = _mm256_unpackhi_ps(r[i], r[i + 1]);
     }
+    VELKOR_UNROLL
     for (int i = 0; i < 8; i += 4) {
         u[i] = _mm256_shuffle_ps(t[i], t[i + 2], _MM_SHUFFLE(1, 0, 1, 0));
         u[i + 1] = _mm256_shuffle_ps(t[i], t[i + 2], _MM_SHUFFLE(3, 2, 3, 2));
@@ -66,6 +68,7 @@ VELKOR_AVX2_INLINE void transpose8(__m256 r[8])
 {
     __m256 u[8];
     transpose8_halves(r, u);
+    VELKOR_UNROLL
     for (int i = 0; i < 4; i++) {
         r[i] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x20);
         r[i + 4] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x31);
@@ -123,6 +126,7 @@ VELKOR_AVX2_INLINE void first_stages8(__m256 r[8], __m256d c1d, __m256d s1d, __m
 // The eight rows of the tile of middle bits mid: rows a at stride n/8.
 VELKOR_AVX2_INLINE void load_tile(const float *x, int n, int mid, __m256 t[8])
 {
+    VELKOR_UNROLL
     for (int r = 0; r < 8; r++)
         t[r] = _mm256_loadu_ps(x + r * (n / 8) + 8 * mid);
 }
@@ -135,6 +139,7 @@ VELKOR_AVX2_INLINE void store_transposed(const __m256 r[8], float *const row[8])
 {
     __m256 u[8];
     transpose8_halves(r, u);
+    VELKOR_UNROLL
     for (int i = 0; i < 4; i++) {
         _mm_storeu_ps(row[i], _mm256_castps256_ps128(u[i]));
         _mm_storeu_ps(row[i] + 4, _mm256_castps256_ps128(u[i + 4]));
@@ -154,6 +159,7 @@ VELKOR_AVX2_INLINE void tile_first_stages(float *x, int n, int mid, const __m256
     static const int rev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     __m256 r[8];
     float *row[8];
+    VELKOR_UNROLL
     for (int c = 0; c < 8; c++) {
         r[c] = t[rev3[c]];
         row[c] = x + rev3[c] * (n / 8) + 8 * mid;
@@ -176,11 +182,13 @@ VELKOR_AVX2 void fht_first_stages_avx2(float *x, int len, float c1, float s1, fl
     for (int g = 0; g < len; g += 64) {
         // Eight groups of eight, one group per lane after the transposition.
         __m256 r[8];
+        VELKOR_UNROLL
         for (int i = 0; i < 8; i++)
             r[i] = _mm256_loadu_ps(x + g + 8 * i);
         transpose8(r);
         first_stages8(r, c1d, s1d, c2d, s2d);
         transpose8(r);
+        VELKOR_UNROLL
         for (int i = 0; i < 8; i++)
             _mm256_storeu_ps(x + g + 8 * i, r[i]);
     }
@@ -292,6 +300,44 @@ VELKOR_AVX2_INLINE void butterflies4d(float *x, int h, int k0, __m256d cd, __m25
     _mm_storeu_ps(pe, _mm_sub_ps(d, v));
 }
 
+// Eight butterflies k = k0 .. k0 + 7 of the block at x (half-length h),
+// their twiddles in double for k0 .. k0 + 3 (lo) and k0 + 4 .. k0 + 7 (hi).
+// The twiddle products are formed as in butterflies4d, four lanes at a time
+// (b and e loaded and widened by 128-bit halves, e reversed within each);
+// the sums with a and d and the stores are 256 bits wide, half as many:
+// u's halves are joined in k order to meet a, v's in the reverse order and
+// then reversed within each half to meet d as it lies in memory.  The
+// stores go in the order A, B, D, E, as in butterflies4d.
+VELKOR_AVX2_INLINE void butterflies8d(float *x, int h, int k0, __m256d c_lo, __m256d s_lo,
+                                      __m256d c_hi, __m256d s_hi)
+{
+    float *pa = x + k0;
+    float *pb = x + h + k0;
+    float *pd = x + h - k0 - 7;
+    float *pe = x + 2 * h - k0 - 7;
+    const __m256d b_lo = _mm256_cvtps_pd(_mm_loadu_ps(pb));
+    const __m256d b_hi = _mm256_cvtps_pd(_mm_loadu_ps(pb + 4));
+    const __m256d e_lo = _mm256_cvtps_pd(reverse4(_mm_loadu_ps(pe + 4)));
+    const __m256d e_hi = _mm256_cvtps_pd(reverse4(_mm_loadu_ps(pe)));
+    const __m128 u_lo =
+        _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(b_lo, c_lo), _mm256_mul_pd(e_lo, s_lo)));
+    const __m128 u_hi =
+        _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(b_hi, c_hi), _mm256_mul_pd(e_hi, s_hi)));
+    const __m128 v_lo =
+        _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(b_lo, s_lo), _mm256_mul_pd(e_lo, c_lo)));
+    const __m128 v_hi =
+        _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(b_hi, s_hi), _mm256_mul_pd(e_hi, c_hi)));
+    const __m256 u = _mm256_set_m128(u_hi, u_lo);
+    const __m256 vr = _mm256_set_m128(v_lo, v_hi);
+    const __m256 v = _mm256_shuffle_ps(vr, vr, _MM_SHUFFLE(0, 1, 2, 3));
+    const __m256 a = _mm256_loadu_ps(pa);
+    const __m256 d = _mm256_loadu_ps(pd);
+    _mm256_storeu_ps(pa, _mm256_add_ps(a, u));
+    _mm256_storeu_ps(pb, _mm256_sub_ps(a, u));
+    _mm256_storeu_ps(pd, _mm256_add_ps(d, v));
+    _mm256_storeu_ps(pe, _mm256_sub_ps(d, v));
+}
+
 // The butterflies k = 0 of every block of a stage.
 VELKOR_AVX2_INLINE void first_butterflies(float *x, int len, int h)
 {
@@ -334,10 +380,8 @@ VELKOR_AVX2_INLINE __m256d stage8_entries(const float *table)
 VELKOR_AVX2_INLINE void group_pair(float *x, int len, int h, int k0, __m256d c_lo, __m256d s_lo,
                                    __m256d c_hi, __m256d s_hi)
 {
-    for (int b = 0; b < len; b += 2 * h) {
-        butterflies4d(x + b, h, k0, c_lo, s_lo);
-        butterflies4d(x + b, h, k0 + 4, c_hi, s_hi);
-    }
+    for (int b = 0; b < len; b += 2 * h)
+        butterflies8d(x + b, h, k0, c_lo, s_lo, c_hi, s_hi);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 // passes and the scratch stays under 8 n + 32 n / p bytes.
 #include "drivers.h"
 #include "cfft.h"
+#include "kernels.h"
 #include "scratch.h"
 
 #include <cstdint>
@@ -22,6 +23,10 @@
 namespace {
 
 const std::size_t max_levels = 64;
+
+// Up to this many outputs a butterfly (p up to 9), the scalar sums are
+// formed one output at a time.
+const std::size_t SUMS_ONE_AT_A_TIME = 4;
 
 // The level's p for the remaining odd length n > 1.
 std::size_t level_radix(std::size_t n)
@@ -65,14 +70,28 @@ void plan_levels(odd_plan *o, std::size_t n)
     o->values = o->levels ? (o->radix[0] - 1) / 2 * (o->len[0] / o->radix[0]) : 0;
 }
 
+// The odd split's sums of the kernels, for the level's input as doubles or
+// as floats.
+void odd_sums_of(const kernel_set &k, const double *y, std::size_t m, std::size_t p,
+                 const double *cos_rt, const double *sin_rt, double *out)
+{
+    k.odd_sums(y, m, p, cos_rt, sin_rt, out);
+}
+
+void odd_sums_of(const kernel_set &k, const float *y, std::size_t m, std::size_t p,
+                 const double *cos_rt, const double *sin_rt, double *out)
+{
+    k.odd_sums_float(y, m, p, cos_rt, sin_rt, out);
+}
+
 // One level of length n = p m: reads the real input y (all of it before
 // any store), leaves y_0 in y0 (m entries; y0 may be y), and stores H at
 // t + p k and at n - t - p k, t = 1 .. (p - 1) / 2, at data[stride * index].
-// z has room for the (p - 1) / 2 sequences; g has order top, space holds
-// the split tables for length m.
+// z has room for the (p - 1) / 2 sequences; g has order top, tables is set
+// up for length m (its tables only) and work has room for its work.
 template <typename T>
 void level(const T *y, double *y0, cpx *z, float *data, const odd_plan *o, std::size_t at,
-           const root_gen *g, cpx *space, simd_kind kind)
+           const root_gen *g, const cfft_split *tables, cpx *work, simd_kind kind)
 {
     const std::size_t n = o->len[at];
     const std::size_t p = o->radix[at];
@@ -85,22 +104,38 @@ void level(const T *y, double *y0, cpx *z, float *data, const odd_plan *o, std::
     cpx wp[cfft_max_prime];
     for (std::size_t k = 0; k < p; k++)
         wp[k] = root_at(g, k * (top / p));
-    cfft_split plan;
-    cfft_split_init(&plan, space, m, g, top / m, kind);
+    cfft_split plan = *tables;
+    cfft_split_attach(&plan, work);
 
     // cos_rt[t][r] and sin_rt[t][r]: the parts of w_p^(rt), looked up
     // rather than indexed by r t mod p in the inner loop.
-    double cos_rt[cfft_max_prime / 2 + 1][cfft_max_prime / 2 + 1];
-    double sin_rt[cfft_max_prime / 2 + 1][cfft_max_prime / 2 + 1];
+    double cos_rt[cfft_max_prime / 2 + 1][ODD_ROOTS];
+    double sin_rt[cfft_max_prime / 2 + 1][ODD_ROOTS];
     for (std::size_t t = 1; t <= half; t++)
-        for (std::size_t r = 1; r <= half; r++) {
-            cos_rt[t][r] = wp[r * t % p].re;
-            sin_rt[t][r] = wp[r * t % p].im;
+        for (std::size_t r = 1, rt = t; r <= half; r++, rt = rt + t < p ? rt + t : rt + t - p) {
+            cos_rt[t][r] = wp[rt].re;
+            sin_rt[t][r] = wp[rt].im;
         }
+    // Unsplit (split order is natural order), ODD_COLUMNS columns at a time
+    // through the kernels, the same sums in the same order as below.
+    std::size_t first = 0;
+    if (plan.p == 1) {
+        double out[8 * (cfft_max_prime / 2 + 1)];
+        for (; first + ODD_COLUMNS <= m; first += ODD_COLUMNS) {
+            odd_sums_of(kernels_of(kind), y + first, m, p, &cos_rt[0][0], &sin_rt[0][0], out);
+            for (std::size_t l = 0; l < ODD_COLUMNS; l++) {
+                const std::size_t j = first + l;
+                for (std::size_t t = 1; t <= half; t++)
+                    z[(t - 1) * m + j] =
+                        cmul({out[8 * t + l], out[8 * t + 4 + l]}, root_at(g, j * t * (top / n)));
+                y0[j] = out[l];
+            }
+        }
+    }
     double u[cfft_max_prime / 2 + 1];
     double v[cfft_max_prime / 2 + 1];
     for (std::size_t k1 = 0; k1 < plan.p; k1++)
-        for (std::size_t k2 = 0; k2 < plan.q; k2++) {
+        for (std::size_t k2 = k1 == 0 ? first : 0; k2 < plan.q; k2++) {
             const std::size_t j = k1 + plan.p * k2;
             const double a0 = y[j];
             double sum = a0;
@@ -111,15 +146,36 @@ void level(const T *y, double *y0, cpx *z, float *data, const odd_plan *o, std::
                 v[r] = ar - br;
                 sum += u[r];
             }
-            for (std::size_t t = 1; t <= half; t++) {
-                double re = a0;
-                double im = 0.0;
-                for (std::size_t r = 1; r <= half; r++) {
-                    re += u[r] * cos_rt[t][r];
-                    im += v[r] * sin_rt[t][r];
+            // Each output's sums in ascending r: for a few outputs one at a
+            // time (in registers), for many all side by side (r outside, t
+            // inside), so that no sum waits on its own last addition.
+            double re[cfft_max_prime / 2 + 1];
+            double im[cfft_max_prime / 2 + 1];
+            if (half <= SUMS_ONE_AT_A_TIME) {
+                for (std::size_t t = 1; t <= half; t++) {
+                    double a = a0, b = 0.0;
+                    for (std::size_t r = 1; r <= half; r++) {
+                        a += u[r] * cos_rt[t][r];
+                        b += v[r] * sin_rt[t][r];
+                    }
+                    re[t] = a;
+                    im[t] = b;
                 }
+            } else {
+                for (std::size_t t = 1; t <= half; t++) {
+                    re[t] = a0;
+                    im[t] = 0.0;
+                }
+                for (std::size_t r = 1; r <= half; r++)
+                    for (std::size_t t = 1; t <= half; t++) {
+                        re[t] += u[r] * cos_rt[t][r];
+                        im[t] += v[r] * sin_rt[t][r];
+                    }
+            }
+            for (std::size_t t = 1; t <= half; t++) {
                 // j t < n: the twiddle's index needs no reduction.
-                z[(t - 1) * m + plan.q * k1 + k2] = cmul({re, im}, root_at(g, j * t * (top / n)));
+                z[(t - 1) * m + plan.q * k1 + k2] =
+                    cmul({re[t], im[t]}, root_at(g, j * t * (top / n)));
             }
             y0[j] = sum;
         }
@@ -138,7 +194,8 @@ void level(const T *y, double *y0, cpx *z, float *data, const odd_plan *o, std::
 }
 
 // The scratch: the (p - 1) / 2 sequences of the first level, the real y_0
-// (m entries), the largest level's split tables, and the roots of order n.
+// (m entries), the largest level's split tables and work, and the roots of
+// order n.
 struct odd_layout {
     cpx *z;
     double *y0;
@@ -152,6 +209,69 @@ void lay_out(scratch_arena *a, odd_layout *l, const odd_plan *o)
     l->y0 = arena_take<double>(a, o->len[0] / o->radix[0]);
     l->space = arena_take<cpx>(a, o->split);
     l->roots = arena_take<cpx>(a, root_gen_size(o->count));
+}
+
+// What a plan keeps: the roots of order n and every level's split tables;
+// and what a run takes: the sequences, y_0 and the largest level's split
+// work.
+struct odd_tables {
+    cpx *roots;
+    cfft_split *levels; // each level's split, set up on its tables
+    cpx *split[max_levels];
+};
+
+struct odd_work {
+    cpx *z;
+    double *y0;
+    cpx *split;
+};
+
+std::size_t level_length(const odd_plan *o, std::size_t at)
+{
+    return o->len[at] / o->radix[at];
+}
+
+void lay_out_tables(scratch_arena *a, odd_tables *t, const odd_plan *o)
+{
+    t->roots = arena_take<cpx>(a, root_gen_size(o->count));
+    t->levels = arena_take<cfft_split>(a, o->levels);
+    for (std::size_t at = 0; at < o->levels; at++)
+        t->split[at] = arena_take<cpx>(a, cfft_split_tables_size(level_length(o, at)));
+}
+
+void lay_out_work(scratch_arena *a, odd_work *w, const odd_plan *o)
+{
+    std::size_t work = 0;
+    for (std::size_t at = 0; at < o->levels; at++) {
+        const std::size_t m = level_length(o, at);
+        const std::size_t size = cfft_split_size(m) - cfft_split_tables_size(m);
+        work = size > work ? size : work;
+    }
+    w->z = arena_take<cpx>(a, o->values);
+    w->y0 = arena_take<double>(a, level_length(o, 0));
+    w->split = arena_take<cpx>(a, work);
+}
+
+} // namespace
+
+struct odd_prepared {
+    odd_plan o;
+    simd_kind kind;
+    root_gen g;
+    const cfft_split *split; // each level's, tables only, in the block
+    void *block;
+};
+
+namespace {
+
+// The levels in turn, each with its split tables and work.
+void run_levels(float *data, const odd_plan *o, const root_gen *g, const cfft_split *split,
+                const odd_work *w, simd_kind kind)
+{
+    level<float>(data, w->y0, w->z, data, o, 0, g, &split[0], w->split, kind);
+    for (std::size_t at = 1; at < o->levels; at++)
+        level<double>(w->y0, w->y0, w->z, data, o, at, g, &split[at], w->split, kind);
+    data[0] = static_cast<float>(w->y0[0]);
 }
 
 } // namespace
@@ -174,12 +294,67 @@ int fht_odd(float *data, std::size_t n, simd_kind kind)
     if (!arena_open(&a, &l, &o, lay_out))
         return -1;
     root_gen g;
-    root_gen_init(&g, l.roots, n);
-
-    level<float>(data, l.y0, l.z, data, &o, 0, &g, l.space, kind);
-    for (std::size_t at = 1; at < o.levels; at++)
-        level<double>(l.y0, l.y0, l.z, data, &o, at, &g, l.space, kind);
-    data[0] = static_cast<float>(l.y0[0]);
+    root_gen_init(&g, l.roots, n, kind);
+    // One level's tables at a time, in the space of the largest, with its
+    // work after them.
+    cfft_split split[max_levels];
+    odd_work w = {l.z, l.y0, nullptr};
+    for (std::size_t at = 0; at < o.levels; at++) {
+        const std::size_t m = level_length(&o, at);
+        cfft_split_init_tables(&split[0], l.space, m, &g, n / m, kind);
+        w.split = l.space + cfft_split_tables_size(m);
+        if (at == 0)
+            level<float>(data, w.y0, w.z, data, &o, 0, &g, &split[0], w.split, kind);
+        else
+            level<double>(w.y0, w.y0, w.z, data, &o, at, &g, &split[0], w.split, kind);
+    }
+    data[0] = static_cast<float>(w.y0[0]);
     arena_release(&a);
     return 0;
+}
+
+odd_prepared *fht_odd_prepare(std::size_t n, simd_kind kind)
+{
+    odd_prepared *r = static_cast<odd_prepared *>(std::malloc(sizeof(odd_prepared)));
+    if (!r)
+        return nullptr;
+    plan_levels(&r->o, n);
+    r->kind = kind;
+    r->block = nullptr;
+    if (r->o.levels == 0)
+        return r;
+    scratch_arena a;
+    odd_tables t;
+    if (!arena_open(&a, &t, &r->o, lay_out_tables)) {
+        std::free(r);
+        return nullptr;
+    }
+    root_gen_init(&r->g, t.roots, n, kind);
+    for (std::size_t at = 0; at < r->o.levels; at++) {
+        const std::size_t m = level_length(&r->o, at);
+        cfft_split_init_tables(&t.levels[at], t.split[at], m, &r->g, n / m, kind);
+    }
+    r->split = t.levels;
+    r->block = a.block;
+    return r;
+}
+
+int fht_odd_run(float *data, const odd_prepared *r)
+{
+    if (r->o.levels == 0)
+        return 0;
+    scratch_arena a;
+    odd_work w;
+    if (!arena_open(&a, &w, &r->o, lay_out_work))
+        return -1;
+    run_levels(data, &r->o, &r->g, r->split, &w, r->kind);
+    arena_release(&a);
+    return 0;
+}
+
+void fht_odd_release(odd_prepared *r)
+{
+    if (r)
+        std::free(r->block);
+    std::free(r);
 }

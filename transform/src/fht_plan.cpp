@@ -72,7 +72,7 @@ fht_plan *fht_plan_new_kind(int n, simd_kind kind)
         if (fill_twiddles(p, n, kind))
             return p;
     } else {
-        p->any = fht_any_plan_new(n, kind);
+        p->any = fht_any_prepare(n, kind);
         if (p->any)
             return p;
     }
@@ -90,7 +90,7 @@ int fht_plan_run(float *data, const fht_plan *plan)
     if (!plan)
         return -1;
     if (plan->any)
-        return fht_any_plan_run(data, plan->any);
+        return fht_any_run(data, plan->any);
     fht_pow2_run(data, plan->n, plan->twiddles, plan->kind);
     return 0;
 }
@@ -99,6 +99,6 @@ void fht_plan_free(fht_plan *plan)
 {
     if (!plan)
         return;
-    fht_any_plan_free(plan->any);
+    fht_any_release(plan->any);
     std::free(plan);
 }

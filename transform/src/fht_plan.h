@@ -16,7 +16,7 @@ struct velkor_fht_plan {
     // doubles in the record's own block.
     fht_pow2_twiddles twiddles;
     // Any other count: what the any-count path keeps for it.
-    fht_any_plan *any;
+    any_prepared *any;
 };
 
 // Bytes of the one block a plan of n is (the record and, for a power of

@@ -1,5 +1,5 @@
-// fht_prime.cpp - the Hartley transform of a prime count n by Rader's
-// permutation, in double precision.
+// fht_prime.cpp - the Hartley transform of a prime count n, and of twice a
+// prime, by Rader's permutation, in double precision.
 //
 // With g a primitive root modulo n, the indices 1 .. n-1 are the powers
 // g^m, and H[g^p] = x[0] + sum_q x[g^-q] cas(2 pi g^(p-q) / n): a cyclic
@@ -18,8 +18,18 @@
 // the real-sequence separation needs are found in that order directly.
 // Scratch: one heap block of two M/2 complex values, the n - 1 powers of g
 // as 32-bit indices, and small tables.
+//
+// Twice a prime p (paired samples, z[j] = x[2j] + i x[2j + 1]): the Fourier
+// transform Z of the p complex values is, the same way, Z[0] = sum z and
+// Z[g^k] = z[0] + sum_q z[g^-q] exp(-2 pi i g^(k-q) / p), a complex cyclic
+// convolution of length p - 1, done with complex transforms of that length
+// (or zero-padded to M >= 2 (p - 1) - 1 of factors 2, 3 and 5, the kernel
+// wrapped); the Hartley spectrum then comes from Z as for other paired
+// counts.  Where the chirp convolution took three transforms of about 2 p
+// points, this takes three of p - 1 (two with a plan).
 #include "drivers.h"
 #include "cfft.h"
+#include "kernels.h"
 #include "scratch.h"
 
 #include <cstdint>
@@ -127,31 +137,51 @@ void multiply_spectra(cpx *za, const cpx *zk, const cfft_split *plan, const root
         }
 }
 
-// The convolution's lengths for the prime n: cyclic at len = n - 1 when
-// len / 2 is smooth, else zero-padded to m; the transforms are of h = m / 2.
+// The convolution's lengths for the count n, a prime or (paired) twice a
+// prime: cyclic at len = prime - 1 when the transforms can take it (len /
+// 2 for the real convolution, len for the complex one), else zero-padded to
+// m; the transforms are of h = m / 2 (real) or m (complex), with roots of
+// order m at step 2 or of order h at step 1.
 struct prime_plan {
     std::size_t n;
+    bool paired;
+    std::size_t prime;
     std::size_t len;
     bool cyclic;
     std::uint64_t m;
     std::uint64_t h;
+    std::uint64_t order;
+    std::size_t step;
 };
 
 void plan_prime(prime_plan *p, std::size_t n)
 {
     p->n = n;
-    p->len = n - 1;
+    p->paired = n % 2 == 0;
+    p->prime = p->paired ? n / 2 : n;
+    p->len = p->prime - 1;
+    if (p->paired) {
+        p->cyclic = cfft_smooth(p->len) != 0;
+        p->m = p->cyclic ? p->len : cfft_fast_length(2 * static_cast<std::uint64_t>(p->len) - 1);
+        p->h = p->m;
+        p->order = p->h;
+        p->step = 1;
+        return;
+    }
     p->cyclic = cfft_smooth(p->len / 2) != 0;
     p->m = p->cyclic ? p->len : 2 * cfft_fast_length(p->len);
     p->h = p->m / 2;
+    p->order = p->m;
+    p->step = 2;
 }
 
-// The scratch: the two packed sequences, the split tables for length h, the
-// roots of order m and of order n, and the n - 1 powers of g.  (Where m
-// does not fit in a size_t, the takes of the sequences already mark the
-// arena too large, and what follows is not used.)
-struct prime_layout {
-    cpx *za;
+// The tables, which a plan keeps: the kernel's packed spectrum (in split
+// order), the split tables for length h, the roots of order m and of order
+// n, and the n - 1 powers of g; the work of a run: the samples' packed
+// sequence and the split's work space.  fht takes both in its one block, in
+// this order.  (Where m does not fit in a size_t, the take of the kernel
+// already marks the arena too large, and what follows is not used.)
+struct prime_tables {
     cpx *zk;
     cpx *split;
     cpx *roots_m;
@@ -159,14 +189,166 @@ struct prime_layout {
     std::uint32_t *powers;
 };
 
+struct prime_work {
+    cpx *za;
+    cpx *values; // paired: the p complex values' transform
+    cpx *split;
+};
+
+struct prime_layout {
+    prime_tables t;
+    prime_work w;
+};
+
+void lay_out_tables(scratch_arena *a, prime_tables *t, const prime_plan *p)
+{
+    t->zk = arena_take<cpx>(a, p->h);
+    t->split = arena_take<cpx>(a, cfft_split_tables_size(static_cast<std::size_t>(p->h)));
+    t->roots_m = arena_take<cpx>(a, root_gen_size(static_cast<std::size_t>(p->order)));
+    t->roots_n = arena_take<cpx>(a, root_gen_size(p->n));
+    t->powers = arena_take<std::uint32_t>(a, p->len);
+}
+
+void lay_out_work(scratch_arena *a, prime_work *w, const prime_plan *p)
+{
+    const std::size_t h = static_cast<std::size_t>(p->h);
+    w->za = arena_take<cpx>(a, p->h);
+    w->values = p->paired ? arena_take<cpx>(a, p->prime) : nullptr;
+    w->split = arena_take<cpx>(a, cfft_split_size(h) - cfft_split_tables_size(h));
+}
+
 void lay_out(scratch_arena *a, prime_layout *l, const prime_plan *p)
 {
-    l->za = arena_take<cpx>(a, p->h);
-    l->zk = arena_take<cpx>(a, p->h);
-    l->split = arena_take<cpx>(a, cfft_split_size(static_cast<std::size_t>(p->h)));
-    l->roots_m = arena_take<cpx>(a, root_gen_size(static_cast<std::size_t>(p->m)));
-    l->roots_n = arena_take<cpx>(a, root_gen_size(p->n));
-    l->powers = arena_take<std::uint32_t>(a, p->len);
+    lay_out_tables(a, &l->t, p);
+    lay_out_work(a, &l->w, p);
+}
+
+} // namespace
+
+// What a run needs besides its work: the lengths, the tables and the split
+// set up on them.
+struct prime_prepared {
+    prime_plan p;
+    prime_tables t;
+    root_gen g_m;
+    root_gen g_n;     // order n: the kernel's and, paired, the Hartley step's
+    cfft_split split; // no work space of its own
+    void *block;      // the tables' block, for a plan
+};
+
+namespace {
+
+// Fills the tables of t (laid out already) with the work w as scratch: the
+// powers of g and the kernel's spectrum.
+void prepare(prime_prepared *r, const prime_work *w, simd_kind kind)
+{
+    const prime_plan &p = r->p;
+    const std::size_t n = p.n, len = p.len;
+    const std::size_t m = static_cast<std::size_t>(p.m);
+    const std::size_t h = static_cast<std::size_t>(p.h);
+    cpx *zk = r->t.zk;
+    std::uint32_t *powers = r->t.powers;
+    root_gen_init(&r->g_m, r->t.roots_m, static_cast<std::size_t>(p.order), kind);
+    root_gen_init(&r->g_n, r->t.roots_n, n, kind);
+    cfft_split_init_tables(&r->split, r->t.split, h, &r->g_m, p.step, kind);
+
+    fill_powers(powers, primitive_root(p.prime), p.prime, len);
+    if (p.paired) {
+        // exp(-2 pi i g^e / p) is the root 2 g^e of order n = 2 p.
+        for (std::size_t j = len; j < m; j++)
+            zk[j] = {0.0, 0.0};
+        for (std::size_t e = 0; e < len; e++) {
+            const cpx root = root_at(&r->g_n, 2 * static_cast<std::size_t>(powers[e]));
+            zk[e] = root;
+            if (!p.cyclic && e > 0)
+                zk[m - len + e] = root;
+        }
+    } else {
+        for (std::size_t j = len / 2; j < h; j++)
+            zk[j] = {0.0, 0.0};
+        for (std::size_t e = 0; e < len; e++) {
+            const cpx root = root_at(&r->g_n, powers[e]);
+            const double cas = root.re - root.im; // root = exp(-2 pi i g^e / n)
+            put(zk, e, cas);
+            if (!p.cyclic && e > 0)
+                put(zk, m - len + e, cas);
+        }
+    }
+    cfft_split split = r->split;
+    cfft_split_attach(&split, w->split);
+    cfft_to_split(&split, zk);
+}
+
+// The transform of paired samples, twice a prime: the complex convolution,
+// then the Hartley step of paired samples (cfft_passes.h).
+void run_paired(float *data, const prime_prepared *r, const prime_work *w)
+{
+    const std::size_t len = r->p.len;
+    const std::size_t h = static_cast<std::size_t>(r->p.h);
+    const std::uint32_t *powers = r->t.powers;
+    const cpx *zk = r->t.zk;
+    cpx *za = w->za;
+    cpx *values = w->values;
+    cfft_split split = r->split;
+    cfft_split_attach(&split, w->split);
+
+    for (std::size_t j = len; j < h; j++)
+        za[j] = {0.0, 0.0};
+    const cpx z0 = {data[0], data[1]};
+    cpx sum = z0;
+    for (std::size_t e = 0; e < len; e++) {
+        const std::size_t at = powers[e]; // g^e
+        const cpx z = {data[2 * at], data[2 * at + 1]};
+        sum = add(sum, z);
+        za[e == 0 ? 0 : len - e] = z; // entry q holds z[g^-q]
+    }
+    cfft_to_split(&split, za);
+    // The inverse transform as the conjugate of the forward transform of the
+    // conjugate; the 1/h is applied as the values are formed.
+    for (std::size_t j = 0; j < h; j++)
+        za[j] = conj(cmul(za[j], zk[j]));
+    cfft_from_split(&split, za);
+    const double inv_h = 1.0 / static_cast<double>(h);
+    values[0] = sum;
+    for (std::size_t e = 0; e < len; e++)
+        values[powers[e]] = add(z0, {za[e].re * inv_h, -za[e].im * inv_h});
+    kernels_of(split.kind).hartley_pairs(values, data, r->p.n, r->p.prime, &r->g_n);
+}
+
+// The transform of data with the tables of r and the work w.
+void run(float *data, const prime_prepared *r, const prime_work *w)
+{
+    if (r->p.paired) {
+        run_paired(data, r, w);
+        return;
+    }
+    const std::size_t len = r->p.len;
+    const std::size_t h = static_cast<std::size_t>(r->p.h);
+    const std::uint32_t *powers = r->t.powers;
+    cpx *za = w->za;
+    cfft_split split = r->split;
+    cfft_split_attach(&split, w->split);
+
+    for (std::size_t j = len / 2; j < h; j++)
+        za[j] = {0.0, 0.0};
+    double sum = data[0];
+    for (std::size_t e = 0; e < len; e++) {
+        const double x = data[powers[e]]; // x[g^e]
+        sum += x;
+        put(za, e == 0 ? 0 : len - e, x); // entry q holds x[g^-q]
+    }
+    cfft_to_split(&split, za);
+    multiply_spectra(za, r->t.zk, &split, &r->g_m);
+    cfft_from_split(&split, za);
+
+    const double x0 = data[0];
+    const double inv_h = 1.0 / static_cast<double>(h);
+    data[0] = static_cast<float>(sum);
+    for (std::size_t e = 0; e < len; e++) {
+        // The backward transform is the conjugate of the forward one.
+        const double v = (e & 1 ? -za[e >> 1].im : za[e >> 1].re) * inv_h;
+        data[powers[e]] = static_cast<float>(x0 + v);
+    }
 }
 
 } // namespace
@@ -202,53 +384,56 @@ std::uint64_t fht_prime_scratch(std::size_t n)
 
 int fht_prime(float *data, std::size_t n, simd_kind kind)
 {
-    prime_plan p;
-    plan_prime(&p, n);
+    prime_prepared r;
+    plan_prime(&r.p, n);
     scratch_arena a;
     prime_layout l;
-    if (!arena_open(&a, &l, &p, lay_out))
+    if (!arena_open(&a, &l, &r.p, lay_out))
         return -1;
-    const std::size_t len = p.len;
-    const bool cyclic = p.cyclic;
-    const std::size_t m = static_cast<std::size_t>(p.m);
-    const std::size_t h = static_cast<std::size_t>(p.h);
-    cpx *za = l.za;
-    cpx *zk = l.zk;
-    std::uint32_t *powers = l.powers;
-    root_gen g_m, g_n;
-    root_gen_init(&g_m, l.roots_m, m);
-    root_gen_init(&g_n, l.roots_n, n);
-    cfft_split plan;
-    cfft_split_init(&plan, l.split, h, &g_m, 2, kind);
-
-    for (std::size_t j = len / 2; j < h; j++)
-        za[j] = zk[j] = {0.0, 0.0};
-    fill_powers(powers, primitive_root(n), n, len);
-    double sum = data[0];
-    for (std::size_t e = 0; e < len; e++) {
-        const std::size_t idx = powers[e]; // g^e
-        const double x = data[idx];
-        sum += x;
-        put(za, e == 0 ? 0 : len - e, x); // entry q holds x[g^-q]
-        const cpx w = root_at(&g_n, idx);
-        const double cas = w.re - w.im; // w = exp(-2 pi i g^e / n)
-        put(zk, e, cas);
-        if (!cyclic && e > 0)
-            put(zk, m - len + e, cas);
-    }
-    cfft_to_split(&plan, za);
-    cfft_to_split(&plan, zk);
-    multiply_spectra(za, zk, &plan, &g_m);
-    cfft_from_split(&plan, za);
-
-    const double x0 = data[0];
-    const double inv_h = 1.0 / static_cast<double>(h);
-    data[0] = static_cast<float>(sum);
-    for (std::size_t e = 0; e < len; e++) {
-        // The backward transform is the conjugate of the forward one.
-        const double v = (e & 1 ? -za[e >> 1].im : za[e >> 1].re) * inv_h;
-        data[powers[e]] = static_cast<float>(x0 + v);
-    }
+    r.t = l.t;
+    prepare(&r, &l.w, kind);
+    run(data, &r, &l.w);
     arena_release(&a);
     return 0;
+}
+
+prime_prepared *fht_prime_prepare(std::size_t n, simd_kind kind)
+{
+    prime_prepared *r = static_cast<prime_prepared *>(std::malloc(sizeof(prime_prepared)));
+    if (!r)
+        return nullptr;
+    plan_prime(&r->p, n);
+    scratch_arena tables, work;
+    prime_work w;
+    if (!arena_open(&tables, &r->t, &r->p, lay_out_tables)) {
+        std::free(r);
+        return nullptr;
+    }
+    if (!arena_open(&work, &w, &r->p, lay_out_work)) {
+        arena_release(&tables);
+        std::free(r);
+        return nullptr;
+    }
+    prepare(r, &w, kind);
+    arena_release(&work);
+    r->block = tables.block;
+    return r;
+}
+
+int fht_prime_run(float *data, const prime_prepared *r)
+{
+    scratch_arena a;
+    prime_work w;
+    if (!arena_open(&a, &w, &r->p, lay_out_work))
+        return -1;
+    run(data, r, &w);
+    arena_release(&a);
+    return 0;
+}
+
+void fht_prime_release(prime_prepared *r)
+{
+    if (r)
+        std::free(r->block);
+    std::free(r);
 }

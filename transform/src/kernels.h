@@ -11,6 +11,7 @@
 
 struct fht_table_run;
 struct cpx;
+struct root_gen;
 
 struct kernel_set {
     // Radix-2 transform: the cosine and sine table entries of one run
@@ -46,6 +47,30 @@ struct kernel_set {
     // order n at stride s over m butterflies, from x into y.
     void (*cfft_pass)(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
                       std::size_t m, std::size_t p);
+    // The odd split's sums for ODD_COLUMNS neighbouring columns of one
+    // level of length p m, from its input y as doubles or as floats
+    // (cfft_passes.h says what out holds).
+    void (*odd_sums)(const double *y, std::size_t m, std::size_t p, const double *cos_rt,
+                     const double *sin_rt, double *out);
+    void (*odd_sums_float)(const float *y, std::size_t m, std::size_t p, const double *cos_rt,
+                           const double *sin_rt, double *out);
+    // values[k] = x[2k] + i x[2k + 1] for k < count (paired samples).
+    void (*widen_pairs)(cpx *values, const float *x, std::size_t count);
+    // out[k] = exp(-2 pi i k step / order) for k < count, from g (of that
+    // order): a pass's table of roots.
+    void (*cfft_roots)(cpx *out, std::size_t count, const root_gen *g, std::size_t step);
+    // out[k] = exp(-2 pi i r / n) for r = first + k stride (each r < n):
+    // unit_root (cfft.h) of the angle 2 pi (r / n).
+    void (*cfft_unit_roots)(cpx *out, std::size_t count, std::size_t first, std::size_t stride,
+                            std::size_t n);
+    // y[j] = x[j] exp(-2 pi i j stride / order) for j < count, the roots
+    // from g (of that order); y may be x.
+    void (*cfft_twiddle)(cpx *y, const cpx *x, std::size_t count, const root_gen *g,
+                         std::size_t stride);
+    // The Hartley spectrum data[0 .. n) of n = 2 len samples from the
+    // transform f of their pairs x[2j] + i x[2j + 1]; g has order n.
+    void (*hartley_pairs)(const cpx *f, float *data, std::size_t n, std::size_t len,
+                          const root_gen *g);
 };
 
 // The kernels of the given kind; the portable ones for a kind this build
@@ -63,6 +88,18 @@ void dht_rows8_portable(const float *x, int n, float w, int i0, float *out);
 void dht_cas_portable(const double *t, double *cas, int count);
 void cfft_pass_portable(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
                         std::size_t m, std::size_t p);
+void cfft_widen_pairs_portable(cpx *values, const float *x, std::size_t count);
+void odd_sums_portable(const double *y, std::size_t m, std::size_t p, const double *cos_rt,
+                       const double *sin_rt, double *out);
+void odd_sums_float_portable(const float *y, std::size_t m, std::size_t p, const double *cos_rt,
+                             const double *sin_rt, double *out);
+void cfft_roots_portable(cpx *out, std::size_t count, const root_gen *g, std::size_t step);
+void cfft_unit_roots_portable(cpx *out, std::size_t count, std::size_t first, std::size_t stride,
+                              std::size_t n);
+void cfft_twiddle_portable(cpx *y, const cpx *x, std::size_t count, const root_gen *g,
+                           std::size_t stride);
+void hartley_pairs_portable(const cpx *f, float *data, std::size_t n, std::size_t len,
+                            const root_gen *g);
 
 #if VELKOR_HAVE_AVX2
 void fht_table_run_avx2(const fht_table_run &run);
@@ -72,6 +109,18 @@ void fht_stage_avx2(float *x, int len, int h, const float *cos_table, const floa
 void fht_stage_wide_avx2(float *x, int len, int h, const double *twiddles);
 void cfft_pass_avx2(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
                     std::size_t m, std::size_t p);
+void cfft_widen_pairs_avx2(cpx *values, const float *x, std::size_t count);
+void odd_sums_avx2(const double *y, std::size_t m, std::size_t p, const double *cos_rt,
+                   const double *sin_rt, double *out);
+void odd_sums_float_avx2(const float *y, std::size_t m, std::size_t p, const double *cos_rt,
+                         const double *sin_rt, double *out);
+void cfft_roots_avx2(cpx *out, std::size_t count, const root_gen *g, std::size_t step);
+void cfft_unit_roots_avx2(cpx *out, std::size_t count, std::size_t first, std::size_t stride,
+                          std::size_t n);
+void cfft_twiddle_avx2(cpx *y, const cpx *x, std::size_t count, const root_gen *g,
+                       std::size_t stride);
+void hartley_pairs_avx2(const cpx *f, float *data, std::size_t n, std::size_t len,
+                        const root_gen *g);
 #endif
 #if VELKOR_HAVE_DHT_AVX2
 void dht_rows4_avx2(const float *x, int n, float w, int i0, float *out);

@@ -80,6 +80,13 @@ constexpr double COS_TAYLOR[TAYLOR_TERMS] = {
     -0x1.27e4fb7789f5cp-22, 0x1.1eed8eff8d898p-29,  -0x1.93974a8c07c9dp-37,
     0x1.ae7f3e733b81fp-45,  -0x1.6827863b97d97p-53, 0x1.e542ba4020225p-62};
 
+// The roots of unity of the complex transform (cfft.h): 2/pi, and pi/2 as
+// a 33-bit part (times any quadrant count below 2^20 exact) and the double
+// nearest the rest.
+constexpr double ROOT_TWO_OVER_PI = 0x1.45f306dc9c883p-1;
+constexpr double ROOT_HALF_PI_HI = 0x1.921fb544p+0;
+constexpr double ROOT_HALF_PI_LO = 0x1.0b4611a626331p-34;
+
 // The complex transform's butterflies of radix 3, 5 and 8, as the doubles
 // nearest.
 constexpr double CFFT_SIN_60 = 0.86602540378443864676372317075293618;     // sin(2 pi / 3)

@@ -4,6 +4,7 @@
 // on success the number of allocations, all of them released, and the same
 // results as without the watch.  Powers of two and other counts alike.
 #include "alloc_watch.h"
+#include "cfft.h"
 #include "drivers.h"
 #include "test_util.h"
 #include "velkor.h"
@@ -209,7 +210,8 @@ int largest_prime_factor(int n)
 double stated_bound(int n)
 {
     const int largest = largest_prime_factor(n);
-    const double per_sample = largest <= 31 ? 16 : largest == n ? 40 : 160;
+    const double per_sample =
+        largest <= static_cast<int>(cfft_max_prime) ? 16 : largest == n ? 40 : 160;
     return per_sample * n + (n < 65536 ? static_cast<double>(small_tables) : 0);
 }
 

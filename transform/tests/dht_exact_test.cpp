@@ -21,30 +21,41 @@ TEST(dht_exact, every_case_with_every_kernel_kind)
                 << case_name(c) << ", " << kind_name(kind);
 }
 
-// The sweep with its rows bucketed from any row on: from row 0 (every row
-// bucketed, row 0 included), from a middle row, from the last, and past the
-// block length, where bucketed rows skip blocks and the ring of buckets wraps
-// many times.  The sweep runs before the reference (check_against_reference
-// says why).
-TEST(dht_exact, sweep_bucketed_from_any_row)
+// The sweep with other shapes of its blocks: tables of 8 and 37 entries
+// (many blocks, a mark count that is not a multiple of eight), tables
+// indexed by angle and every angle taken from spacings far below the angle
+// step (so at a few hundred samples, with blocks of a single product where
+// the table is too short for more, and blocks by product where even one
+// product's angles would not fit), and at 4100 and 8200 samples, whose top
+// angles are spaced wider than the step, the default shape and others.
+// The sweep runs before the reference (check_against_reference says why).
+TEST(dht_exact, sweep_of_every_shape)
 {
     const struct {
         int n;
-        int bucket_from;
-    } cases[] = {{300, 0}, {300, 1}, {300, 150}, {300, 299}, {2000, 7}, {8200, 8192}};
+        dht_sweep_shape shape;
+    } cases[] = {{300, {8, 1.0, 8.0}},
+                 {300, DHT_SWEEP_SHAPE},
+                 {700, {64, 1.0 / 256, 1e9}},
+                 {700, {1000, 1.0 / 256, 1.0 / 256}},
+                 {700, {37, 1.0 / 64, 1.0 / 32}},
+                 {4100, DHT_SWEEP_SHAPE},
+                 {8200, {8192, 1.0, 2.0}},
+                 {8200, {20000, 2.0, 1e9}}};
     for (const auto &c : cases) {
         const std::vector<float> x = random_samples(c.n, 31u);
         const float w = static_cast<float>(2.0 * library_pi_f() / c.n);
         std::vector<std::vector<float>> got;
         for (simd_kind kind : kinds_here()) {
             got.emplace_back(c.n);
-            ASSERT_TRUE(dht_sweep(x.data(), c.n, w, got.back().data(), kind, c.bucket_from));
+            ASSERT_TRUE(dht_sweep(x.data(), c.n, w, got.back().data(), kind, c.shape));
         }
         std::vector<float> want = x;
         ASSERT_EQ(reference_dht(want.data(), c.n), 0);
         for (std::size_t k = 0; k < got.size(); k++)
             EXPECT_EQ(first_difference(got[k], want), -1)
-                << "n = " << c.n << ", bucketed from " << c.bucket_from << ", "
+                << "n = " << c.n << ", table " << c.shape.table << ", by angle from "
+                << c.shape.angle_from << ", every angle from " << c.shape.dense_from << ", "
                 << kind_name(kinds_here()[k]);
     }
 }

@@ -264,7 +264,8 @@ void dump_sincos(writer *w)
 void dump_routines(writer *w)
 {
     const std::vector<int> fht_counts = counts(
-        70, {74, 100, 128, 159, 256, 512, 1000, 1024, 2048, 4095, 4096, 16384, 65537, 100003});
+        70, {74, 100, 128, 159, 256, 512, 1000, 1024, 2048, 4095, 4096, 16384, 65537, 100003,
+             131074, 196608});
     const std::vector<int> dht_counts = counts(70, {100, 127, 128, 255, 256});
     const std::vector<int> pass_counts = counts(70, {1000, 1024});
 

@@ -4,7 +4,12 @@
 // accuracy bound of the exact spectrum.
 #include "exact_util.h"
 
+#include "cfft.h"
 #include "drivers.h"
+#include "kernels.h"
+
+#include <cmath>
+#include <cstring>
 
 #include <vector>
 
@@ -29,7 +34,7 @@ TEST(fht_any_kernels, every_kind_gives_the_portable_bits)
     for (int n = 3; n <= 200; n++)
         if ((n & (n - 1)) != 0)
             counts.push_back(n);
-    for (int n : {1000, 1536, 4095, 15625, 17017, 65537, 100003, 196608})
+    for (int n : {1000, 1536, 2062, 4095, 15625, 17017, 65537, 100003, 131074, 196608})
         counts.push_back(n);
     for (int n : counts) {
         for (std::uint32_t seed : {1u, 2u}) {
@@ -52,6 +57,37 @@ TEST(fht_any_kernels, portable_passes_are_accurate)
         const std::vector<float> got = transformed(x, SIMD_PORTABLE);
         ASSERT_EQ(got.size(), x.size()) << "N = " << n;
         EXPECT_LE(relative_deviation(got.data(), reference_hartley(x)), accuracy) << "N = " << n;
+    }
+}
+
+// The roots of unity the passes start from: exp(-2 pi i r / n) for every r
+// of small orders (each quadrant, the tails of four lanes) and for runs of
+// large ones, within two units of 2^-53 of the C library's cosine and sine
+// (the roots have magnitude one, so an absolute bound), the same bits in
+// every kind, and exactly 1 at r = 0.
+TEST(fht_any_kernels, unit_roots_within_two_ulps_and_the_same_in_every_kind)
+{
+    const double two_pi = 6.28318530717958647692528676655900577;
+    for (std::size_t n : {1u, 2u, 3u, 5u, 7u, 8u, 12u, 13u, 1000u, 65537u, 999983u, 2147483647u}) {
+        const std::size_t count = n < 4096 ? n : 4093;
+        const std::size_t stride = n < 4096 ? 1 : n / count;
+        std::vector<cpx> want(count);
+        kernels_of(SIMD_PORTABLE).cfft_unit_roots(want.data(), count, 0, stride, n);
+        double worst = 0;
+        for (std::size_t k = 0; k < count; k++) {
+            const double theta =
+                two_pi * (static_cast<double>(k * stride) / static_cast<double>(n));
+            worst = std::fmax(worst, std::fabs(want[k].re - std::cos(theta)));
+            worst = std::fmax(worst, std::fabs(want[k].im + std::sin(theta)));
+        }
+        EXPECT_LE(worst, 0x1p-52) << "order " << n;
+        EXPECT_EQ(want[0].re, 1.0) << "order " << n;
+        for (simd_kind kind : kinds_here()) {
+            std::vector<cpx> got(count);
+            kernels_of(kind).cfft_unit_roots(got.data(), count, 0, stride, n);
+            EXPECT_EQ(std::memcmp(got.data(), want.data(), count * sizeof(cpx)), 0)
+                << kind_name(kind) << ", order " << n;
+        }
     }
 }
 

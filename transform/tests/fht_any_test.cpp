@@ -18,8 +18,9 @@ bool power_of_two(int n)
 }
 
 // Every count from 3 to 160 that is not a power of two: each radix and their
-// mixtures, even counts (samples paired) and odd ones, and the chirp
-// convolution for prime factors above 31 (37, 41, ... and their doubles).
+// mixtures, even counts (samples paired) and odd ones, the direct passes of
+// the primes up to 61 (37, 41, ... 61 and their multiples), and Rader's
+// permutation for the primes above and their doubles (67, 134, ...).
 TEST(fht_any, every_count_to_160_against_direct_sum)
 {
     for (int n = 3; n <= 160; n++) {
@@ -32,12 +33,17 @@ TEST(fht_any, every_count_to_160_against_direct_sum)
     }
 }
 
-// Besides: 1369 = 37^2, the square of a prime above the largest radix, which
-// only the chirp convolution takes (Rader's permutation needs a prime), and
-// 1681 = 41^2, 2209 = 47^2 paired with it as 4418.
+// Besides: 1369 = 37^2, 1681 = 41^2 and 4418 = 2 47^2, squares of primes
+// past the radices up to 31, which the passes of primes up to 61 now take;
+// 4489 = 67^2, the square of a prime above 61, which only the chirp
+// convolution takes (Rader's permutation needs a prime); the first counts
+// of the chirp with a prime factor above 61 in a count that is neither a
+// prime nor twice one (3 67, 4 67, 6 67); twice a prime, padded (2 1031)
+// and cyclic (2 257).
 TEST(fht_any, named_counts_against_direct_sum)
 {
-    for (int n : {3, 5, 6, 7, 12, 100, 997, 1000, 1023, 1025, 1369, 1681, 4418})
+    for (int n : {3, 5, 6, 7, 12, 100, 997, 1000, 1023, 1025, 1369, 1681, 4418, 4489, 201, 268, 402,
+                  2062, 514})
         for (std::uint32_t seed = 1; seed <= 2; seed++) {
             std::vector<float> x = random_samples(n, seed * 131u + static_cast<std::uint32_t>(n));
             const std::vector<long double> want = reference_hartley(x);
@@ -60,8 +66,11 @@ TEST(fht_any, impulses_give_their_cas_rows)
 #ifdef VELKOR_HAVE_FFTW
 // 3^10, 7 11 13 17 and 5^8 (odd splits, the last with levels split for the
 // cache), the primes 65537 (cyclic at n - 1), 100003 and 999983 (zero-padded
-// convolutions), 2 * 65537 (paired chirp), 10^5 and 10^6 (paired, smooth);
-// one test per count, so they can run side by side.
+// convolutions), 2 * 65537 and 2 * 100003 (twice a prime, cyclic and
+// padded), 10^5 and 10^6 (paired, smooth); the benchmark's other counts
+// (1536 = 3 2^9, 4095 = 3^2 5 7 13, 3 2^16 and 2 3 5 7 11 13 17, paired
+// and odd splits of every small prime) and 10^7, the largest count the
+// accuracy is promised at; one test per count, so they can run side by side.
 class fht_any_large : public ::testing::TestWithParam<int> {};
 
 TEST_P(fht_any_large, against_fftw)
@@ -74,8 +83,9 @@ TEST_P(fht_any_large, against_fftw)
 }
 
 INSTANTIATE_TEST_SUITE_P(counts, fht_any_large,
-                         ::testing::Values(59049, 17017, 390625, 65537, 100003, 131074, 100000,
-                                           1000000, 999983));
+                         ::testing::Values(59049, 17017, 390625, 65537, 100003, 131074, 200006,
+                                           100000, 1000000, 999983, 1536, 4095, 196608, 510510,
+                                           10000000));
 #endif
 
 // The Fourier transform of x from its exact Hartley spectrum h.

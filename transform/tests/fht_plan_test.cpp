@@ -19,10 +19,12 @@ std::vector<float> fht_of(std::vector<float> x)
 
 // Counts of every path of fht: the radix-2 transform at its small special
 // cases and past the fused reordering; the any-count transform's odd split,
-// paired mixed radix, Rader's permutation (at its cyclic length too) and
-// the chirp convolution, odd and paired.
-const int COUNTS[] = {0,  1,   2,   4,    8,    64,   1 << 15, 3,    5,     6,     7,     12,
-                      31, 100, 997, 1000, 4095, 2050, 111,     1536, 65537, 99991, 100000};
+// paired mixed radix (with the passes of primes up to 61: 111, 2050),
+// Rader's permutation (at its cyclic length too, and for twice a prime:
+// 2062, 131074) and the chirp convolution, odd and paired (201, 402).
+const int COUNTS[] = {0,   1,    2,   4,   8,    64,    1 << 15, 3,      5,
+                      6,   7,    12,  31,  100,  997,   1000,    4095,   2050,
+                      111, 1536, 201, 402, 2062, 65537, 99991,   100000, 131074};
 
 // The same bits element by element, or both NaN: which operand's payload
 // a sum passes on is the compiler's choice, so it may differ between two
@@ -65,7 +67,7 @@ TEST(fht_plan, run_gives_the_bits_of_fht_at_every_kind_of_count)
 // the plan (a table written over, a count changed) shows in a later one.
 TEST(fht_plan, serves_many_arrays_in_turn)
 {
-    for (int n : {1024, 1000}) {
+    for (int n : {1024, 1000, 997, 2062}) {
         fht_plan *plan = fht_plan_new(n);
         ASSERT_NE(plan, nullptr);
         for (std::uint32_t seed = 1; seed <= 4; seed++) {

@@ -5,6 +5,7 @@
 // array untouched, nothing held; a plan's blocks all go with fht_plan_free
 // (scratch used while it is made, before).
 #include "alloc_watch.h"
+#include "drivers.h"
 #include "test_util.h"
 #include "velkor.h"
 
@@ -14,8 +15,10 @@ namespace {
 
 // Counts of every kind: plans without tables, with one-entry and large
 // tables, and the any-count transform's paths (odd split, paired, prime,
-// prime at its cyclic length, chirp odd and paired).
-const int COUNTS[] = {0, 1, 2, 4, 1024, 1 << 16, 3, 4095, 1000, 997, 65537, 111, 2050};
+// prime at its cyclic length, twice a prime, the passes of primes up to 61
+// odd and paired, chirp odd and paired).
+const int COUNTS[] = {0,    1,   2,     4,    1024, 1 << 16, 3,   4095,
+                      1000, 997, 65537, 2062, 111,  2050,    201, 402};
 
 TEST(plan_alloc, new_with_each_allocation_failing_in_turn)
 {
@@ -46,20 +49,58 @@ TEST(plan_alloc, new_with_each_allocation_failing_in_turn)
 }
 
 // What the header says a plan holds: 8 N bytes for a power of two from 16
-// on, under 100 bytes otherwise; 2 N bytes more while it is made.  (The
-// lower bound shows the watcher saw the tables.)
+// on, under 100 bytes below; 2 N bytes more while it is made.  Any other
+// count: its tables, within the scratch fht takes at that count, which is
+// also all it has while it is made (besides the records, the odd split's
+// table of its levels the largest).  (The lower
+// bound shows the watcher saw the tables.)
 TEST(plan_alloc, holds_what_the_header_says)
 {
+    const std::size_t records = 2048;
     for (int n : COUNTS) {
         alloc_watch_start();
         fht_plan *plan = fht_plan_new(n);
         const alloc_watch_report made = alloc_watch_state();
         alloc_watch_stop();
         ASSERT_NE(plan, nullptr) << n;
-        const bool tables = n >= 16 && (n & (n - 1)) == 0;
+        if (n > 0 && (n & (n - 1)) != 0) {
+            const std::uint64_t scratch = fht_any_scratch(n);
+            EXPECT_LE(made.peak_bytes, scratch + records) << n;
+            EXPECT_GT(made.peak_bytes, 0u) << n;
+            fht_plan_free(plan);
+            continue;
+        }
+        const bool tables = n >= 16;
         const std::size_t held = tables ? 8 * static_cast<std::size_t>(n) : 100;
         EXPECT_LE(made.peak_bytes, held + (tables ? 2 * static_cast<std::size_t>(n) : 0)) << n;
         EXPECT_GT(made.peak_bytes, tables ? held / 2 : 0) << n;
+        fht_plan_free(plan);
+    }
+}
+
+// A run takes less than fht does at the same count: the plan keeps the
+// tables (for the prime and the chirp convolutions their kernel's spectrum
+// too, for the real ones the larger part).
+TEST(plan_alloc, run_takes_less_than_fht)
+{
+    for (int n : {1000, 2050, 111, 4095, 997, 65537, 2062, 201, 402}) {
+        const std::vector<float> x = random_samples(n, 5u);
+        fht_plan *plan = fht_plan_new(n);
+        ASSERT_NE(plan, nullptr) << n;
+        std::vector<float> y = x;
+        alloc_watch_start();
+        ASSERT_EQ(fht_plan_run(y.data(), plan), 0) << n;
+        const alloc_watch_report run = alloc_watch_state();
+        alloc_watch_stop();
+        y = x;
+        alloc_watch_start();
+        ASSERT_EQ(fht(y.data(), n), 0) << n;
+        const alloc_watch_report call = alloc_watch_state();
+        alloc_watch_stop();
+        EXPECT_LT(run.peak_bytes, call.peak_bytes) << n;
+        if (n == 65537 || n == 201 || n == 402) {
+            EXPECT_LT(2 * run.peak_bytes, call.peak_bytes) << n;
+        }
         fht_plan_free(plan);
     }
 }
