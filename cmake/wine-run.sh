@@ -5,6 +5,23 @@
 # The program's exit status is passed on, and the CRs of its standard output
 # are dropped so that line-oriented readers (test discovery) see plain lines.
 set -euo pipefail
+
+# Wine here is the 64-bit loader with no preloader, at a fixed low address,
+# and the kernel puts its heap anywhere in the GiB above it.  About once in a
+# few thousand starts the heap covers the page wine needs at 0x7ffe0000 (the
+# shared user data), and wine ends at once with status 1 and no output: its
+# one message, "failed to map the shared user data", is an err: one, which
+# WINEDEBUG=-all hides.  With address randomization off the heap follows the
+# loader, far below that page.  Everything started from here inherits the
+# setting; where the system refuses it, wine runs as before.
+aslr_off() {
+  local p
+  read -r p </proc/self/personality 2>/dev/null && ((16#$p & 0x0040000))
+}
+if ! aslr_off && [ -z "${WINE_RUN_AGAIN:-}" ] && setarch -R true 2>/dev/null; then
+  WINE_RUN_AGAIN=1 exec setarch -R bash "$0" "$@"
+fi
+
 prefix=${WINEPREFIX:-$1}
 shift
 case "$prefix" in /*) ;; *) prefix="$PWD/$prefix" ;; esac
@@ -47,10 +64,11 @@ init_prefix() {
 # A program that fails says on stderr (in a test's log) how it ended and
 # how long it ran: its status, the signal's name when the status is 128+N,
 # and the seconds from start to end.
-# On a loaded machine wine has been seen, rarely, to end a program at once,
-# before it ran: a failure with nothing printed.  Such a run is made once
-# more, and says so; a program that failed having printed anything (a
-# failing test prints its failure) is never run again.
+# Where address randomization could not be turned off (above), wine still
+# ends a program now and then at once, before it ran: a failure with
+# nothing printed.  Such a run is made once more, and says so; a program
+# that failed having printed anything (a failing test prints its failure)
+# is never run again.
 seen=$(mktemp)
 trap 'rm -f "$seen"' EXIT
 ended() {   # ended STATUS START [MORE]: the line saying how the program ended

@@ -27,10 +27,14 @@ echo "== wine prefix $WINEPREFIX"
 cmake/wine-run.sh "$WINEPREFIX" --init
 
 # One headless X server for both steps; the prefix's server is kept running
-# between the many short wine runs and stopped at the end.
+# between the many short wine runs and stopped at the end.  Both run with
+# address randomization off, as cmake/wine-run.sh runs wine (it says why), so
+# that the end-to-end tests' own wine starts have it too.
 export BUILD="$build" NATIVE="$native" JOBS="$jobs"
+aslr_off=()
+setarch -R true 2>/dev/null && aslr_off=(setarch -R)
 # shellcheck disable=SC2016  # expanded by the inner shell
-bash scripts/xvfb.sh bash -c '
+"${aslr_off[@]}" bash scripts/xvfb.sh bash -c '
   set -euo pipefail
   export WINEDEBUG=-all
   wineserver -p 2>/dev/null || true

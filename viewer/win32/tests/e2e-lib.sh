@@ -140,9 +140,10 @@ other_window() {
 other_wait() { poll "${3:-$WAIT_LIMIT}" "a window titled '$1' besides $2" other_window "$1" "$2"; }
 
 # run_heard COMMAND...: COMMAND, a program under wine that prints on every
-# run, with its output.  On a loaded machine wine has been seen, rarely, to
-# end a program at once, before it ran: a failure with nothing printed.
-# Such a run is made once more, and the log says so.
+# run, with its output.  With address randomization on (where setarch -R is
+# refused, or a caller did not turn it off: cmake/wine-run.sh says why),
+# wine now and then ends a program at once, before it ran: a failure with
+# nothing printed.  Such a run is made once more, and the log says so.
 run_heard() {
   local out status=0
   out=$("$@") || status=$?
