@@ -26,15 +26,12 @@ export WINEPREFIX="$PWD/$build/wineprefix"
 echo "== wine prefix $WINEPREFIX"
 cmake/wine-run.sh "$WINEPREFIX" --init
 
-# One headless X server for both steps; the prefix's server is kept running
-# between the many short wine runs and stopped at the end.  Both run with
-# address randomization off, as cmake/wine-run.sh runs wine (it says why), so
-# that the end-to-end tests' own wine starts have it too.
+# One headless X server for both steps (xvfb.sh also turns address
+# randomization off for wine); the prefix's server is kept running between
+# the many short wine runs and stopped at the end.
 export BUILD="$build" NATIVE="$native" JOBS="$jobs"
-aslr_off=()
-setarch -R true 2>/dev/null && aslr_off=(setarch -R)
 # shellcheck disable=SC2016  # expanded by the inner shell
-"${aslr_off[@]}" bash scripts/xvfb.sh bash -c '
+bash scripts/xvfb.sh bash -c '
   set -euo pipefail
   export WINEDEBUG=-all
   wineserver -p 2>/dev/null || true

@@ -5,8 +5,11 @@
 # free display itself and says which one once it accepts clients
 # (-displayfd), so runs started at the same moment never meet on one display,
 # as they can when the display is chosen by looking for lock files first.
-# COMMAND runs with DISPLAY and an XAUTHORITY of its own; the server is
-# stopped when it ends, and its status is passed on.
+# COMMAND runs with DISPLAY and an XAUTHORITY of its own, and with address
+# randomization off where the system allows it: every command run here
+# drives wine, which otherwise fails to start now and then
+# (cmake/wine-run.sh says why).  The server is stopped when COMMAND ends, and
+# its status is passed on.
 set -euo pipefail
 [ $# -gt 0 ] || { echo "usage: xvfb.sh COMMAND [ARG...]" >&2; exit 2; }
 
@@ -59,6 +62,8 @@ done
 export DISPLAY=:$number
 xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie"
 
+aslr_off=()
+setarch -R true 2>/dev/null && aslr_off=(setarch -R)
 status=0
-"$@" || status=$?
+"${aslr_off[@]}" "$@" || status=$?
 exit "$status"
