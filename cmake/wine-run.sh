@@ -61,16 +61,39 @@ init_prefix() {
 [ -f "$WINEPREFIX/.velkor-ready" ] || init_prefix
 [ "${1:-}" = --init ] && exit 0
 
-# The run: when the program fails, one line on stderr says how (its status,
-# how long it ran), so that a failure with no output of its own still says
-# something.
-started=$EPOCHREALTIME
+# A program that fails says on stderr (in a test's log) how it ended and
+# how long it ran: its status, the signal's name when the status is 128+N,
+# and the seconds from start to end.
+# Where address randomization could not be turned off (above), wine still
+# ends a program now and then at once, before it ran: a failure with
+# nothing printed.  Such a run is made once more, and says so; a program
+# that failed having printed anything (a failing test prints its failure)
+# is never run again.
+seen=$(mktemp)
+trap 'rm -f "$seen"' EXIT
+ended() {   # ended STATUS START [MORE]: the line saying how the program ended
+  local how="status $1" took
+  if (($1 > 128)); then how+=" (SIG$(kill -l $(($1 - 128)) 2>/dev/null || echo '?'), if a signal ended it)"; fi
+  took=$(awk -v a="$2" -v b="$EPOCHREALTIME" 'BEGIN{printf "%.2f", b - a}')
+  echo "wine-run: $prog ended with $how after $took s$3" >&2
+}
+run() {
+  local start=$EPOCHREALTIME status
+  # "&& true" keeps errexit off the pipeline and PIPESTATUS its own.
+  wine "$@" | tr -d '\r' | tee "$seen" && true
+  status=${PIPESTATUS[0]}
+  if ((status != 0)); then
+    if [ -s "$seen" ]; then ended "$status" "$start" ""
+    else ended "$status" "$start" ", having printed nothing"; fi
+  fi
+  return "$status"
+}
+prog=$1
 status=0
-wine "$@" | tr -d '\r' || status=${PIPESTATUS[0]}
-if ((status != 0)); then
-  elapsed=$(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }')
-  how="status $status"
-  ((status <= 128)) || how+=" (killed by SIG$(kill -l "$status"))"
-  echo "wine-run: $* ended with $how after $elapsed s" >&2
+run "$@" || status=$?
+if ((status != 0)) && [ ! -s "$seen" ]; then
+  echo "wine-run: running $prog once more, as wine may have ended it before it ran" >&2
+  status=0
+  run "$@" || status=$?
 fi
 exit "$status"

@@ -11,7 +11,7 @@ build=build/bench
 cmake --preset native -B "$build" -DVELKOR_BENCH=ON >/dev/null
 programs=(fht_bench fht_kernel_bench load_bench paint_bench)
 [ -f bench/fht_any_bench.cpp ] && programs+=(fht_any_bench)
-cmake --build "$build" -j "$(nproc)" --target "${programs[@]}" >/dev/null
+cmake --build "$build" -j "$(bash scripts/jobs.sh)" --target "${programs[@]}" >/dev/null
 
 echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), load average $(cut -d' ' -f1-3 /proc/loadavg)"
 common=(--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true --benchmark_min_time=0.1)

@@ -14,8 +14,10 @@ mkdir -p "$work/run"
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 pc=$(find "$work/prefix" -name velkor.pc)
 [ -n "$pc" ] || fail "no velkor.pc installed"
-export PKG_CONFIG_LIBDIR=$(dirname "$pc") PKG_CONFIG_PATH=
-export LD_LIBRARY_PATH=$(pkg-config --variable=libdir velkor)
+PKG_CONFIG_LIBDIR=$(dirname "$pc")
+export PKG_CONFIG_LIBDIR PKG_CONFIG_PATH=
+LD_LIBRARY_PATH=$(pkg-config --variable=libdir velkor)
+export LD_LIBRARY_PATH
 
 # The first fenced block after the marker is the program, the second the
 # session.
@@ -24,17 +26,22 @@ awk -v code="$work/run/peak.c" -v session="$work/session.txt" '
   armed && /^```/ { if (inside) { inside = 0; if (++blocks == 2) exit } else inside = 1; next }
   armed && inside { print > (blocks == 0 ? code : session) }
 ' "$src/README.md"
-[ -s "$work/run/peak.c" ] && [ -s "$work/session.txt" ] || fail "no example blocks after the marker in README.md"
+if [ ! -s "$work/run/peak.c" ] || [ ! -s "$work/session.txt" ]; then
+  fail "no example blocks after the marker in README.md"
+fi
 
-"${CC:-cc}" -std=c99 -Wall -Wextra -pedantic -Werror -fsyntax-only ${README_CFLAGS:-} \
-  $(pkg-config --cflags velkor) "$work/run/peak.c" || fail "the example compiles with warnings"
+# README_CFLAGS and pkg-config's flags are lists of words.
+read -ra extra_flags <<<"${README_CFLAGS:-}"
+read -ra pc_flags <<<"$(pkg-config --cflags velkor)"
+"${CC:-cc}" -std=c99 -Wall -Wextra -pedantic -Werror -fsyntax-only "${extra_flags[@]}" \
+  "${pc_flags[@]}" "$work/run/peak.c" || fail "the example compiles with warnings"
 
 ln -s "$src/examples" "$work/run/examples"
 mkdir "$work/bin"
 printf '#!/bin/sh\nexec %q %s "$@"\n' "${CC:-cc}" "${README_CFLAGS:-}" >"$work/bin/cc"
 chmod +x "$work/bin/cc"
 export PATH=$work/bin:$PATH
-cmd= want=
+cmd='' want=''
 check() {
   [ -n "$cmd" ] || return 0
   got=$(cd "$work/run" && bash -c "$cmd" 2>&1) || fail "'$cmd' failed: $got"
@@ -47,7 +54,7 @@ $want"
 while IFS= read -r line; do
   if [[ $line = '$ '* ]]; then
     check
-    cmd=${line#\$ } want=
+    cmd=${line#\$ } want=''
   else
     want+=${want:+$'\n'}$line
   fi

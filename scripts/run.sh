@@ -2,8 +2,9 @@
 # The main job:  run.sh [FILE.dat] [--hartley | --power | --phase] [--fit]
 # Builds the viewer, the Windows program, and runs it under wine with FILE
 # (default examples/sines.dat) and the chosen transform (default the power
-# spectrum).  With a display the viewer starts there and stays up.  With no
-# display (no DISPLAY) one short session on a headless X server opens the
+# spectrum).  With a display the viewer starts there, and the command ends
+# when the viewer is closed, with the viewer's status.  With no display (no
+# DISPLAY) one short session on a headless X server of its own opens the
 # file, applies the transform, with --fit zooms out until the whole file
 # fits the window, and writes a screenshot of the window next to the build,
 # whose path it prints.  Every failure ends with one line saying
@@ -14,7 +15,7 @@ die() { echo "run: $*" >&2; exit 1; }
 trap 'echo "run: stopped at line $LINENO: $BASH_COMMAND" >&2' ERR
 
 usage="usage: run.sh [FILE.dat] [--hartley | --power | --phase] [--fit]"
-file= transform= fit=
+file='' transform='' fit=''
 for arg in "$@"; do
   case "$arg" in
     --hartley | --power | --phase)
@@ -60,8 +61,7 @@ step() {
     die "$name failed; its full output is in $log"
   fi
 }
-jobs=$(nproc)
-((jobs <= 8)) || jobs=8
+jobs=$(bash scripts/jobs.sh)
 echo "run: building the Windows programs (output in build/logs/)"
 step "configuring the Windows build" run-configure.log cmake --preset windows
 step "the Windows build" run-build.log cmake --build --preset windows -j "$jobs" --target viewer wininfo
@@ -75,8 +75,15 @@ cmake/wine-run.sh "$WINEPREFIX" --init || die "the wine prefix $WINEPREFIX could
 if [ -n "${DISPLAY:-}" ]; then
   xdotool getdisplaygeometry >/dev/null 2>&1 || die "DISPLAY is $DISPLAY but no X server answers there; unset DISPLAY for a headless run"
   echo "run: starting the viewer on $DISPLAY with $file${asked:+; choose the $asked transform from the Transform menu (Alt+A)}${fit:+; Ctrl+Minus zooms out until the whole file fits}"
-  cd "$(dirname "$file")"
-  exec wine "$bin/viewer.exe" "$(winepath -w "$file" 2>/dev/null)"
+  echo "run: this command ends when the viewer is closed; wine's messages go to build/logs/run-viewer.log"
+  status=0
+  (cd "$(dirname "$file")" && wine "$bin/viewer.exe" "$(winepath -w "$file" 2>/dev/null)") \
+    >"$logs/run-viewer.log" 2>&1 || status=$?
+  ((status != 0)) || { echo "run: the viewer was closed"; exit 0; }
+  why=
+  ((status != 255)) || why=", after one of its error boxes"
+  echo "run: the viewer ended with status $status$why; wine's messages are in build/logs/run-viewer.log" >&2
+  exit "$status"
 fi
 
 name=$(basename "$file" .dat)
@@ -84,8 +91,7 @@ shot=$root/build/windows/viewer-$name-$transform${fit:+-fit}.png
 rm -f "$shot"
 echo "run: opening $file with the $transform transform${fit:+, the whole file fitted to the window,} on a headless X server"
 status=0
-xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
-  bash viewer/win32/tests/session.sh "$bin" "$file" "$transform" "$shot" $fit || status=$?
+bash scripts/xvfb.sh bash viewer/win32/tests/session.sh "$bin" "$file" "$transform" "$shot" $fit || status=$?
 case $status in
   0) echo "$shot" ;;
   3) exit 3 ;;

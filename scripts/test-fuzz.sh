@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
 build=${FUZZ_BUILD:-build/fuzz}
-jobs=${JOBS:-$(nproc)}
+jobs=$(bash scripts/jobs.sh)
 
 cmake --preset fuzz -B "$build" -DVELKOR_WERROR="${VELKOR_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j "$jobs" --target velkor_fuzz_targets

@@ -33,10 +33,15 @@ version=${version%-win64}
 
 # --- helpers ------------------------------------------------------------------
 
-wine_quiet() { wine "$@" 2>/dev/null | tr -d '\r'; }
+wine_quiet() { wine_plain "$@"; }
+# fileinfo WHAT FILE: the resource reader, which prints on every run that
+# finds what it was asked for, through e2e-lib.sh's run_heard (run once more
+# if wine ended it unheard).  reg, the installers and the uninstaller print
+# nothing when they succeed, so they are not run again.
+fileinfo() { run_heard wine_plain "$FILEINFO" "$@"; }
 # wine_ended: waits until every program of the prefix and its server have
 # ended, so that the registry is on disk.
-wine_ended() { timeout 60 wineserver -w || fail "wine did not end within a minute"; }
+wine_ended() { timeout "$WAIT_LIMIT" wineserver -w || fail "wine did not end within $WAIT_LIMIT s"; }
 # A session of wine's as a user's would start: the server and the desktop
 # come up (wine then also carries out the renames and deletions left for the
 # next start, as Windows does at a restart), a program runs, all ends.
@@ -88,28 +93,24 @@ expect_fields() {
 # closed with Alt+F4.
 viewer_shows() {
   local w cx cy cw ch
-  w=$(win_wait '^Dat$' 30)
-  [ -n "$w" ] || fail "$1: no viewer window"
-  focus_wait "$w" || fail "$1: the viewer never got the focus"
+  w=$(win_wait '^Dat$') || fail "$1: no viewer window"
+  ready "$w" || fail "$1: the viewer never got the focus"
   read -r cx cy cw ch < <(client_settled)
   # Painting can lag behind the window's showing, the more so under load.
-  local i
-  for ((i = 0; i < 100; i++)); do
-    shot "$work/shown.png" "$cw" "$ch" "$cx" "$cy"
-    same_picture "$work/shown.png" "$picture" && break
-    sleep 0.1
-  done
+  # shellcheck disable=SC2317  # called through settled_shot
+  the_zips() { same_picture "$1" "$picture"; }
+  settled_shot "$work/shown.png" "$cw" "$ch" "$cx" "$cy" the_zips || true
   same_picture "$work/shown.png" "$picture" ||
     fail "$1: the picture differs from the zip's in $(differing_pixels "$work/shown.png" "$picture") pixels (saved as $work/shown.png)"
   # The caption, above the menu bar, holds the 16-pixel icon.
   local l t
   read -r l t < <(wininfo | awk '/^window .* class="Dat"/{for(i=1;i<=NF;i++)if($i=="rect")print $(i+1), $(i+2); exit}')
-  shot "$work/caption.png" 120 $((cy - t)) "$l" "$t"
+  settled_shot "$work/caption.png" 120 $((cy - t)) "$l" "$t" || fail "$1: the caption did not settle"
   local found
   found=$(/usr/bin/compare -metric AE -subimage-search "$work/caption.png" "$work/icon-inside.png" null: 2>&1 || true)
   [ "${found%% *}" = 0 ] || fail "$1: the program's icon is not in the caption ($found)"
   xq key alt+F4
-  win_gone '^Dat$' 10 || fail "$1: the viewer did not close"
+  win_gone '^Dat$' || fail "$1: the viewer did not close"
   echo "$1: the zip's picture of sines.dat, the program's icon in the caption"
 }
 
@@ -145,7 +146,7 @@ check_installed() {
   done <"$work/got.files"
 
   [ -f "$shortcut" ] || fail "no Start menu shortcut"
-  expect_fields "$(wine_quiet "$FILEINFO" link "$(winepath -w "$shortcut" 2>/dev/null)")" \
+  expect_fields "$(fileinfo link "$(winepath -w "$shortcut" 2>/dev/null)")" \
     "Target=$instdir_w\\bin\\viewer.exe" "Arguments=" "WorkingDirectory=$instdir_w\\examples" \
     "Icon=$instdir_w\\bin\\viewer.exe" "IconIndex=0"
 
@@ -172,20 +173,20 @@ EOF
   IFS=. read -r major minor patch <<<"$version"
   for f in bin/viewer.exe bin/Velkor.dll; do
     local out
-    out=$(wine_quiet "$FILEINFO" version "$instdir_w\\${f//\//\\}") || fail "$f has no version resource"
+    out=$(fileinfo version "$instdir_w\\${f//\//\\}") || fail "$f has no version resource"
     expect_fields "$out" "FixedFileVersion=$major.$minor.$patch.0" "FixedProductVersion=$major.$minor.$patch.0" \
       "FileVersion=$version" "ProductVersion=$version" "ProductName=Velkor" "CompanyName=Velkor developers" \
       "$copyright" "OriginalFilename=${f#bin/}" "Translation=040904b0"
     grep -q '^FileDescription=Velkor .' <<<"$out" || fail "$f has no description"
   done
-  expect_fields "$(wine_quiet "$FILEINFO" version "$instdir_w\\bin\\viewer.exe")" "FileType=application"
-  expect_fields "$(wine_quiet "$FILEINFO" version "$instdir_w\\bin\\Velkor.dll")" "FileType=dll"
-  expect_fields "$(wine_quiet "$FILEINFO" icons "$instdir_w\\bin\\viewer.exe")" "IconGroupId=1" \
+  expect_fields "$(fileinfo version "$instdir_w\\bin\\viewer.exe")" "FileType=application"
+  expect_fields "$(fileinfo version "$instdir_w\\bin\\Velkor.dll")" "FileType=dll"
+  expect_fields "$(fileinfo icons "$instdir_w\\bin\\viewer.exe")" "IconGroupId=1" \
     "Icon=16x16 32 bits" "Icon=32x32 32 bits" "Icon=48x48 32 bits" "Icon=256x256 32 bits"
-  [ "$(wine_quiet "$FILEINFO" icons "$instdir_w\\bin\\viewer.exe" | grep -c '^Icon=')" = 4 ] ||
+  [ "$(fileinfo icons "$instdir_w\\bin\\viewer.exe" | grep -c '^Icon=')" = 4 ] ||
     fail "viewer.exe's icon has other sizes than 16, 32, 48 and 256"
   local manifest
-  manifest=$(wine_quiet "$FILEINFO" manifest "$instdir_w\\bin\\viewer.exe") || fail "viewer.exe has no manifest"
+  manifest=$(fileinfo manifest "$instdir_w\\bin\\viewer.exe") || fail "viewer.exe has no manifest"
   local part
   for part in 'level="asInvoker"' 'uiAccess="false"' '>PerMonitorV2, PerMonitor<' '>true/pm<' \
     '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}' '{35138b9a-5d96-4fbd-8e2d-a2440225f93a}'; do
@@ -207,9 +208,9 @@ uninstall() {
 
 # The installer itself carries the version and the program's icon.
 installer_w=$(winepath -w "$installer" 2>/dev/null)
-expect_fields "$(wine_quiet "$FILEINFO" version "$installer_w")" "ProductName=Velkor" \
+expect_fields "$(fileinfo version "$installer_w")" "ProductName=Velkor" \
   "ProductVersion=$version" "FileDescription=Velkor $version installer" "CompanyName=Velkor developers"
-expect_fields "$(wine_quiet "$FILEINFO" icons "$installer_w")" \
+expect_fields "$(fileinfo icons "$installer_w")" \
   "Icon=16x16 32 bits" "Icon=32x32 32 bits" "Icon=48x48 32 bits" "Icon=256x256 32 bits"
 
 echo "== install, plain"
@@ -220,11 +221,11 @@ reg_value 'HKCU\Software\Classes\Velkor.DataFile' >/dev/null && fail "a plain in
 echo "installed in $instdir_w: the zip's files, the shortcut, the installed apps entry, versions, icons, manifest"
 
 # The installed viewer started with a file, as the shortcut starts it.
-(cd "$instdir/examples" && exec timeout -k 5 60 wine "$instdir/bin/viewer.exe" "$instdir_w\\examples\\sines.dat" \
+(cd "$instdir/examples" && exec timeout -k 5 "$APP_LIMIT" wine "$instdir/bin/viewer.exe" "$instdir_w\\examples\\sines.dat" \
   >"$work/viewer.out" 2>&1) &
 APP_PID=$!
 viewer_shows "installed viewer.exe with examples\\sines.dat"
-app_wait_for 10 || fail "the installed viewer did not end"
+app_wait_for || fail "the installed viewer did not end"
 [ "$APP_RC" = 0 ] || fail "the installed viewer ended with status $APP_RC"
 
 # A file of the user's in the install folder stays, and with it its folder.

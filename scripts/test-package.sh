@@ -16,9 +16,9 @@ if [ $# = 0 ] && [ ! -f build/windows/CMakeCache.txt ]; then
 fi
 build=$(cd "${1:-build/windows}" && pwd)
 
-# A headless X server for the viewer, unless one is given.
+# A headless X server of its own for the viewer, unless one is given.
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$build"
+  exec bash scripts/xvfb.sh bash "$0" "$build"
 fi
 
 fail() { echo "test-package: FAIL: $*" >&2; exit 1; }
@@ -29,10 +29,10 @@ rm -rf "$work" "$build/package"
 mkdir -p "$work"
 
 echo "== zip"
-cmake --build "$build" -j "${JOBS:-$(nproc)}" >"$work/build.log" || { tail -30 "$work/build.log"; fail "build"; }
+cmake --build "$build" -j "$(bash scripts/jobs.sh)" >"$work/build.log" || { tail -30 "$work/build.log"; fail "build"; }
 (cd "$build" && cpack -B "$build/package" >"$work/cpack.log") || { cat "$work/cpack.log"; fail "cpack"; }
 zips=("$build"/package/Velkor-*-win64.zip)
-[ ${#zips[@]} = 1 ] && [ -f "${zips[0]}" ] || fail "no single zip in $build/package"
+{ [ ${#zips[@]} = 1 ] && [ -f "${zips[0]}" ]; } || fail "no single zip in $build/package"
 zip=${zips[0]}
 top=$(basename "$zip" .zip)
 version=${top#Velkor-}
@@ -140,27 +140,29 @@ source viewer/win32/tests/e2e-lib.sh
 WININFO=$build/bin/wininfo.exe   # a test helper: not in the zip
 wine_reset_state
 app_start "$dist/bin/viewer.exe"
-W=$(win_wait '^Dat$' 30)
-[ -n "$W" ] || { app_wait_for 5 || true; fail "no main window (status ${APP_RC:-running}, 53: a DLL is missing)"; }
-focus_wait "$W" || fail "the main window never got the focus"
-sleep 0.5
-shot "$work/empty.png"
-xq key alt+f o
-D=$(other_wait '.' "$W" 10) || fail "no open dialog"
-focus_wait "$D" || fail "the open dialog never got the focus"
+W=$(win_wait '^Dat$') || { ! app_ended || app_wait; fail "no main window (status ${APP_RC:-running}; 53: a DLL is missing)"; }
+ready "$W" || fail "the main window never got the focus"
+read -r sw sh < <(xq getdisplaygeometry)
+settled_shot "$work/empty.png" "$sw" "$sh" 0 0 || fail "the empty window's picture did not settle"
+D=$(open_dialog) || fail "no open dialog"
+ready "$D" || fail "the open dialog never got the focus"
 xq type "$(winepath -w "$dist/examples/sines.dat" 2>/dev/null)"
 xq key Return
-focus_wait "$W" || fail "the main window did not come back after the dialog"
-sleep 0.5
-if E=$(other_wait '.' "$W" 1); then fail "a window other than the main one is open: $(xq getwindowname "$E")"; fi
-shot "$work/viewer.png"
-read -r CX CY CW CH < <(client_settled)
-shot "$work/viewer-client.png" "$CW" "$CH" "$CX" "$CY"
+win_gone '^Select file to open$' || fail "the open dialog did not close"
+ready "$W" || fail "the main window did not come back after the dialog"
 # The samples are drawn: far more than the caret or a menu highlight.
-changed=$(differing_pixels "$work/empty.png" "$work/viewer.png")
-[ "${changed%% *}" -gt 2000 ] 2>/dev/null || fail "the window hardly changed after the open ($changed pixels)"
+drawn() {
+  changed=$(differing_pixels "$work/empty.png" "$1")
+  [ "${changed%% *}" -gt 2000 ] 2>/dev/null
+}
+changed=
+settled_shot "$work/viewer.png" "$sw" "$sh" 0 0 drawn || true
+if E=$(other_window '.' "$W"); then fail "a window other than the main one is open: $(xq getwindowname "$E")"; fi
+drawn "$work/viewer.png" || fail "the window hardly changed after the open ($changed pixels)"
+read -r CX CY CW CH < <(client_settled)
+settled_shot "$work/viewer-client.png" "$CW" "$CH" "$CX" "$CY" || fail "the client area did not settle"
 xq key alt+F4
-app_wait_for 10 || fail "the viewer did not end after alt+F4"
+app_wait_for || fail "the viewer did not end after alt+F4"
 [ "$APP_RC" = 0 ] || fail "the viewer ended with status $APP_RC"
 echo "viewer: started from the zip, opened examples/sines.dat, ended with status 0"
 

@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/sanitize}
-jobs=${JOBS:-$(nproc)}
+jobs=$(bash scripts/jobs.sh)
 
 # Every report is fatal and fails its process, leaks included.
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:exitcode=23:strict_string_checks=1:check_initialization_order=1:detect_stack_use_after_return=1

@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 root=$PWD
 trap 'echo "test: stopped at line $LINENO: $BASH_COMMAND" >&2' ERR
 bash scripts/setup.sh || { echo "test: installing the packages the tests need failed (see above)" >&2; exit 1; }
-jobs=$(nproc)
+jobs=$(bash scripts/jobs.sh)
+export JOBS=$jobs
 # Every build of the tests treats a compiler warning as an error; the stage
 # scripts pass this on to CMake (VELKOR_WERROR, cmake/flags.cmake).
 export VELKOR_WERROR=ON
@@ -38,9 +39,18 @@ stage() {
 # summary LOG: the counts the stage's own tools printed, on one line.
 summary() {
   local s
-  s=$(grep -hoE '[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+|e2e: all [0-9]+ passed|fuzz: all [0-9]+ targets passed' "$1" |
-    sed 's/^e2e: //; s/ tests failed out of / failed of /' | paste -sd ';' | sed 's/;/; /g')
+  s=$(grep -hoE '[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+|e2e: all [0-9]+ passed|fuzz: all [0-9]+ targets passed|shellcheck: [0-9]+ scripts, no findings' "$1" |
+    sed 's/^e2e: //; s/^shellcheck: //; s/ tests failed out of / failed of /' | paste -sd ';' | sed 's/;/; /g')
   [ -z "$s" ] || echo ": $s"
+}
+
+# The project's shell scripts, the sourced ones included, by shellcheck
+# (with .shellcheckrc).
+shell_stage() {
+  local files=(scripts/*.sh viewer/win32/tests/*.sh cmake/*.sh .ci/run)
+  shellcheck --version | sed -n 's/^version: /shellcheck /p'
+  shellcheck "${files[@]}"
+  echo "shellcheck: ${#files[@]} scripts, no findings"
 }
 
 native_stage() {
@@ -49,13 +59,14 @@ native_stage() {
   ctest --preset native -j "$jobs"
 }
 
+stage shell "shellcheck over the scripts" shell_stage
 stage native "native build and unit tests" native_stage
 stage sanitize "the native tests under AddressSanitizer and UndefinedBehaviorSanitizer" \
-  env JOBS="$jobs" bash scripts/test-sanitize.sh
+  bash scripts/test-sanitize.sh
 stage fuzz "fuzzing the library, the data file reader and the message handler, 30 s each" \
-  env JOBS="$jobs" bash scripts/test-fuzz.sh 30
+  bash scripts/test-fuzz.sh 30
 stage windows "the Windows build, its unit tests and the viewer's end-to-end tests under wine" \
   bash scripts/test-windows.sh
-stage package "the Windows zip and installer, unpacked, installed under wine and checked" env JOBS="$jobs" bash scripts/test-package.sh
+stage package "the Windows zip and installer, unpacked, installed under wine and checked" bash scripts/test-package.sh
 
 echo "test: all ${#passed[@]} stages passed (${passed[*]}) in $(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s; logs in build/logs/"

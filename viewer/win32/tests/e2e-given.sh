@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # e2e-given.sh - end-to-end tests of the files given to viewer.exe on its
 # command line or dropped on its window, and of the wheel and the keys;
 # sourced by e2e.sh, whose helpers they use.
@@ -6,10 +7,16 @@
 # from its first sample on, judged by the rows of columns FROM to TO - 1,
 # and the title is unchanged.
 expect_picture() {
-  client_shot "$WORK/picture.png"
+  local want
+  want=$(rows_of "$1" "$CW" "$CH" "$3" "$4")
+  # shellcheck disable=SC2317  # called through shown_until
+  columns_are() {   # columns_are WANT FROM TO PNG
+    "$CONVERT" "$4" -crop "$(($3 - $2))x${CH}+$2+0" +repage "$WORK/columns.png" && rows_are "$1" "$WORK/columns.png"
+  }
+  shown_until "$WORK/picture.png" columns_are "$want" "$3" "$4"
   "$CONVERT" "$WORK/picture.png" -crop "$(($4 - $3))x${CH}+$3+0" +repage "$WORK/columns.png"
-  expect_rows "$WORK/columns.png" "$(rows_of "$1" "$CW" "$CH" "$3" "$4")" "$2"
-  wininfo | grep -q '^window .* class="Dat" title="Dat" ' || fail "$2: the title is no longer Dat"
+  expect_rows "$WORK/columns.png" "$want" "$2"
+  titled_dat || fail "$2: the title is no longer Dat"
 }
 
 # A file named on the command line is shown once the window is up, as if
@@ -44,19 +51,13 @@ test_command_line_missing() {
   local name caption
   for name in missing.dat short.dat; do
     [ $name = missing.dat ] && caption="Немогу открыть файл" || caption="Неверный формат файла данных"
-    win_gone '^Dat$' 10 || fail "a window titled Dat is still up from before"
-    wine_reset_state
-    app_start "$BIN/viewer.exe" "$(winepath -w "$WORK/$name")"
-    MAIN=$(win_wait '^Dat$' 30)
-    [ -n "$MAIN" ] || fail "no window titled Dat appeared"
+    launch_viewer "$(winepath -w "$WORK/$name")"
     expect_box "$caption" "Ошибка"
-    focus_wait "$MAIN" || fail "$name: the main window did not get the focus back"
-    sleep 0.5
-    kill -0 "$APP_PID" 2>/dev/null || fail "$name: the viewer ended after the box"
+    ready "$MAIN" || fail "$name: the main window did not get the focus back"
+    app_ended && fail "$name: the viewer ended after the box"
     refresh_client
     bar_shown && fail "$name: a scroll bar shows with no file"
-    client_shot "$WORK/empty.png"
-    expect_rows "$WORK/empty.png" "" "$name: the empty window"
+    expect_shown_rows "$WORK/empty.png" "" "$name: the empty window"
     close_viewer
   done
 }
@@ -66,14 +67,22 @@ test_command_line_missing() {
 # the picture as START.png.
 expect_start() {
   local want got x
-  client_shot "$WORK/START.png"
-  for ((x = 1; x + 4 <= CW; x += 35)); do
-    want+="$x: $(rows_of "$1" "$CW" "$CH" "$x" $((x + 4))); "
-    "$CONVERT" "$WORK/START.png" -crop "4x${CH}+$x+0" +repage "$WORK/column.png"
-    got+="$x: $(dark_rows "$WORK/column.png"); "
-  done
+  for ((x = 1; x + 4 <= CW; x += 35)); do want+="$x: $(rows_of "$1" "$CW" "$CH" "$x" $((x + 4))); "; done
+  # shellcheck disable=SC2317  # called through shown_until
+  start_is() { [ "$(column_rows "$2")" = "$1" ]; }
+  shown_until "$WORK/START.png" start_is "$want"
+  got=$(column_rows "$WORK/START.png")
   [ "$got" = "$want" ] || fail "not the picture of the file from its first sample: [$got], expected [$want]"
   note "the picture from the first sample"
+}
+# column_rows PNG: "X: ROWS; " for the columns that expect_start judges.
+column_rows() {
+  local x got=
+  for ((x = 1; x + 4 <= CW; x += 35)); do
+    "$CONVERT" "$1" -crop "4x${CH}+$x+0" +repage "$WORK/column.png"
+    got+="$x: $(dark_rows "$WORK/column.png"); "
+  done
+  echo "$got"
 }
 
 # expect_scrolled POS WHAT: the client area shows the picture of START.png
@@ -81,9 +90,11 @@ expect_start() {
 # last columns, where lines come in from outside, left out).
 expect_scrolled() {
   local w=$((CW - 64))
-  client_shot "$WORK/scrolled.png"
-  "$CONVERT" "$WORK/scrolled.png" -crop "${w}x${CH}+2+0" +repage "$WORK/now.png"
   "$CONVERT" "$WORK/START.png" -crop "${w}x${CH}+$((2 + $1))+0" +repage "$WORK/want.png"
+  # shellcheck disable=SC2317  # called through shown_until
+  now_is_want() { "$CONVERT" "$1" -crop "${w}x${CH}+2+0" +repage "$WORK/now.png" && same_picture "$WORK/now.png" "$WORK/want.png"; }
+  shown_until "$WORK/scrolled.png" now_is_want
+  "$CONVERT" "$WORK/scrolled.png" -crop "${w}x${CH}+2+0" +repage "$WORK/now.png"
   same_picture "$WORK/now.png" "$WORK/want.png" ||
     fail "$2: not the picture from sample $1 ($(differing_pixels "$WORK/now.png" "$WORK/want.png") pixels differ)"
   note "$2: the picture from sample $1"
@@ -99,9 +110,8 @@ test_wheel_and_keys() {
   awk -v n=$((CW + 60)) 'BEGIN{print n; for(i=0;i<n;i++) print int(i/7)%12}' >"$f"
   close_viewer
   start_viewer "$(winepath -w "$f")"
-  sleep 0.3
+  poll "$WAIT_LIMIT" "the scroll bar" bar_shown || fail "no scroll bar for $((CW + 60)) samples"
   refresh_client
-  bar_shown || fail "no scroll bar for $((CW + 60)) samples"
   expect_start "$f"
   xq mousemove $((CX + CW / 2)) $((CY + CH / 3))
   local step what input pos
@@ -150,8 +160,8 @@ test_drop_file() {
   said=$(drop_on_main "$WORK/missing.dat")
   [ "$said" = accepted ] || fail "the drop of a missing file: $said"
   expect_box "Немогу открыть файл" "Ошибка"
-  focus_wait "$MAIN" || fail "the main window did not get the focus back"
-  client_shot "$WORK/after-missing.png"
+  ready "$MAIN" || fail "the main window did not get the focus back"
+  shown_until "$WORK/after-missing.png" same_as "$WORK/second.png"
   same_picture "$WORK/after-missing.png" "$WORK/second.png" || fail "the missing file changed the picture"
   note "a missing file: the box, the picture kept"
   close_viewer
@@ -166,13 +176,14 @@ test_drop_during_dialog() {
   start_viewer "$(winepath -w "$before")"
   expect_picture "$before" "before the dialog" 1 99
   d=$(open_dialog) || fail "the open dialog did not appear"
-  focus_wait "$d" || fail "the open dialog never got the focus"
+  ready "$d" || fail "the open dialog never got the focus"
+  # The drag source hears the answer once wine has handed the drop to the
+  # window, so the Escape below comes after it.
   said=$(drop_on_main "$dropped")
   case "$said" in accepted | refused) ;; *) fail "the drop while the dialog is up: $said" ;; esac
   note "the drop while the dialog is up: $said by wine"
-  sleep 0.5
   xq key Escape
-  win_gone '^Select file to open$' 10 || fail "the open dialog did not close"
+  win_gone '^Select file to open$' || fail "the open dialog did not close"
   after_open
   expect_picture "$before" "after the dialog" 1 99
   close_viewer

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # e2e-reader.sh - end-to-end tests of hostile data files given to viewer.exe
 # on its command line: refused with the format box while the viewer goes
 # on, within a fixed amount of memory whatever the file's length; sourced by
@@ -18,16 +19,6 @@ peak_resident() {
   awk '/^VmHWM/{print $2}' "/proc/$pid/status"
 }
 
-# given_viewer FILE: starts the viewer with FILE on its command line and
-# waits for its window.
-given_viewer() {
-  win_gone '^Dat$' 10 || fail "a window titled Dat is still up from before"
-  wine_reset_state
-  app_start "$BIN/viewer.exe" "$(winepath -w "$1")"
-  MAIN=$(win_wait '^Dat$' 30)
-  [ -n "$MAIN" ] || fail "no window titled Dat appeared"
-}
-
 # The 17-byte file whose count asks for 8 GB, and a count followed by a
 # quarter of a gigabyte of "x" in one run: each refused as malformed, the
 # viewer still running afterwards, its peak memory within READER_ROOM_KIB of
@@ -36,19 +27,17 @@ test_hostile_files() {
   write_steps "$WORK/small.dat" 8 4 1 -1
   printf '2147483647\n1\n2\n3\n' >"$WORK/huge-count.dat"
   { printf '1\n'; head -c "$LONG_RUN" /dev/zero | tr '\0' x; } >"$WORK/long-run.dat"
-  given_viewer "$WORK/small.dat"
-  focus_wait "$MAIN" || fail "the main window never got the focus"
-  sleep 0.5
+  start_viewer "$(winepath -w "$WORK/small.dat")"
+  shown_until "$WORK/small.png" file_shown || fail "the small file is not shown"
   local base name kib
   base=$(peak_resident)
   note "small file: peak resident $base KiB"
   close_viewer
   for name in huge-count.dat long-run.dat; do
-    given_viewer "$WORK/$name"
+    launch_viewer "$(winepath -w "$WORK/$name")"
     expect_box "Неверный формат файла данных" "Ошибка"
-    focus_wait "$MAIN" || fail "$name: the main window did not get the focus back"
-    sleep 0.5
-    kill -0 "$APP_PID" 2>/dev/null || fail "$name: the viewer ended after the box"
+    ready "$MAIN" || fail "$name: the main window did not get the focus back"
+    app_ended && fail "$name: the viewer ended after the box"
     kib=$(peak_resident)
     note "$name: peak resident $kib KiB"
     ((kib <= base + READER_ROOM_KIB)) || fail "$name: peak resident $kib KiB, over $base + $READER_ROOM_KIB"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # e2e-refusals.sh - end-to-end tests of the files the viewer refuses and of
 # the names it opens: no refusal ends it, whether the file comes from the
 # dialog or the command line; a name outside the ANSI code page opens from
@@ -6,10 +7,10 @@
 # be had says so.  Sourced by e2e.sh, whose helpers they use.
 
 # hold_fifo PATH TEXT: a named pipe whose writer sends TEXT and keeps it open
-# (until the test ends); sets FIFO_PID.
+# for as long as any test may take (the test's end stops it); sets FIFO_PID.
 hold_fifo() {
   mkfifo "$1" || fail "cannot make the pipe $1"
-  (exec 3>"$1"; printf '%b' "$2" >&3; exec sleep 100) &
+  (exec 3>"$1"; printf '%b' "$2" >&3; exec sleep "$APP_LIMIT") &
   FIFO_PID=$!
 }
 
@@ -36,11 +37,7 @@ test_command_line_refusals() {
     name=${entry%%|*} caption=${entry#*|}
     note "== $name"
     case "$name" in *.dat) name=$(winepath -w "$WORK/$name") ;; esac
-    win_gone '^Dat$' 10 || fail "a window titled Dat is still up from before"
-    wine_reset_state
-    app_start "$BIN/viewer.exe" "$name"
-    MAIN=$(win_wait '^Dat$' 30)
-    [ -n "$MAIN" ] || fail "$name: no window titled Dat appeared"
+    launch_viewer "$name"
     refused_then_running "$name" "$caption"
   done
   kill "$FIFO_PID" 2>/dev/null
@@ -78,14 +75,14 @@ test_dialog_names() {
   WORK=$folder start_viewer
   local d
   d=$(open_dialog) || fail "the open dialog did not appear"
-  focus_wait "$d" || fail "the open dialog never got the focus"
+  ready "$d" || fail "the open dialog never got the focus"
   # From the name box back to the list, then its first (and only) file.
   xq key shift+Tab
   sleep 0.3
   xq key Home
   sleep 0.3
   xq key Return
-  win_gone '^Select file to open$' 10 || fail "the open dialog did not close"
+  win_gone '^Select file to open$' || fail "the open dialog did not close"
   after_open
   expect_picture "$folder/данные.dat" "данные.dat from the dialog" 1 69
   close_viewer
@@ -116,6 +113,8 @@ test_long_path_given() {
   close_viewer
 }
 
+popup_open() { [ -n "$(popup_rect)" ]; }
+
 # The viewer's process under wine (the child of the timeout that app_start
 # runs it under).
 viewer_pid() { pgrep -P "$APP_PID" | head -1; }
@@ -136,12 +135,11 @@ test_failed_transform() {
   # The spectrum of two million samples takes a moment; the File menu opens
   # only once the command is done and the viewer reads its keys again.
   xq key alt+f
-  local i
-  for ((i = 0; i < 600; i++)); do [ -n "$(popup_rect)" ] && break; sleep 0.1; done
-  [ -n "$(popup_rect)" ] || fail "the viewer did not answer after the power spectrum"
+  poll "$WAIT_LIMIT" "the File menu after the power spectrum" popup_open ||
+    fail "the viewer did not answer after the power spectrum"
   xq key Escape Escape
-  for ((i = 0; i < 50; i++)); do [ -z "$(popup_rect)" ] && break; sleep 0.1; done
-  client_shot "$WORK/before.png"
+  poll "$WAIT_LIMIT" "the menus to close" no_popup || fail "the File menu did not close"
+  shown_until "$WORK/before.png" || fail "the power spectrum's picture did not settle"
   same_picture "$WORK/before.png" "$WORK/plain.png" && fail "the power spectrum was not drawn"
   local pid kib
   pid=$(viewer_pid)
@@ -156,9 +154,9 @@ test_failed_transform() {
   note "data held to $((kib >> 10)) MiB + $((room_kib >> 10)) MiB"
   xq key alt+a Return
   expect_box "Немогу выделить память для массивов" "Ошибка"
-  focus_wait "$MAIN" || fail "the main window did not get the focus back"
+  ready "$MAIN" || fail "the main window did not get the focus back"
   kill -0 "$APP_PID" 2>/dev/null || fail "the viewer ended after the box"
-  client_shot "$WORK/after.png"
+  shown_until "$WORK/after.png" || fail "the picture after the box did not settle"
   same_picture "$WORK/after.png" "$WORK/before.png" ||
     fail "the failed transform changed the picture ($(differing_pixels "$WORK/after.png" "$WORK/before.png") pixels)"
   note "the power spectrum still shown"

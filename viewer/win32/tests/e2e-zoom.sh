@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # e2e-zoom.sh - end-to-end tests of the zoom: Ctrl with the wheel and the
 # keys, the pictures at the levels they reach, and the thumb at a zoomed-in
 # level; sourced by e2e.sh, whose helpers they use.
@@ -24,20 +25,23 @@ columns() {
   if (($2 >= 0)); then echo $((($1 + (1 << $2) - 1) >> $2)); else echo $((($1 - 1) * (1 << -$2) + 1)); fi
 }
 
-# expect_zoomed FILE LEVEL FIRST WHAT: waits (10 s at most) until the client
-# area shows FILE at zoom level LEVEL from plot column FIRST, pixel for pixel
-# where the lines are straight across or up and down (plot_check); keeps the
-# picture as ZOOMED.png.
+# expect_zoomed FILE LEVEL FIRST WHAT: waits until the client area shows
+# FILE at zoom level LEVEL from plot column FIRST, pixel for pixel where the
+# lines are straight across or up and down (plot_check); keeps the picture
+# as ZOOMED.png.  The client area is read anew each time, since the scroll
+# bar comes and goes with the level.
 expect_zoomed() {
-  local i said=
-  for ((i = 0; i < 50; i++)); do
+  local said=
+  # shellcheck disable=SC2317  # called through poll
+  zoomed_as() {
     refresh_client
     shot "$WORK/ZOOMED.png" "$CW" "$CH" "$CX" "$CY"
     "$CONVERT" "$WORK/ZOOMED.png" -colorspace gray -depth 8 "$WORK/zoomed.pgm"
-    said=$("$PLOT_CHECK" "$1" "$2" "$3" "$WORK/zoomed.pgm") && { note "$4: level $2 from column $3, $said"; return 0; }
-    sleep 0.2
-  done
-  fail "$4: not the picture at level $2 from column $3: $said"
+    said=$("$PLOT_CHECK" "$1" "$2" "$3" "$WORK/zoomed.pgm")
+  }
+  poll "$WAIT_LIMIT" "the picture at level $2 from column $3" zoomed_as "$1" "$2" "$3" ||
+    fail "$4: not the picture at level $2 from column $3: $said"
+  note "$4: level $2 from column $3, $said"
 }
 
 # ctrl_wheel BUTTON [TIMES]: Ctrl held while the wheel turns a notch (4 away
@@ -59,16 +63,17 @@ test_zoom_wheel_and_keys() {
   start_viewer "$(winepath -w "$f")"
   expect_zoomed "$f" 0 0 "opened"
   cp "$WORK/ZOOMED.png" "$WORK/today.png"
-  bar_shown || fail "no scroll bar for $n samples"
+  poll "$WAIT_LIMIT" "the scroll bar" bar_shown || fail "no scroll bar for $n samples"
   local fit x=$((CW / 3)) level
   fit=$(highest_level "$n" "$CW")
+  # The movement reaches the window before the wheel's turns, in order.
   xq mousemove $((CX + x)) $((CY + CH / 4))
-  sleep 0.2
   for ((level = 1; level <= fit; level++)); do
     ctrl_wheel 5
     expect_zoomed "$f" "$level" 0 "Ctrl and the wheel towards the user"
   done
-  bar_shown && fail "the scroll bar still shows with the whole file in $CW columns"
+  poll "$WAIT_LIMIT" "the scroll bar to go" bar_hidden ||
+    fail "the scroll bar still shows with the whole file in $CW columns"
   note "the whole file in $(columns "$n" "$fit") of $CW columns, no scroll bar"
   ctrl_wheel 5
   expect_zoomed "$f" "$fit" 0 "a notch further"
@@ -117,7 +122,6 @@ test_zoom_thumb_beyond_16_bits() {
   start_viewer "$(winepath -w "$f")"
   expect_zoomed "$f" 0 0 "opened"
   xq mousemove $((CX + CW / 2)) $((CY + CH / 4))
-  sleep 0.2
   ctrl_wheel 4
   expect_zoomed "$f" -1 $((CW / 2)) "zoomed in"
   drag_thumb_to_end

@@ -39,49 +39,69 @@ window_rect() {
 # A box the viewer put up over MAIN: its screenshot and caption, status 3.
 box_up() {
   local box=$1 caption
-  sleep 0.5
-  shot "$out"
+  # Wine leaves a box that comes up with the window unfocused: give it the
+  # focus at once (ready would after 2 s, and say so).
+  xq windowfocus "$box"
+  ready "$box" || die "the viewer's box never got the focus"
+  local sw sh
+  read -r sw sh < <(xq getdisplaygeometry)
+  settled_shot "$out" "$sw" "$sh" 0 0 || die "the screen did not settle with the box up"
   caption=$(wininfo | grep 'class="#32770"' | sed -n 's/^window .*title="\([^"]*\)".*/\1/p' | head -1)
   echo "session: the viewer answered $(basename "$file") with the box \"${caption:-?}\"; screenshot $out"
-  xq windowfocus "$box"
   xq key Return
-  sleep 1
-  kill -0 "$APP_PID" 2>/dev/null && { xq key alt+F4; app_wait_for 10 || true; }
+  # The viewer either ends (a fatal box) or goes on with its window empty.
+  # shellcheck disable=SC2317  # called through poll
+  ended_or_ready() { app_ended || { has_focus "$main" && caption_active "$main"; }; }
+  poll "$WAIT_LIMIT" "the viewer to end or take the focus back after its box" ended_or_ready ||
+    die "the viewer neither ended nor took the focus back after its box"
+  app_ended || xq key alt+F4
+  app_wait_for || die "the viewer did not end after Alt+F4"
+  APP_PID=
   exit 3
 }
 
 wine_reset_state
 APP_OUT="$out.log" app_start "$BIN/viewer.exe" "$(winepath -w "$file" 2>/dev/null)"
-main=$(win_wait '^Dat$' 60) || true
-[ -n "$main" ] || die "the viewer's window did not appear within 60 s (its output: $out.log)"
+main=$(win_wait '^Dat$') || die "the viewer's window did not appear (its output: $out.log)"
 
-# The file on the command line is read once the window is up; a box may
-# take a moment to come.
-box=$(other_wait '.' "$main" 2) && box_up "$box"
-focus_wait "$main" || die "the viewer's window got no focus"
+# The file on the command line is read once the window is up: the viewer
+# answers with a box or with the picture of the file.
+read -r cx cy cw ch < <(client_settled) || true
+[ -n "${ch:-}" ] || die "the viewer's window has no settled client area"
+box=
+# shellcheck disable=SC2317  # called through poll
+answered() {
+  box=$(other_window '.' "$main") && return 0
+  shot "$WORK/.answer.png" "$cw" "$ch" "$cx" "$cy" && [ -n "$(dark_rows "$WORK/.answer.png")" ]
+}
+poll "$WAIT_LIMIT" "the picture of the file or a box" answered ||
+  die "the viewer showed neither the file nor a box (its output: $out.log)"
+rm -f "$WORK/.answer.png"
+[ -z "$box" ] || box_up "$box"
+ready "$main" || die "the viewer's window got no focus"
 
 xq key alt+a "${downs[@]}" Return
-focus_wait "$main" || die "the viewer's window did not get the focus back after the transform"
+poll "$WAIT_LIMIT" "the Transform menu to close" no_popup || die "the Transform menu stayed open"
+ready "$main" || die "the viewer's window did not get the focus back after the transform"
 
 # The whole file fits once the scroll bar goes: at most 31 levels out, so
-# 32 presses reach it (presses past it change nothing); a press lost on
-# the way is made up by a further round.
-WS_HSCROLL=$((0x00100000))
-bar_shown() { (( $(wininfo | awk '/^style/{print $2}') & WS_HSCROLL )); }
+# 32 presses reach it (presses past it change nothing).  Should the bar stay
+# (a key lost on the way), the presses are made once more, and the output
+# says so.
 if [ -n "$fit" ]; then
-  for _ in 1 2 3; do
+  for round in 1 2; do
     for ((i = 0; i < 32; i++)); do xq key ctrl+minus; done
-    for ((i = 0; i < 50; i++)); do bar_shown || break; sleep 0.1; done
-    bar_shown || break
+    poll "$WAIT_LIMIT" "the scroll bar to go" bar_hidden && break
+    ((round == 1)) || die "the whole file does not fit the window after 64 presses of Ctrl+Minus"
+    echo "session: the scroll bar stayed after 32 presses of Ctrl+Minus; pressing them again" >&2
+    ready "$main" || die "the viewer's window lost the focus while zooming out"
   done
-  bar_shown && die "the whole file does not fit the window after $((32 * 3)) presses of Ctrl+Minus"
 fi
-sleep 0.5
 read -r l t r b < <(window_rect Dat) || true
 [ -n "${b:-}" ] || die "the viewer's window is gone"
-shot "$out" $((r - l)) $((b - t)) "$l" "$t"
+settled_shot "$out" $((r - l)) $((b - t)) "$l" "$t" || die "the viewer's picture did not settle"
 
 xq key alt+F4
-app_wait_for 20 || die "the viewer did not end after Alt+F4"
+app_wait_for || die "the viewer did not end after Alt+F4"
 APP_PID=
 [ "$APP_RC" = 0 ] || die "the viewer ended with status $APP_RC"

@@ -4,6 +4,7 @@
 //   style 0xSTYLE            that window's style
 //   window 0xHWND class="C" title="T" rect L T R B    every visible top-level window
 //   child 0xHWND class="C" text="T"                   its visible child controls
+//   caption #RRGGBB          the colour of an active window's caption
 // Usage: wininfo [CLASS].  The window is found by its class, "Dat" (the
 // viewer's) unless another is named, since the viewer's boxes share its
 // title.
@@ -65,5 +66,9 @@ int main(int argc, char **argv)
         printf("style 0x%08lx\n", (unsigned long)GetWindowLongA(viewer, GWL_STYLE));
     }
     EnumWindows(top_level, 0);
+    // A window whose caption shows this colour has been activated and has
+    // drawn its frame: the tests send keys to a window only then.
+    COLORREF active = GetSysColor(COLOR_ACTIVECAPTION);
+    printf("caption #%02X%02X%02X\n", GetRValue(active), GetGValue(active), GetBValue(active));
     return viewer ? 0 : 1;
 }
