@@ -1,6 +1,6 @@
 // bench_common.h - what the benchmark programs share: their pseudo-random
 // samples, the timed in-place transform of a fresh copy of them (the copy a
-// plain loop between page-aligned arrays), and the run
+// plain loop between page-aligned arrays) and the timed plan run, and the run
 // of the registered benchmarks through a given reporter.
 #ifndef VELKOR_BENCH_COMMON_H
 #define VELKOR_BENCH_COMMON_H
@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "velkor.h"
 
 // n samples in -1 .. 1 from a fixed xorshift seed, the same on every run.
 inline std::vector<float> samples(int n)
@@ -91,6 +93,30 @@ inline bool run_benchmarks(int argc, char **argv, benchmark::BenchmarkReporter &
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return true;
+}
+
+// fht_plan_run timed as bm_in_place times a transform, the plan made before
+// the timing.
+inline void bm_plan(benchmark::State &state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<float> v = samples(n);
+    page_floats x(n), y(n);
+    copy_samples(x.p, v.data(), n);
+    fht_plan *plan = fht_plan_new(n);
+    if (!plan) {
+        state.SkipWithError("no plan");
+        return;
+    }
+    for (auto _ : state) {
+        copy_samples(y.p, x.p, n);
+        if (fht_plan_run(y.p, plan) != 0) {
+            state.SkipWithError("run failed");
+            break;
+        }
+        benchmark::ClobberMemory();
+    }
+    fht_plan_free(plan);
 }
 
 #endif

@@ -54,29 +54,6 @@ void bm_copy(benchmark::State &state)
     }
 }
 
-// fht_plan_run with the plan made before the timing.
-void bm_plan(benchmark::State &state)
-{
-    const int n = static_cast<int>(state.range(0));
-    const std::vector<float> v = samples(n);
-    page_floats x(n), y(n);
-    copy_samples(x.p, v.data(), n);
-    fht_plan *plan = fht_plan_new(n);
-    if (!plan) {
-        state.SkipWithError("no plan");
-        return;
-    }
-    for (auto _ : state) {
-        copy_samples(y.p, x.p, n);
-        if (fht_plan_run(y.p, plan) != 0) {
-            state.SkipWithError("run failed");
-            break;
-        }
-        benchmark::ClobberMemory();
-    }
-    fht_plan_free(plan);
-}
-
 // One FFTW plan per count and kind, made with FFTW_MEASURE the first time
 // and kept for every repetition, with its input filled after planning.
 struct fftw_case {

@@ -53,8 +53,10 @@ shell_stage() {
   echo "shellcheck: ${#files[@]} scripts, no findings"
 }
 
+# The benchmarks are built too (not run), so that a change that breaks one
+# is seen here and not at the next measurement.
 native_stage() {
-  cmake --preset native -DVELKOR_WERROR="$VELKOR_WERROR"
+  cmake --preset native -DVELKOR_WERROR="$VELKOR_WERROR" -DVELKOR_BENCH=ON
   cmake --build --preset native -j "$jobs"
   ctest --preset native -j "$jobs"
 }
