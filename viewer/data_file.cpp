@@ -1,22 +1,25 @@
 // data_file.cpp - reading a data file, its count and its samples, through
 // one block of fixed size (data_block.h); load.cpp loads what it reads.
 //
-// The count reads as "%d\n" would, but a count beyond 32 bits is refused
-// rather than overflowed.  Each sample reads as "%g\n" would: white space is
-// skipped, the longest prefix that "%g" takes is converted to the nearest
-// float, and the white space after it is skipped.  Three ways of converting
-// give that value:
-//   - a plainly written number inside the block goes to std::from_chars,
-//     which is correctly rounded like the C library's conversion;
-//   - any other run of non-space characters that ends inside the block goes
-//     to the C library's own sscanf, in place;
-//   - a run longer than the block is scanned a character at a time as the C
-//     library's "%g" scans it, keeping only what decides its value
+// The count is a whole number followed by white space or the end of the
+// file; one beyond 32 bits is refused rather than overflowed.  Each sample
+// reads as glibc's "%g\n" reads it: white space is skipped, the longest
+// prefix that "%g" takes is converted to the nearest float, and the white
+// space after it is skipped.  The reader decides where each number ends
+// itself and converts it with std::from_chars, never with the C library's
+// scanf, whose rules differ between platforms:
+//   - a plainly written decimal number that ends at white space inside the
+//     block goes to from_chars where it lies;
+//   - every other number, of any length, is scanned a character at a time
+//     as "%g" scans it, keeping only what decides its value
 //     (long_number.h).
-// So the memory the reader needs beyond the sample array is one block,
-// whatever a number's length.  The samples go into new storage that
-// replaces the caller's only once the whole file has been read.
+// So the same bytes give the same bits on every build and whatever the
+// block's size, and the memory the reader needs beyond the sample array is
+// one block, whatever a number's length.  The samples go into new storage
+// that replaces the caller's only once the whole file has been read.
 #include "data_file.h"
+
+#include <sys/stat.h>
 
 #include <charconv>
 #include <climits>
@@ -35,10 +38,11 @@ constexpr int COUNT_DIGITS = 10;
 
 // --- the count ---------------------------------------------------------------
 
-// Reads the count as "%d\n" would, from an optional sign and a run of
-// digits, but refuses one beyond 32 bits instead of overflowing: leading
-// zeros are passed over and at most COUNT_DIGITS more digits are taken.
-// False when there is no count or it is too large.
+// Reads the count, an optional sign and a run of digits followed by white
+// space or the end of the file, and the white space after it; refuses one
+// beyond 32 bits instead of overflowing: leading zeros are passed over and
+// at most COUNT_DIGITS more digits are taken.  False when there is no count,
+// it is too large, or something else follows it ("3.5", "3x").
 bool read_count(data_block &r, int *count)
 {
     skip_space(r);
@@ -62,7 +66,7 @@ bool read_count(data_block &r, int *count)
         digits++;
         r.pos++;
     }
-    if (digits == 0 && !zeros)
+    if ((digits == 0 && !zeros) || (c != EOF && !is_space(c)))
         return false;
     if (negative)
         value = -value;
@@ -71,6 +75,23 @@ bool read_count(data_block &r, int *count)
     skip_space(r);
     *count = static_cast<int>(value);
     return true;
+}
+
+// False for a file whose descriptor is not a regular file's: a device (a
+// serial port, the console), a pipe, a folder.  Reading one may block for as
+// long as its other end likes, and its size says nothing.  A stream without
+// a descriptor passes.
+bool regular_file(std::FILE *file)
+{
+#ifdef _WIN32
+    struct _stat64 info;
+    const int fd = _fileno(file);
+    return fd < 0 || _fstat64(fd, &info) != 0 || (info.st_mode & _S_IFMT) == _S_IFREG;
+#else
+    struct stat info;
+    const int fd = fileno(file);
+    return fd < 0 || fstat(fd, &info) != 0 || S_ISREG(info.st_mode);
+#endif
 }
 
 // The size of the file in bytes, or -1 where it cannot be told; the file is
@@ -107,10 +128,10 @@ bool count_fits(int n, long long left)
 // a point, a '-' then either, or a '+' then either, and from_chars reads it
 // up to white space (or up to end when ends_file is set), the count of
 // characters it takes; otherwise 0.  from_chars refuses a leading '+' (taken
-// off here first), reads "inf" and "nan" (left to sscanf), stops at "0x" (so
-// the number does not end at white space and goes to sscanf), and leaves the
-// value unset where the C library gives an infinity or a zero out of range
-// (sscanf again).
+// off here first), reads "inf" and "nan" (left to the scan), stops at "0x"
+// (so the number does not end at white space and is scanned), and leaves the
+// value unset where it rounds to an infinity or a zero out of range
+// (scanned again).
 std::size_t convert_plain(const char *p, const char *end, bool ends_file, float *value)
 {
     const char *q = p;
@@ -129,26 +150,6 @@ std::size_t convert_plain(const char *p, const char *end, bool ends_file, float 
     return static_cast<std::size_t>(r.ptr - p);
 }
 
-// The run of non-space characters [r.pos, end), which ends at white space or
-// at the end of the file, converted where it lies; false where "%g" fails.
-bool convert_in_block(data_block &r, std::size_t end, float *value)
-{
-    const std::size_t plain = convert_plain(r.buf + r.pos, r.buf + end, true, value);
-    if (plain) {
-        r.pos += plain;
-        return true;
-    }
-    const char kept = r.buf[end];
-    r.buf[end] = '\0';
-    int used = 0;
-    const int converted = std::sscanf(r.buf + r.pos, "%g%n", value, &used);
-    r.buf[end] = kept;
-    if (converted != 1)
-        return false;
-    r.pos += static_cast<std::size_t>(used);
-    return true;
-}
-
 // Reads one sample; false where "%g\n" would fail.
 bool read_sample(data_block &r, float *value)
 {
@@ -161,44 +162,44 @@ bool read_sample(data_block &r, float *value)
         r.pos += plain;
         return true;
     }
-    // The others have their whole run of non-space characters in the block
-    // first, or are longer than a block.
-    std::size_t end = r.pos;
-    for (;;) {
-        while (end < r.len && !is_space(r.buf[end]))
-            end++;
-        if (end < r.len || r.at_end)
-            return convert_in_block(r, end, value);
-        if (r.pos == 0 && r.len == r.block)
-            return read_long_number(r, value);
-        const std::size_t run = end - r.pos;
-        refill_block(r);
-        end = r.pos + run;
-    }
+    return read_long_number(r, value);
 }
+
+// Samples of a file whose size is unknown are kept in an array that starts
+// this large and doubles as they arrive, up to the count.
+constexpr int FIRST_ROOM = 4096;
 
 } // namespace
 
 read_result read_data_file(std::FILE *file, std::size_t block, int *count, float **samples)
 {
+    if (!regular_file(file))
+        return READ_NOT_A_FILE;
     const long long size = file_size(file);
     data_block r = {file, static_cast<char *>(std::malloc(block + 1)), block, 0, 0, 0, false};
     if (!r.buf)
         return READ_NO_BUFFER;
     read_result result = READ_OK;
-    int n = 0;
+    int n = 0, room = 0;
     float *fresh = nullptr;
-    if (!read_count(r, &n))
+    if (!read_count(r, &n) || n < 0 || !count_fits(n, size < 0 ? -1 : size - file_offset(r)))
         result = READ_BAD_FORMAT;
-    else if (n < 0)
-        result = READ_NEGATIVE_COUNT;
-    else if (!count_fits(n, size < 0 ? -1 : size - file_offset(r)))
-        result = READ_BAD_FORMAT;
-    else if (!(fresh = new_sample_array(n)))
+    else if (!(fresh = new_sample_array(room = size < 0 && n > FIRST_ROOM ? FIRST_ROOM : n)))
         result = READ_NO_ARRAY;
-    for (int i = 0; result == READ_OK && i < n; i++)
+    for (int i = 0; result == READ_OK && i < n; i++) {
+        if (i == room) {
+            const int more = room > n - room ? n : 2 * room;
+            float *grown = resize_sample_array(fresh, more);
+            if (!grown) {
+                result = READ_NO_ARRAY;
+                break;
+            }
+            fresh = grown;
+            room = more;
+        }
         if (!read_sample(r, &fresh[i]))
             result = READ_BAD_FORMAT;
+    }
     std::free(r.buf);
     if (result != READ_OK) {
         free_sample_array(fresh);

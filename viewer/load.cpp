@@ -1,93 +1,83 @@
 // load.cpp - loading a data file into the viewer's state: chosen in the open
 // dialog, named on the command line or dropped on the window; the boxes of a
-// refused file, the fatal ends, and showing what was loaded.
+// refused file, and showing what was loaded.
 //
-// Unlike a file chosen in the dialog, which has just been seen to exist, a
-// given file (on the command line or dropped) may be missing or unreadable;
-// that gets a box and nothing else, so the samples, the lower pane and the
-// view stay as they were.
+// No file ends the viewer, whatever its name, content or size: a file that
+// cannot be opened, that is not a regular file, that is malformed or whose
+// arrays the heap refuses gets its box, and the samples, the lower pane and
+// the view stay as they were.
 #include "load.h"
 
 #include <cstdio>
 
 #include "data_file.h"
-#include "fatal.h"
 #include "sample_array.h"
 #include "state.h"
 #include "texts.h"
 
-// Reads the open `file` and closes it; replaces the samples on success.
-// The boxes of a refused file are owned by `owner`; a read error, which
-// looks to the reading like a file that ends early, is told apart and gets
-// the box `read_error`.  True when the samples were replaced.
-static bool load_file(std::FILE *file, plat_window owner, const char *read_error)
+// The box that refuses a file read with `result` (not READ_OK); a read
+// error, which looks to the reading like a file that ends early, is told
+// apart by the stream's error flag.
+static const char *refusal(read_result result, bool read_error)
 {
+    switch (result) {
+    case READ_BAD_FORMAT: return read_error ? TEXT_CANNOT_OPEN_FILE : TEXT_BAD_DATA_FILE;
+    case READ_NOT_A_FILE: return TEXT_CANNOT_OPEN_FILE;
+    default: return TEXT_CANNOT_ALLOCATE;
+    }
+}
+
+// Reads the open `file` (null: it could not be opened) and closes it.  On
+// success the samples and a copy of them for the lower pane replace the old
+// arrays together, from the first sample on; otherwise a box owned by
+// `owner` says why and nothing changes.  The old samples are held while the
+// new ones are read, so a file whose arrays would fit only once they are
+// released is refused for memory.  True when the samples were replaced.
+static bool load_file(std::FILE *file, plat_window owner)
+{
+    const char *refused = TEXT_CANNOT_OPEN_FILE;
     int count = 0;
-    float *fresh = nullptr;
-    const read_result result = read_data_file(file, DATA_FILE_BLOCK, &count, &fresh);
-    const bool unreadable = result == READ_BAD_FORMAT && std::ferror(file);
-    std::fclose(file);
-    if (unreadable) {
-        plat_message_box(owner, TEXT_ERROR_RU, read_error);
+    float *fresh = nullptr, *copy = nullptr;
+    if (file) {
+        const read_result result = read_data_file(file, DATA_FILE_BLOCK, &count, &fresh);
+        const bool read_error = std::ferror(file) != 0;
+        std::fclose(file);
+        refused = result == READ_OK ? nullptr : refusal(result, read_error);
+    }
+    if (!refused && !(copy = new_sample_array(count))) {
+        free_sample_array(fresh);
+        refused = TEXT_CANNOT_ALLOCATE;
+    }
+    if (refused) {
+        plat_message_box(owner, TEXT_ERROR_RU, refused);
         return false;
     }
-    if (result == READ_OK) {
-        free_sample_array(state.samples);
-        state.samples = fresh;
-        state.sample_count = count;
-        return true;
-    }
-    if (result == READ_BAD_FORMAT) {
-        plat_message_box(owner, TEXT_ERROR_RU, TEXT_BAD_DATA_FILE);
-        return false;
-    }
-    // The old samples are held while the new ones are read, so that a
-    // refused file leaves them in place; a file whose array would fit only
-    // once they are released is refused for memory, not fatal.
-    const bool refused = result == READ_NO_BUFFER || (result == READ_NO_ARRAY && state.samples);
-    if (!refused)
-        fatal_error(owner, TEXT_CANNOT_ALLOCATE);
-    plat_message_box(owner, TEXT_ERROR_RU, TEXT_CANNOT_ALLOCATE);
-    return false;
-}
-
-void open_data_file(plat_window owner)
-{
-    if (!plat_choose_file(owner, state.file_name, FILE_NAME_SIZE))
-        return;
-    std::FILE *file = std::fopen(state.file_name, "r");
-    if (!file)
-        fatal_error(owner, TEXT_CANNOT_OPEN_FILE);
-
-    load_file(file, owner, TEXT_BAD_DATA_FILE);
-}
-
-void show_plain_copy(plat_window window)
-{
-    // The window was destroyed inside the loading's dialog or one of its
-    // boxes: whatever the dialog answered, the loading ends here.  Samples
-    // read after the destruction are released again, so the arrays stay as
-    // the destruction left them, absent, and the quit message it posted
-    // ends the program with 0.
-    if (state.destroyed) {
-        free_sample_array(state.samples);
-        state.samples = nullptr;
-        state.sample_count = 0;
-        return;
-    }
-    free_sample_array(state.display);
-    state.display = nullptr;
-    drop_summary();
+    copy_samples(copy, fresh, count);
+    release_arrays();
+    state.samples = fresh;
+    state.display = copy;
+    state.sample_count = count;
     // Back to the first sample, one a column, at once: a scroll request
     // handled inside the dialog's loop may have moved past the end of a
-    // shorter new file, and the box of a failed allocation below runs a loop
-    // of its own.
+    // shorter new file.
     state.scroll_pos = 0;
     state.zoom_level = 0;
-    state.display = new_sample_array(state.sample_count);
-    if (!state.display)
-        fatal_error(window, TEXT_CANNOT_ALLOCATE);
-    copy_samples(state.display, state.samples, state.sample_count);
+    return true;
+}
+
+bool open_data_file(plat_window owner)
+{
+    // A window destroyed inside the dialog's loop takes the loading with it,
+    // whatever the dialog answered.
+    if (!plat_choose_file(owner, state.file_name, FILE_NAME_SIZE) || state.destroyed)
+        return false;
+    return load_file(plat_open_file(state.file_name), owner);
+}
+
+void show_from_start(plat_window window)
+{
+    state.scroll_pos = 0;
+    state.zoom_level = 0;
     summarise_panes();
     plat_invalidate(window);
     plat_set_scroll_pos(window, state.scroll_pos);
@@ -95,18 +85,12 @@ void show_plain_copy(plat_window window)
 
 // --- a file given on the command line or dropped -----------------------------
 
-// Loads a file the platform opened (null: it could not be opened) as the
-// dialog's choice is loaded, but a file that cannot be opened or read gets
-// the "cannot open" box and changes nothing, without ending the process.
 static void load_given_file(plat_window window, std::FILE *file)
 {
-    // The boxes of a refused file, and the fatal box of a display array that
-    // cannot be had, run modal loops, which may deliver a drop.
+    // The boxes of a refused file run modal loops, which may deliver a drop.
     state.busy++;
-    if (!file)
-        plat_message_box(window, TEXT_ERROR_RU, TEXT_CANNOT_OPEN_FILE);
-    else if (load_file(file, window, TEXT_CANNOT_OPEN_FILE))
-        show_plain_copy(window);
+    if (load_file(file, window))
+        show_from_start(window);
     state.busy--;
 }
 

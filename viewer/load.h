@@ -7,23 +7,21 @@
 #include "platform.h"
 
 // Lets the user choose a data file and loads it.  `state.file_name` is the
-// dialog's initial name and receives the chosen path.  A cancelled dialog
-// changes nothing.  A loaded file replaces `state.samples` (the old array is
-// released) and `state.sample_count`.  A file that is not a valid data file,
-// or whose reading runs out of memory while old samples are held, is refused
-// with a message box and changes nothing.  A file that cannot be opened, a
-// negative count, or an array the heap refuses while no samples are held,
-// ends the process after a message box owned by `owner`.
-void open_data_file(plat_window owner);
-// Shows the samples as loaded, from the first sample on: the lower pane a
-// fresh copy of them (the earlier one released), the view repainted.  After
-// the window's destruction inside the loading, it only releases what was
-// read since, leaving both arrays absent.
-void show_plain_copy(plat_window window);
+// dialog's initial name and receives the chosen path.  A loaded file
+// replaces `state.samples` and `state.sample_count`, and `state.display`
+// with a copy of them; the old arrays are released.  A cancelled dialog, a
+// destruction of the window inside it, and a refused file (a box owned by
+// `owner` says why: it cannot be opened or is no regular file, it is
+// malformed, or its arrays cannot be had) change nothing.  True when a file
+// was loaded.
+bool open_data_file(plat_window owner);
+// Shows what the arrays hold from the first sample on, one a column: both
+// panes summarised afresh, the view repainted and the scroll box at its
+// start.
+void show_from_start(plat_window window);
 
 // Loads the file named on the command line, if any, as a file chosen in the
-// open dialog is loaded; a file that cannot be opened or read gets the
-// "cannot open" box and leaves the viewer as it was.
+// open dialog is loaded, and refuses it the same way.
 void open_command_line_file(plat_window window);
 // The drop message: loads the first dropped file the same way, unless a
 // command or another given file is under way (their dialog or box is up),

@@ -1,11 +1,16 @@
-// long_number.cpp - a number longer than the data file reader's block,
-// scanned a character at a time as the C library's "%g" scans it, and what
-// decides its value kept in a short text (see number_digest) that sscanf
-// then converts.  So the memory the reader needs beyond the sample array is
-// one block, whatever a number's length.
+// long_number.cpp - a number the plain conversion does not take, of any
+// length, scanned a character at a time as glibc's "%g" scans it, and what
+// decides its value kept in a short text (see number_digest) that
+// std::from_chars then converts.  So the memory the reader needs beyond the
+// sample array is one block, whatever a number's length, and no C
+// library's own rules decide a value.
 #include "long_number.h"
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <limits>
+#include <system_error>
 
 namespace {
 
@@ -24,7 +29,7 @@ constexpr int KEPT_HEX_DIGITS = 9;
 // digits kept, so the value is the same infinity or zero.
 constexpr long long EXPONENT_LIMIT = 1000000000000000000LL;
 constexpr long long EXPONENT_CLAMP = 100000;
-// sign, "0x0.", the digits, a sticky digit, "e", the exponent and NUL.
+// sign, "0.", the digits, a sticky digit, "e", the exponent and NUL.
 constexpr int DIGEST_SIZE = KEPT_DIGITS + 32;
 
 long long saturate(long long v)
@@ -66,10 +71,12 @@ void add_mantissa_digit(number_digest &d, int c, bool after_point)
         d.point = saturate(d.point + 1);
 }
 
-// The digest as a short number of the same value for sscanf.
-void digest_text(const number_digest &d, char *text)
+// The digest as a short number of the same value for from_chars: decimal,
+// or hexadecimal without its "0x"; `*power_out` receives its exponent.
+void digest_text(const number_digest &d, char *text, long long *power_out)
 {
     const char *sign = d.negative ? "-" : "";
+    *power_out = 0;
     if (d.kept_count == 0) {
         std::snprintf(text, DIGEST_SIZE, "%s0", sign);
         return;
@@ -80,8 +87,26 @@ void digest_text(const number_digest &d, char *text)
         power = EXPONENT_CLAMP;
     if (power < -EXPONENT_CLAMP)
         power = -EXPONENT_CLAMP;
-    std::snprintf(text, DIGEST_SIZE, "%s%s%.*s%s%c%lld", sign, d.hex ? "0x0." : "0.", d.kept_count,
-                  d.kept, d.sticky ? "1" : "", d.hex ? 'p' : 'e', power);
+    *power_out = power;
+    std::snprintf(text, DIGEST_SIZE, "%s0.%.*s%s%c%lld", sign, d.kept_count, d.kept,
+                  d.sticky ? "1" : "", d.hex ? 'p' : 'e', power);
+}
+
+// The digest's value, correctly rounded.  from_chars leaves the value unset
+// where it rounds to an infinity or to zero out of range: that is an
+// overflow for a positive exponent and an underflow otherwise.
+float digest_value(const number_digest &d)
+{
+    char text[DIGEST_SIZE];
+    long long power;
+    digest_text(d, text, &power);
+    float v = 0;
+    const std::chars_format format = d.hex ? std::chars_format::hex : std::chars_format::general;
+    const char *end = text + std::strlen(text);
+    if (std::from_chars(text, end, v, format).ec == std::errc())
+        return v;
+    v = power > 0 ? std::numeric_limits<float>::infinity() : 0.0f;
+    return d.negative ? -v : v;
 }
 
 // Runs of digits that change only a count, taken in one sweep of what the
@@ -134,20 +159,16 @@ bool read_long_number(data_block &r, float *value)
     }
     if (lower(c) == 'n' || lower(c) == 'i') {
         const char *word = lower(c) == 'n' ? "nan" : "infinity";
-        char text[16] = {};
-        int i = 0;
-        for (; word[i]; i++) {
+        for (int i = 0; word[i]; i++) {
             c = peek(r);
             if (i == 3 && lower(c) != word[3])
                 break; // "inf" alone
             if (lower(c) != word[i])
                 return false;
-            text[i] = static_cast<char>(c);
             r.pos++;
         }
-        float v;
-        if (std::sscanf(text, "%g", &v) != 1)
-            return false;
+        const float v = word[0] == 'n' ? std::numeric_limits<float>::quiet_NaN()
+                                       : std::numeric_limits<float>::infinity();
         *value = d.negative ? -v : v;
         return true;
     }
@@ -200,7 +221,6 @@ bool read_long_number(data_block &r, float *value)
     // (".") is none either, while "0x." is a zero.
     if (taken == 0 || (d.hex && taken == 2) || (!d.hex && !d.mantissa_digit))
         return false;
-    char text[DIGEST_SIZE];
-    digest_text(d, text);
-    return std::sscanf(text, "%g", value) == 1;
+    *value = digest_value(d);
+    return true;
 }

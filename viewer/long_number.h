@@ -1,5 +1,6 @@
-// long_number.h - reading a number longer than the data file reader's
-// block, in that block's memory alone.
+// long_number.h - reading a number the data file reader's plain conversion
+// does not take (hexadecimal, infinities and NaNs, odd forms, and numbers
+// longer than the reader's block), in that block's memory alone.
 #ifndef VIEWER_LONG_NUMBER_H
 #define VIEWER_LONG_NUMBER_H
 
@@ -10,9 +11,8 @@
 // and hexadecimal digits with one point and a 'p' exponent, or decimal
 // digits with one point and an 'e' exponent, the exponent's sign only right
 // after its letter.  The scan stops at the first character that cannot
-// extend the number and leaves it unread; what it took converts as the C
-// library's strtof converts the longest number at its start.  False where
-// "%g" fails.
+// extend the number and leaves it unread; what it took converts as glibc's
+// strtof converts the longest number at its start.  False where "%g" fails.
 bool read_long_number(data_block &r, float *value);
 
 #endif

@@ -1,15 +1,16 @@
 // platform.h - the viewer's seam to the windowing platform.
 //
 // The viewer's logic reaches the window system, the drawing surface, the
-// open-file dialog and process exit only through the operations declared
-// here.  The Win32 layer (viewer/win32/) implements them over the real
+// open-file dialog and the opening of files only through the operations
+// declared here.  The Win32 layer (viewer/win32/) implements them over the real
 // platform; the tests and fuzz targets implement them with the stand-in in
 // viewer/tests/stand_in.h.  The types are the viewer's own, so this header needs
 // no platform header.
 //
 // Texts handed to the seam are byte strings: ASCII for the English texts,
 // Windows-1251 for the Russian ones.  The implementation shows them right
-// whatever the system's code page.
+// whatever the system's code page.  File names are UTF-8, so that every
+// name the platform has can be carried whole.
 #ifndef VIEWER_PLATFORM_H
 #define VIEWER_PLATFORM_H
 
@@ -143,14 +144,17 @@ void plat_close_window(plat_window window);
 void plat_post_quit(int code);
 plat_result plat_default_proc(plat_window window, plat_msg_id msg, plat_wparam wparam,
                               plat_lparam lparam);
+// Room for the longest path the platform has, in UTF-8 bytes with the NUL.
+constexpr int PLAT_PATH_SIZE = 3 * 32768;
 // Runs the platform's modal open dialog for a data file, owned by `owner`,
-// starting in the current directory: `file` (`size` bytes) holds the
-// initial file name on entry and receives the chosen path.  Nonzero when a
-// file was chosen and the owner still exists (not destroyed from inside the
-// dialog's loop).
+// starting in the current directory: `file` (`size` bytes, PLAT_PATH_SIZE)
+// holds the initial file name on entry and receives the chosen path.
+// Nonzero when a file was chosen and the owner still exists (not destroyed
+// from inside the dialog's loop).
 int plat_choose_file(plat_window owner, char *file, int size);
-// Ends the process with the status, flushing the standard streams.
-[[noreturn]] void plat_exit(int status);
+// The file of that name opened for reading as text, whatever characters
+// the name has; null when it cannot be opened.
+FILE *plat_open_file(const char *name);
 
 // --- used by the entry function --------------------------------------------
 

@@ -15,6 +15,13 @@ float *new_sample_array(int count)
     return static_cast<float *>(std::malloc(bytes));
 }
 
+float *resize_sample_array(float *array, int count)
+{
+    if (count < 1 || static_cast<size_t>(count) > SIZE_MAX / sizeof(float))
+        return nullptr;
+    return static_cast<float *>(std::realloc(array, count * sizeof(float)));
+}
+
 void free_sample_array(float *array)
 {
     std::free(array);

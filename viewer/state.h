@@ -6,8 +6,8 @@
 #include "platform.h"
 #include "summary.h"
 
-// Size of the file name buffer handed to the dialog.
-constexpr int FILE_NAME_SIZE = 260;
+// Size of the file name buffer handed to the dialog: the longest path.
+constexpr int FILE_NAME_SIZE = PLAT_PATH_SIZE;
 
 // Fraction of the client height the upper pane gets at start.
 constexpr float INITIAL_SPLIT_RATIO = 0.5f;

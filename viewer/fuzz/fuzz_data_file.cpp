@@ -1,15 +1,17 @@
 // fuzz_data_file.cpp - libFuzzer target for the data file reader.
 //
 // The input is the content of the file that the open dialog chooses, read by
-// open_data_file over samples already loaded.  Any bytes give one of four
+// open_data_file over samples already loaded.  Any bytes give one of three
 // outcomes, each held against a second reading (reference_reader.h):
 //   - loaded: exactly the declared count of samples, each the value the
-//     reference reads, in a new array; the old one released;
-//   - refused with the format box: count, array and samples as they were;
-//     a plainly written, complete file is never refused;
+//     reference reads, in a new array, and a copy of them for the lower
+//     pane; the old array released;
+//   - refused with the format box (a negative count among them): count,
+//     array and samples as they were; a plainly written, complete file is
+//     never refused;
 //   - refused with the box for memory, the old samples kept: only where the
-//     heap refused a block (above ALLOC_WATCH_LIMIT here);
-//   - the fatal box for memory: only for a negative count.
+//     heap refused a block (above ALLOC_WATCH_LIMIT here).
+// Nothing ends the process.
 // The array holds exactly its elements, so AddressSanitizer sees any access
 // beyond them; nothing stays allocated afterwards.  The same bytes are then
 // read with a block of a few bytes (check_small_block).
@@ -20,14 +22,12 @@
 // rest is the file, given that many blanks after its first sample: numbers
 // and blanks meet the end of a block, which small files never reach.
 #include <cmath>
-#include <csetjmp>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "data_file.h"
-#include "fatal.h"
 #include "alloc_watch.h"
 #include "fuzz_check.h"
 #include "load.h"
@@ -43,8 +43,7 @@ namespace {
 const float OLD_SAMPLES[] = {1.5f, -2.0f, 3.25f};
 constexpr int OLD_COUNT = 3;
 
-// The loaded samples before the load (the state survives a return to the
-// exit point).
+// The loaded samples before the load.
 float *old_samples;
 
 // Exactly one box came up, owned by the window, with this caption and the
@@ -64,8 +63,11 @@ void check_loaded(const reference_file &ref)
     for (int i = 0; i < state.sample_count; i++)
         FUZZ_CHECK(same_sample(state.samples[i], ref.samples[i]), "sample %d reads %a, not %a", i,
                    state.samples[i], ref.samples[i]);
-    // The new array and nothing else is held: the old one was released.
-    FUZZ_CHECK(alloc_watch_state().held == 1, "%d blocks held after a load",
+    FUZZ_CHECK(state.display && std::memcmp(state.display, state.samples,
+                                            state.sample_count * sizeof(float)) == 0,
+               "the lower pane is no copy of the loaded samples");
+    // The new arrays and nothing else are held: the old one was released.
+    FUZZ_CHECK(alloc_watch_state().held == 2, "%d blocks held after a load",
                alloc_watch_state().held);
 }
 
@@ -83,14 +85,6 @@ void check_refused(const reference_file &ref)
                "a refused file changed the loaded samples");
 }
 
-void check_fatal(const reference_file &ref)
-{
-    FUZZ_CHECK(fake.exit_status == FATAL_EXIT_STATUS, "exit status %d", fake.exit_status);
-    FUZZ_CHECK(one_box(TEXT_CANNOT_ALLOCATE), "a fatal box other than the one for memory");
-    FUZZ_CHECK(ref.has_count && ref.count < 0, "the fatal path for memory with count %d",
-               ref.count);
-}
-
 // The reader again on the same bytes with a block of 1 to 16 bytes, chosen by
 // the input's length, so that most numbers are longer than the block and go
 // through its character-at-a-time scan: the same outcome and the same bits.
@@ -104,10 +98,7 @@ void check_small_block(const std::uint8_t *data, std::size_t size, const referen
     float *read = nullptr;
     const read_result result = read_data_file(file, block, &count, &read);
     std::fclose(file);
-    if (ref.has_count && ref.count < 0) {
-        FUZZ_CHECK(result == READ_NEGATIVE_COUNT, "block %zu: a negative count read as %d", block,
-                   result);
-    } else if (!ref.complete) {
+    if (!ref.complete) {
         FUZZ_CHECK(result == READ_BAD_FORMAT || result == READ_NO_ARRAY,
                    "block %zu: an incomplete file read as %d", block, result);
     } else {
@@ -169,20 +160,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     state.sample_count = OLD_COUNT;
     old_samples = state.samples;
 
-    std::jmp_buf exit_point;
-    fake.exit_point = &exit_point;
-    if (setjmp(exit_point) == 0) {
-        open_data_file(MAIN_WINDOW);
-        if (fake.boxes.empty())
-            check_loaded(ref);
-        else
-            check_refused(ref);
-    } else {
-        check_fatal(ref);
-    }
-    fake.exit_point = nullptr;
+    const bool loaded = open_data_file(MAIN_WINDOW);
+    FUZZ_CHECK(loaded == fake.boxes.empty(), "loaded %d with %zu boxes", loaded, fake.boxes.size());
+    if (loaded)
+        check_loaded(ref);
+    else
+        check_refused(ref);
 
     free_sample_array(state.samples);
+    free_sample_array(state.display);
     state = viewer_state();
     int held = alloc_watch_state().held;
     alloc_watch_stop();

@@ -27,8 +27,8 @@
 // summary (checked as each paint ends).  After an
 // open the lower pane is a copy of the samples from the first sample on; a
 // transform leaves the samples and the view alone and puts the library's
-// result in the lower pane (with the library's memory refused: the plain
-// copy for CMD_HARTLEY, the earlier content for the spectra); other messages
+// result in the lower pane (with its memory refused: the box for memory and
+// the earlier content); other messages
 // change nothing.  A given file loads as from the dialog or is refused with
 // a box that leaves the samples, the lower pane and the view alone.  A wheel
 // turn or a key moves the view only, by its direction and at most a page a
@@ -37,14 +37,13 @@
 // shown they change nothing; after every operation the
 // scroll box sits at the view's position.  Every drop is opened or released
 // exactly once, and none that arrived inside a modal loop is opened.  A
-// fatal end comes only from a refused allocation or a vanished file, with
-// its box.  After the destruction nothing stays allocated.
+// refusal (a vanished file, a malformed one, a refused allocation) gets its
+// box and ends nothing.  After the destruction nothing stays allocated.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sanitizer/allocator_interface.h>
 
 #include <algorithm>
 #include <cmath>
-#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -52,7 +51,6 @@
 #include <string>
 #include <vector>
 
-#include "fatal.h"
 #include "load.h"
 #include "alloc_watch.h"
 #include "fuzz_check.h"
@@ -141,7 +139,6 @@ const bool TRACE = std::getenv("FUZZ_TRACE") != nullptr;
 // What the checks need across a return to the exit point lives here.
 struct run_record {
     int op;
-    bool opening_missing;
     reference_file file; // the file being opened, as the reference reads it
     std::string text;    // its bytes
     float *samples_before;
@@ -315,7 +312,6 @@ void open_file(dialog_choice answer)
 {
     run.samples_before = state.samples;
     run.count_before = state.sample_count;
-    run.opening_missing = answer == CHOOSE_MISSING;
     const char *path = MISSING_PATH;
     if (answer == CHOOSE_FILE) {
         const std::uint8_t *bytes = reinterpret_cast<const std::uint8_t *>(run.text.data());
@@ -337,17 +333,24 @@ void open_file(dialog_choice answer)
                    "arrays after a destruction inside the open command");
         return;
     }
-    FUZZ_CHECK(answer != CHOOSE_MISSING, "a vanished file did not end the process");
+    FUZZ_CHECK(answer != CHOOSE_MISSING || refused, "a vanished file was not refused");
     // Loaded, refused or cancelled: the lower pane shows the samples again,
-    // from the first one on.
-    FUZZ_CHECK(state.display, "no display array after an open");
+    // from the first one on; only a first dialog whose empty display the
+    // heap refused leaves none, with the box for memory.
+    FUZZ_CHECK(state.display || (!state.samples && refused && memory_refused &&
+                                 fake.boxes.back().caption == TEXT_CANNOT_ALLOCATE),
+               "no display array after an open");
     FUZZ_CHECK(same_floats(state.display, state.samples, state.sample_count),
                "the display is not a copy of the samples after an open");
     FUZZ_CHECK(state.scroll_pos == 0, "scroll_pos %d after an open", state.scroll_pos);
     if (answer == CANCEL || refused) {
-        // Refused as malformed, or for memory where the heap refused a block.
-        FUZZ_CHECK(!refused || fake.boxes.back().caption == TEXT_BAD_DATA_FILE ||
-                       (memory_refused && fake.boxes.back().caption == TEXT_CANNOT_ALLOCATE),
+        // Refused as malformed, as vanished, or for memory where the heap
+        // refused a block.
+        const std::string &caption = refused ? fake.boxes.back().caption : "";
+        FUZZ_CHECK(!refused ||
+                       (answer == CHOOSE_MISSING ? caption == TEXT_CANNOT_OPEN_FILE
+                                                 : caption == TEXT_BAD_DATA_FILE) ||
+                       (memory_refused && caption == TEXT_CANNOT_ALLOCATE),
                    "a box on open");
         FUZZ_CHECK(state.samples == run.samples_before && state.sample_count == run.count_before,
                    "a cancelled or refused open changed the samples");
@@ -357,42 +360,57 @@ void open_file(dialog_choice answer)
 }
 
 // What the lower pane must hold after a transform command: the transform
-// of the samples, or, when the library's scratch memory was refused, the
-// untransformed copy (Hartley) or what it held before (the spectra).
+// of the samples, or, when its memory was refused, what it held before.
 void expected_display(int command, bool refused, std::vector<float> *want)
 {
+    if (refused)
+        return;
     int n = state.sample_count;
     const float *x = state.samples;
     alloc_watch_pause(true);
     if (command == CMD_HARTLEY) {
         want->assign(x, x + n);
-        if (!refused)
-            FUZZ_CHECK(fht(want->data(), n) == 0, "fht of %d samples", n);
-    } else if (!refused && n >= 1) {
+        FUZZ_CHECK(fht(want->data(), n) == 0, "fht of %d samples", n);
+    } else if (n >= 1) {
         auto run_spectrum = command == CMD_POWER_SPECTRUM ? spectr_har : argument_har;
         FUZZ_CHECK(run_spectrum(x, want->data(), n) == 0, "spectrum of %d samples", n);
     }
     alloc_watch_pause(false);
 }
 
+// A transform: the library's result in the lower pane, or, with its memory
+// refused, the box for memory and the lower pane as it was (the box's loop
+// may move the view, or destroy the window).
 void transform(int command)
 {
     float *before = state.samples;
     int count = state.sample_count, pos = state.scroll_pos;
     run.snapshot.assign(before, before ? before + count : before);
     run.display_before.assign(state.display, state.display ? state.display + count : nullptr);
+    std::size_t boxes = fake.boxes.size();
     int failures = alloc_watch_state().failures;
     deliver_to_window(MSG_COMMAND, static_cast<plat_wparam>(command), 0);
+    bool refused = alloc_watch_state().failures > failures;
+    bool boxed = fake.boxes.size() > boxes;
+    FUZZ_CHECK(refused == boxed, "command %d: memory %s, %s box", command,
+               refused ? "refused" : "granted", boxed ? "a" : "no");
+    FUZZ_CHECK(!boxed || fake.boxes[boxes].caption == TEXT_CANNOT_ALLOCATE,
+               "command %d: the box of refused memory", command);
+    if (fake.destroyed) {
+        FUZZ_CHECK(boxed && !state.samples && !state.display && state.sample_count == 0,
+                   "arrays after a destruction inside command %d", command);
+        return;
+    }
     FUZZ_CHECK(state.samples == before && state.sample_count == count &&
                    (!before || same_floats(before, run.snapshot.data(), count)),
                "command %d changed the samples", command);
-    FUZZ_CHECK(state.scroll_pos == pos, "command %d moved the view", command);
+    FUZZ_CHECK(state.scroll_pos == pos || (boxed && !fake.during_box.empty()),
+               "command %d moved the view", command);
     if (!before || !state.display) {
         FUZZ_CHECK(same_floats(state.display, run.display_before.data(), state.display ? count : 0),
                    "command %d with no samples changed the display", command);
         return;
     }
-    bool refused = alloc_watch_state().failures > failures;
     expected_display(command, refused, &run.display_before);
     FUZZ_CHECK(same_floats(state.display, run.display_before.data(), count),
                "command %d%s: the display is not what the library gives", command,
@@ -804,31 +822,6 @@ void one_message(FuzzedDataProvider &in, bool first)
                      static_cast<int>(fake.boxes.size()), fake.drawing_paints);
 }
 
-// The fatal boxes: a vanished file, with the old samples still in place,
-// or a refused allocation (or a negative count) for the arrays.
-void check_fatal(void)
-{
-    FUZZ_CHECK(fake.exit_status == FATAL_EXIT_STATUS, "exit status %d", fake.exit_status);
-    FUZZ_CHECK(!fake.boxes.empty(), "a fatal end with no box");
-    const seen_box &box = fake.boxes.back();
-    FUZZ_CHECK(box.owner == MAIN_WINDOW && box.text == TEXT_ERROR_RU, "the fatal box");
-    if (run.opening_missing) {
-        FUZZ_CHECK(box.caption == TEXT_CANNOT_OPEN_FILE, "box for a vanished file");
-        // A destruction inside the dialog released them; otherwise they stay.
-        FUZZ_CHECK(fake.destroyed ? !state.samples && !state.display
-                                  : state.samples == run.samples_before &&
-                                        state.sample_count == run.count_before,
-                   "a vanished file changed the samples");
-    } else {
-        FUZZ_CHECK(box.caption == TEXT_CANNOT_ALLOCATE, "a fatal box in %s", OP_NAMES[run.op]);
-        bool opening = run.op == OP_OPEN || run.op == OP_OPEN_GENERATED || run.op == OP_DROP ||
-                       run.op == OP_COMMAND_LINE;
-        bool negative = opening && run.file.has_count && run.file.count < 0;
-        FUZZ_CHECK(alloc_watch_state().failures > 0 || negative,
-                   "the fatal path for memory in %s with no allocation refused", OP_NAMES[run.op]);
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -847,32 +840,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     drawn.clear();
     run.dialog_loop.clear();
     run.op = -1;
-    run.opening_missing = false;
     run.file = reference_file();
     run.next_drop = 1;
 
     alloc_watch_start();
-    std::jmp_buf exit_point;
-    fake.exit_point = &exit_point;
-    if (setjmp(exit_point) == 0) {
-        deliver_to_window(MSG_CREATE, 0, 0);
-        for (int i = 0; i < MAX_MESSAGES && in.remaining_bytes() > 0 && !fake.destroyed; i++) {
-            one_message(in, i == 0);
-            check_drops();
-            FUZZ_CHECK(fake.destroyed || !file_shown(state) || fake.bar_pos == state.scroll_pos,
-                       "the scroll box at %d, the view at %d", fake.bar_pos, state.scroll_pos);
-        }
-        if (!fake.destroyed)
-            deliver_to_window(MSG_DESTROY, 0, 0);
-        FUZZ_CHECK(!state.samples && !state.display, "arrays left after the destruction");
-        FUZZ_CHECK(fake.quit_posted && fake.quit_code == 0, "no quit message with 0");
-    } else {
-        check_fatal();
+    deliver_to_window(MSG_CREATE, 0, 0);
+    for (int i = 0; i < MAX_MESSAGES && in.remaining_bytes() > 0 && !fake.destroyed; i++) {
+        one_message(in, i == 0);
         check_drops();
-        // The process would end here; its arrays go with it.
-        release_arrays();
+        FUZZ_CHECK(fake.destroyed || !file_shown(state) || fake.bar_pos == state.scroll_pos,
+                   "the scroll box at %d, the view at %d", fake.bar_pos, state.scroll_pos);
     }
-    fake.exit_point = nullptr;
+    if (!fake.destroyed)
+        deliver_to_window(MSG_DESTROY, 0, 0);
+    FUZZ_CHECK(!state.samples && !state.display, "arrays left after the destruction");
+    FUZZ_CHECK(fake.quit_posted && fake.quit_code == 0, "no quit message with 0");
     fake.after_message = nullptr;
     fake.paint_ended = nullptr;
     fake.step_drawn = nullptr;

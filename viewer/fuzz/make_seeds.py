@@ -38,6 +38,14 @@ DATA_FILES = {
     "count-then-point": b"3.5\n1\n2\n",
     # Eleven digits whose first ten are 2^31: beyond 32 bits, not a count.
     "count-eleven-digits-minus": b"-21474836483\n1\n",
+    # A count followed by something other than white space.
+    "count-then-letter": b"3x 1 2 3\n",
+    "count-then-nul": b"0\x00",
+    # Forms the C libraries read apart: the reader reads them as glibc does.
+    "hex-point-exponent": b"2\n0x.p1\n7\n",
+    "hex-exponent-only": b"2\n0xp1 0x.8p1\n",
+    # An exponent that wraps to 1 where its digits are not capped.
+    "exponent-2-to-64-plus-1": b"2\n1e18446744073709551617\n1e-18446744073709551617\n",
 }
 
 # Operation numbers of fuzz_window.cpp.
@@ -309,9 +317,10 @@ def window_seeds():
     s["drops-inside-the-dialog-and-boxes"] = q
     q = Sequence().open_values(ramp(3)).modal(False, ["drop", "destroy", "drop"])
     s["destroyed-inside-a-dropped-file-box"] = q.given(DROP, MISSING)
-    # A drop arriving in the fatal box of a dropped file's display array.
+    # A drop arriving in the memory box of a dropped file whose copy for the
+    # lower pane (its third allocation) is refused.
     q = Sequence().open_values(ramp(3)).modal(False, ["drop"]).fail(3)
-    s["drop-inside-a-fatal-box"] = q.given(DROP, GENERATED, values=ramp(8))
+    s["drop-inside-a-memory-box"] = q.given(DROP, GENERATED, values=ramp(8))
 
     return s
 

@@ -1,20 +1,18 @@
 // command_alloc_test.cpp - the menu commands with the heap refusing one
-// allocation.  When the open command or a dropped file cannot have its own
-// display array, its box ends the process, and a drop arriving while the box
-// is up is released untaken; when a transform's library routine cannot have its
-// scratch memory (and returns -1), the repaint is still requested and the
-// lower pane shows what the display then holds: the untransformed copy
-// after the Hartley command, the earlier content after a spectrum.  The
+// allocation.  When the open command or a dropped file cannot have its
+// arrays, its box says so and the viewer goes on as it was, and a drop
+// arriving while the box is up is released untaken; when a transform
+// cannot have its memory (its own array, or the library's scratch memory,
+// the routine returning -1), the box says so and the lower pane keeps what
+// it showed.  The
 // viewer's objects and the library are linked in with their malloc family
 // wrapped (alloc_watch.h), over the stand-in of the seam.
 #include <gtest/gtest.h>
 
-#include <csetjmp>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "fatal.h"
 #include "alloc_watch.h"
 #include "stand_in.h"
 #include "commands.h"
@@ -52,59 +50,88 @@ std::vector<float> elements(const float *array)
 
 constexpr plat_wparam DROP = 0xD0, DROP_IN_BOX = 0xD1;
 
-// An open of TWELVE_TEXT, from the dialog or by a drop, with the k-th
-// allocation refused and a drop arriving in every box; true when that left
-// the new samples loaded and no display, the case checked here.
-bool refused_display_case(bool dropped, int k)
+// An open of TWELVE_TEXT in a fresh window, from the dialog or by a drop,
+// with the k-th allocation refused and a drop arriving in every box: loaded
+// whole, or refused for memory with nothing loaded and the drop in the box
+// released untaken.  True when it was refused.
+bool refused_open_case(bool dropped, int k)
 {
     fresh_window();
     fake.during_box = {{MSG_DROPFILES, DROP_IN_BOX, 0}};
     alloc_watch_start();
     alloc_watch_fail_at(k);
-    bool display_refused = false;
-    std::jmp_buf exit_point;
-    fake.exit_point = &exit_point;
-    if (setjmp(exit_point) == 0) {
-        if (dropped) {
-            fake.drop_path = fake_memory_file(TWELVE_TEXT);
-            deliver_to_window(MSG_DROPFILES, DROP, 0);
-        } else {
-            open_file(TWELVE_TEXT);
-        }
-    } else if (state.samples && !state.display && elements(state.samples) == TWELVE) {
-        display_refused = true;
-        EXPECT_EQ(fake.exit_status, FATAL_EXIT_STATUS);
-        EXPECT_EQ(fake.boxes.back().owner, MAIN_WINDOW);
-        EXPECT_EQ(fake.boxes.back().caption, TEXT_CANNOT_ALLOCATE);
-        EXPECT_EQ(fake.boxes.back().text, TEXT_ERROR_RU);
+    if (dropped) {
+        fake.drop_path = fake_memory_file(TWELVE_TEXT);
+        deliver_to_window(MSG_DROPFILES, DROP, 0);
+    } else {
+        open_file(TWELVE_TEXT);
+    }
+    const bool refused = !fake.boxes.empty();
+    if (refused) {
+        EXPECT_EQ(fake.boxes.size(), 1u);
+        EXPECT_EQ(fake.boxes[0].owner, MAIN_WINDOW);
+        EXPECT_EQ(fake.boxes[0].caption, TEXT_CANNOT_ALLOCATE);
+        EXPECT_EQ(fake.boxes[0].text, TEXT_ERROR_RU);
+        EXPECT_EQ(state.samples, nullptr);
+        EXPECT_EQ(state.sample_count, 0);
         EXPECT_EQ(fake.drops.size(), dropped ? 2u : 1u);
         const seen_drop &in_box = fake.drops.back();
         EXPECT_EQ(in_box.drop, DROP_IN_BOX);
         EXPECT_EQ(in_box.released, 1);
-        EXPECT_EQ(in_box.opened, 0) << "a drop taken while the fatal box was up";
+        EXPECT_EQ(in_box.opened, 0) << "a drop taken while the box was up";
+    } else {
+        EXPECT_EQ(elements(state.samples), TWELVE);
+        EXPECT_EQ(elements(state.display), TWELVE);
     }
-    fake.exit_point = nullptr;
     release_arrays();
+    EXPECT_EQ(alloc_watch_state().held, 0);
     alloc_watch_stop();
-    return display_refused;
+    return refused;
 }
 
-// Each allocation of an open, from the dialog or by a drop, in turn fails;
-// the one that leaves the new samples loaded and no display is the
-// command's own, and it must end the process with the box for memory, owned
-// by the window.  A file dropped while that box is up is released, not
-// loaded.
-TEST(open_command, refused_display_ends_with_its_box)
+// Each allocation of an open, from the dialog or by a drop, in turn fails:
+// the reader's block, the samples' array and the lower pane's copy are
+// each refused with the box for memory, and the viewer goes on.
+TEST(open_command, refused_arrays_get_the_memory_box_and_no_exit)
 {
     for (bool dropped : {false, true}) {
         SCOPED_TRACE(dropped ? "dropped" : "dialog");
-        int display_failures = 0;
+        int refusals = 0;
         for (int k = 1; k <= 8; k++) {
             SCOPED_TRACE(k);
-            display_failures += refused_display_case(dropped, k);
+            refusals += refused_open_case(dropped, k);
         }
-        EXPECT_EQ(display_failures, 1);
+        EXPECT_EQ(refusals, 3) << "the block, the samples and their copy";
     }
+}
+
+// A dialog cancelled with no lower pane to put back (the first one): the
+// empty lower pane it gets instead is refused, which gets the box for
+// memory and leaves nothing held, and the viewer goes on: the next open
+// loads.
+TEST(open_command, refused_empty_lower_pane_after_a_cancel_gets_the_memory_box)
+{
+    fresh_window();
+    fake.dialog_answers.push_back({false, "", {}});
+    alloc_watch_start();
+    alloc_watch_fail_at(1);
+    deliver_to_window(MSG_COMMAND, CMD_OPEN, 0);
+    const alloc_watch_report report = alloc_watch_state();
+    alloc_watch_stop();
+    EXPECT_EQ(report.failures, 1);
+    EXPECT_EQ(report.held, 0);
+    ASSERT_EQ(fake.boxes.size(), 1u);
+    EXPECT_EQ(fake.boxes[0].owner, MAIN_WINDOW);
+    EXPECT_EQ(fake.boxes[0].caption, TEXT_CANNOT_ALLOCATE);
+    EXPECT_EQ(fake.boxes[0].text, TEXT_ERROR_RU);
+    EXPECT_EQ(state.samples, nullptr);
+    EXPECT_EQ(state.display, nullptr);
+
+    open_file(TWELVE_TEXT);
+    EXPECT_EQ(fake.boxes.size(), 1u);
+    EXPECT_EQ(elements(state.samples), TWELVE);
+    EXPECT_EQ(elements(state.display), TWELVE);
+    release_arrays();
 }
 
 // Twenty thousand samples, and the steps of a paint of them zoomed out to
@@ -141,8 +168,6 @@ std::vector<std::string> zoomed_out_steps()
 // arrays, drawing what it draws with the summary.
 TEST(open_command, refused_summary_still_loads_and_paints_the_same)
 {
-    // Made here: nothing that a return to the exit point skips may need a
-    // destructor.
     const std::string text = many_text();
     fresh_window();
     open_file(text);
@@ -157,19 +182,13 @@ TEST(open_command, refused_summary_still_loads_and_paints_the_same)
         fresh_window();
         alloc_watch_start();
         alloc_watch_fail_at(k);
-        std::jmp_buf exit_point;
-        fake.exit_point = &exit_point;
-        if (setjmp(exit_point) == 0) {
-            open_file(text);
-            alloc_watch_stop();
-            if (state.display && !state.summary && state.sample_count == MANY) {
-                without++;
-                EXPECT_TRUE(fake.boxes.empty());
-                EXPECT_EQ(zoomed_out_steps(), with_summary);
-            }
-        }
+        open_file(text);
         alloc_watch_stop();
-        fake.exit_point = nullptr;
+        if (state.display && !state.summary && state.sample_count == MANY) {
+            without++;
+            EXPECT_TRUE(fake.boxes.empty());
+            EXPECT_EQ(zoomed_out_steps(), with_summary);
+        }
         release_arrays();
     }
     EXPECT_EQ(without, 1);
@@ -187,29 +206,49 @@ const refused_transform REFUSED_TRANSFORMS[] = {
     {"phase spectrum after the Hartley transform", CMD_HARTLEY, CMD_PHASE_SPECTRUM},
 };
 
-TEST(transform_command, refused_scratch_memory_still_repaints)
+// Each allocation of a transform in turn refused, the command's own or the
+// library's scratch memory: the box for memory, owned by the window, and
+// the lower pane as it was before the command, with nothing left held.
+TEST(transform_command, refused_memory_says_so_and_keeps_the_lower_pane)
 {
     for (const refused_transform &c : REFUSED_TRANSFORMS) {
         SCOPED_TRACE(c.name);
-        fresh_window();
-        open_file(TWELVE_TEXT);
-        deliver_to_window(MSG_COMMAND, static_cast<plat_wparam>(c.before), 0);
-        std::vector<float> earlier = elements(state.display);
-        ASSERT_NE(earlier, TWELVE);
-        int invalidates = fake.invalidates;
+        int refusals = 0;
+        for (int k = 1;; k++) {
+            SCOPED_TRACE(k);
+            fresh_window();
+            open_file(TWELVE_TEXT);
+            deliver_to_window(MSG_COMMAND, static_cast<plat_wparam>(c.before), 0);
+            std::vector<float> earlier = elements(state.display);
+            ASSERT_NE(earlier, TWELVE);
+            int invalidates = fake.invalidates;
 
-        alloc_watch_start();
-        alloc_watch_fail_at(1);
-        deliver_to_window(MSG_COMMAND, static_cast<plat_wparam>(c.command), 0);
-        alloc_watch_report report = alloc_watch_state();
-        alloc_watch_stop();
+            alloc_watch_start();
+            alloc_watch_fail_at(k);
+            deliver_to_window(MSG_COMMAND, static_cast<plat_wparam>(c.command), 0);
+            alloc_watch_report report = alloc_watch_state();
+            alloc_watch_stop();
 
-        EXPECT_GT(report.failures, 0) << "the library asked for no memory";
-        EXPECT_EQ(report.held, 0);
-        EXPECT_EQ(fake.invalidates, invalidates + 1);
-        EXPECT_EQ(elements(state.samples), TWELVE);
-        EXPECT_EQ(elements(state.display), c.command == CMD_HARTLEY ? TWELVE : earlier);
-        release_arrays();
+            EXPECT_EQ(elements(state.samples), TWELVE);
+            if (report.failures == 0) {
+                // Past the command's last allocation: transformed, no box.
+                EXPECT_TRUE(fake.boxes.empty());
+                EXPECT_EQ(fake.invalidates, invalidates + 1);
+                EXPECT_NE(elements(state.display), earlier);
+                release_arrays();
+                break;
+            }
+            refusals++;
+            EXPECT_EQ(report.held, 0);
+            ASSERT_EQ(fake.boxes.size(), 1u);
+            EXPECT_EQ(fake.boxes[0].owner, MAIN_WINDOW);
+            EXPECT_EQ(fake.boxes[0].caption, TEXT_CANNOT_ALLOCATE);
+            EXPECT_EQ(fake.boxes[0].text, TEXT_ERROR_RU);
+            EXPECT_EQ(fake.invalidates, invalidates) << "nothing changed to repaint";
+            EXPECT_EQ(elements(state.display), earlier);
+            release_arrays();
+        }
+        EXPECT_GT(refusals, 0) << "the transform asked for no memory";
     }
 }
 

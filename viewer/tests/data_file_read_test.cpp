@@ -1,9 +1,10 @@
 // data_file_read_test.cpp - the data file reader against the reference
-// reading (reference_reader.h: the C library's "%g" on each number) on the
-// same bytes: the same acceptance and the same bits, over generated files of
+// reading (reference_reader.h: glibc's "%g" on each number) on the same
+// bytes: the same acceptance and the same bits, over generated files of
 // every form the format allows and of the forms that fail, with the reader's
 // block at its full size and at sizes so small that nearly every number
-// meets a block's end or is longer than the block.
+// meets a block's end or is longer than the block; and one table of files
+// whose readings every build must give alike, folded into one number.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +19,14 @@
 #include "support.h"
 
 namespace {
+
+// The reference is glibc's "%g"; builds on other C libraries check the
+// table of readings only.
+#ifdef __GLIBC__
+constexpr bool GLIBC_REFERENCE = true;
+#else
+constexpr bool GLIBC_REFERENCE = false;
+#endif
 
 // The full block, and blocks of a few bytes, which send every number longer
 // than the block to the reader's character-at-a-time scan.
@@ -58,8 +67,6 @@ outcome expected(const std::string &text)
 {
     const reference_file ref =
         reference_read(reinterpret_cast<const std::uint8_t *>(text.data()), text.size());
-    if (ref.has_count && ref.count < 0)
-        return {READ_NEGATIVE_COUNT, -1, {}};
     if (!ref.complete)
         return {READ_BAD_FORMAT, -1, {}};
     return {READ_OK, ref.count, bits_of(ref.samples.data(), ref.samples.size())};
@@ -71,8 +78,8 @@ const char *result_name(read_result r)
     case READ_OK: return "loaded";
     case READ_BAD_FORMAT: return "refused";
     case READ_NO_BUFFER: return "no buffer";
-    case READ_NEGATIVE_COUNT: return "negative count";
     case READ_NO_ARRAY: return "no array";
+    case READ_NOT_A_FILE: return "not a file";
     }
     return "?";
 }
@@ -172,34 +179,75 @@ const char *const FORMS[] = {
     "1.5e-0",
     "2.e5",
     ".5e1",
+    // Zeros after the point are digits of the mantissa.
+    ".0",
+    "-.0",
+    ".000",
+    "0x.0",
+    "0x0",
+    "-0x.8p1",
+    // Exponents of many digits.
+    "1e0000000000000000000000000005",
+    "1e-000000000000000000000000000000000045",
+    "1e9999999999999999999999999",
+    // An exponent of 2^64 + 1, which wraps to 1 where it is not capped.
+    "1e18446744073709551617",
+    "1e-18446744073709551617",
+    // An exponent of 19 nines, beyond 2^63 once its last digit is taken:
+    // it wraps where the exponent is not capped before it is multiplied.
+    "1e9999999999999999999",
+    "1e-9999999999999999999",
+    "-1e-9999999999999999999999999",
+    "0x1p00000000000000000000000003",
+    // 33554431 x 2^-150, halfway between two floats, written out: 113
+    // significant digits, all of which decide the rounding (to even).
+    "0.000000000000000000000000000000000000023509886315796517996966195282580121911415245495310779"
+    "491917148247034203244199002114100949256680905818939208984375",
+    // 1 + 2^-24, halfway, then zeros past the 120 digits kept, a 1 that
+    // rounds it up, and zeros after that 1.
+    "1.000000059604644775390625000000000000000000000000000000000000000000000000000000000000000"
+    "0000000000000000000000000000000000000000001000000000000000000000",
+    // 1 + 2^-24, halfway, in hexadecimal: a letter digit past the 9 digits
+    // kept, right after them and after zeros, rounds it up.
+    "0x1.00000100a",
+    "0x1.0000010000000000000b",
 };
 
 // Texts where a conversion stops early or fails.
 const char *const ODD_FORMS[] = {
-    "1e",   "1e+",    "1e-x",  "+-1",  "--1",      "-+1",     ".",    "-",    "+",   "e5",   "0x",
-    "0xg",  "0x1p",   "1.5.5", "1,5",  "abc",      "1.5-2.5", "1e5x", "3-",   "in",  "infx", "nanx",
-    "nan(", "nan(12", "+inf",  "1..2", "0x1.8p3z", "1e3.5",   ".e1",  "12ab", "0,5",
+    "1e",   "1e+",   "1e-x", "+-1",    "--1",  "-+1",  ".",        "-",      "+",    "e5",
+    "0x",   "0xg",   "0x1p", "1.5.5",  "1,5",  "abc",  "1.5-2.5",  "1e5x",   "3-",   "in",
+    "infx", "nanx",  "nan(", "nan(12", "+inf", "1..2", "0x1.8p3z", "1e3.5",  ".e1",  "12ab",
+    "0,5",  "0x.p1", "0xp1", "0x.p",   "0xp",  "0x.",  "0x1p+",    "0x1p-x", "0x.x", "-0x",
 };
 
 const char *const SEPARATORS[] = {"\n", " ", "\t", "\r\n", "\n\n", " \t \n", "\v", "\f", "\r"};
 
-TEST_F(data_file_read_test, every_form_alone_and_followed_by_another)
+// Every form alone, with and without a line end, and followed by a few
+// others after white space and right after it; counts of 1 and 2.
+std::vector<std::string> form_files()
 {
     std::vector<std::string> all(std::begin(FORMS), std::end(FORMS));
     all.insert(all.end(), std::begin(ODD_FORMS), std::end(ODD_FORMS));
+    std::vector<std::string> files;
     for (const std::string &a : all) {
-        for (int n : {1, 2}) {
-            EXPECT_EQ(compare(a + "\n", n), "") << "text \"" << a << "\", n = " << n;
-            EXPECT_EQ(compare(a, n), "") << "text \"" << a << "\" without a line end, n = " << n;
+        for (const char *n : {"1\n", "2\n"}) {
+            files.push_back(n + a + "\n");
+            files.push_back(n + a);
         }
-        // Followed by a few others, after white space and right after it.
-        for (const char *b : {"1", "-2.5", "+.5e1", "inf", "nan", "0x1p3", "x", "e5"}) {
-            for (const char *between : {" ", ""}) {
-                const std::string text = a + between + b + "\n";
-                EXPECT_EQ(compare(text, 2), "") << "text \"" << text << "\"";
-            }
-        }
+        for (const char *b : {"1", "-2.5", "+.5e1", "inf", "nan", "0x1p3", "x", "e5"})
+            for (const char *between : {" ", ""})
+                files.push_back("2\n" + a + between + b + "\n");
     }
+    return files;
+}
+
+TEST_F(data_file_read_test, every_form_alone_and_followed_by_another)
+{
+    if (!GLIBC_REFERENCE)
+        GTEST_SKIP() << "the reference is glibc's %g";
+    for (const std::string &text : form_files())
+        EXPECT_EQ(compare(text), "") << "file \"" << text << "\"";
 }
 
 // Random files: random numbers printed in random ways, random separators,
@@ -207,6 +255,8 @@ TEST_F(data_file_read_test, every_form_alone_and_followed_by_another)
 // the number of samples written.
 TEST_F(data_file_read_test, random_files)
 {
+    if (!GLIBC_REFERENCE)
+        GTEST_SKIP() << "the reference is glibc's %g";
     std::mt19937 random(12345);
     const char *const formats[] = {"%.9g", "%g", "%.3e", "%a", "%.17g", "%.1f", "%+.6g", "%E"};
     for (int file = 0; file < 300; file++) {
@@ -241,6 +291,8 @@ TEST_F(data_file_read_test, random_files)
 // A file larger than a block, with numbers across each block boundary.
 TEST_F(data_file_read_test, numbers_across_blocks)
 {
+    if (!GLIBC_REFERENCE)
+        GTEST_SKIP() << "the reference is glibc's %g";
     std::string text;
     int count = 0;
     char buf[32];
@@ -268,19 +320,27 @@ TEST_F(data_file_read_test, number_longer_than_a_block)
     EXPECT_EQ(got.bits, bits_of(want, 2));
 }
 
-// The counts "%d\n" reads, and those refused: beyond 32 bits, or more
-// samples than the bytes after the count can hold (n samples need 2n - 1).
+// The counts read, and those refused: negative, beyond 32 bits, not
+// followed by white space, or more samples than the bytes after the count
+// can hold (n samples need 2n - 1).
 struct count_case {
-    const char *text;
+    std::string text;
     read_result result;
     std::vector<float> samples;
 };
 
 const count_case COUNTS[] = {
     {"4\n0.5\n1\n-2.25\n3e-1\n", READ_OK, {0.5f, 1.0f, -2.25f, 0.3f}},
-    // %d stops at the point, and %g reads on from there.
-    {"3.5 1 2", READ_OK, {0.5f, 1.0f, 2.0f}},
+    // A count is a whole number followed by white space.
+    {"3.5 1 2", READ_BAD_FORMAT, {}},
+    {"3.0 1 2 3", READ_BAD_FORMAT, {}},
+    {"3x 1 2 3", READ_BAD_FORMAT, {}},
+    {"3e0 1 2 3", READ_BAD_FORMAT, {}},
+    {"3-1 2 3", READ_BAD_FORMAT, {}},
+    {std::string("0\0", 2), READ_BAD_FORMAT, {}},
     {"+0003\n7 8 9", READ_OK, {7.0f, 8.0f, 9.0f}},
+    {"2\t1\v2", READ_OK, {1.0f, 2.0f}},
+    {"1\r\n4", READ_OK, {4.0f}},
     {"-0\n", READ_OK, {}},
     {"0", READ_OK, {}},
     {"   \n\t 2\n\n 1 2", READ_OK, {1.0f, 2.0f}},
@@ -298,8 +358,10 @@ const count_case COUNTS[] = {
     // Eleven digits whose first ten are 2^31: beyond 32 bits with either sign.
     {"-21474836483\n1\n", READ_BAD_FORMAT, {}},
     {"21474836483\n1\n", READ_BAD_FORMAT, {}},
-    {"-1\n1\n", READ_NEGATIVE_COUNT, {}},
-    {"-2147483648", READ_NEGATIVE_COUNT, {}},
+    // 2^64 + 1: a count whose digits are not capped would wrap to 1.
+    {"18446744073709551617\n1\n", READ_BAD_FORMAT, {}},
+    {"-1\n1\n", READ_BAD_FORMAT, {}},
+    {"-2147483648", READ_BAD_FORMAT, {}},
     {"", READ_BAD_FORMAT, {}},
     {"+", READ_BAD_FORMAT, {}},
     {"- 1 2", READ_BAD_FORMAT, {}},
@@ -312,9 +374,11 @@ TEST_F(data_file_read_test, counts)
         const std::string path = write_file("count.dat", c.text);
         // The reference, which the fuzz targets hold the reader against,
         // agrees with the table.
-        EXPECT_EQ(expected(c.text).result, c.result) << "the reference on \"" << c.text << "\"";
+        if (GLIBC_REFERENCE) {
+            EXPECT_EQ(expected(c.text).result, c.result) << "the reference on \"" << c.text << "\"";
+        }
         for (std::size_t block : BLOCKS) {
-            SCOPED_TRACE(std::string("file \"") + c.text + "\", block " + std::to_string(block));
+            SCOPED_TRACE("file \"" + c.text + "\", block " + std::to_string(block));
             const outcome got = read_with_block(path, block);
             EXPECT_EQ(got.result, c.result) << result_name(got.result);
             if (c.result == READ_OK) {
@@ -323,6 +387,67 @@ TEST_F(data_file_read_test, counts)
             }
         }
     }
+}
+
+// The readings of one table of files (every form's files and the counts'),
+// folded into one number that every build must give, native and Windows:
+// the reader decides each number by its own scanning, so no C library's
+// rules show.  Each file reads alike at every block size too.  Where the
+// number differs, the readings are listed one a line, to compare two
+// builds' logs by.  A file added to the table changes the number: the new
+// one is the native build's, once its files agree with the reference.
+constexpr std::uint64_t TABLE_READINGS = 0x93ca7532cf3d1c77;
+
+void fold(std::uint64_t &hash, const void *data, std::size_t size)
+{
+    // FNV-1a.
+    for (std::size_t i = 0; i < size; i++) {
+        hash ^= static_cast<const unsigned char *>(data)[i];
+        hash *= 0x100000001b3u;
+    }
+}
+
+std::string reading_line(const std::string &text, const outcome &o)
+{
+    std::string line;
+    for (unsigned char c : text) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, c >= 0x20 && c < 0x7f && c != '\\' ? "%c" : "\\x%02x", c);
+        line += buf;
+    }
+    line += std::string(" -> ") + result_name(o.result);
+    for (std::uint32_t b : o.bits) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, " %08x", static_cast<unsigned>(b));
+        line += buf;
+    }
+    return line + "\n";
+}
+
+TEST_F(data_file_read_test, one_table_reads_alike_on_every_build)
+{
+    std::vector<std::string> files = form_files();
+    for (const count_case &c : COUNTS)
+        files.push_back(c.text);
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    std::string listing;
+    for (const std::string &text : files) {
+        const std::string path = write_file("table.dat", text);
+        const outcome first = read_with_block(path, BLOCKS[0]);
+        for (std::size_t block : BLOCKS) {
+            const outcome got = read_with_block(path, block);
+            EXPECT_TRUE(got.result == first.result && got.bits == first.bits)
+                << "block " << block << ": " << reading_line(text, got)
+                << "full block: " << reading_line(text, first);
+        }
+        const int result = first.result;
+        fold(hash, &result, sizeof result);
+        fold(hash, first.bits.data(), first.bits.size() * sizeof(std::uint32_t));
+        listing += reading_line(text, first);
+    }
+    EXPECT_EQ(hash, TABLE_READINGS)
+        << std::hex << "0x" << hash << " from " << files.size() << " files:\n"
+        << listing;
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 namespace {
 
 using data_file_test = viewer_test;
-using data_file_death_test = viewer_test;
 
 struct good_case {
     const char *name;
@@ -65,7 +64,7 @@ TEST_F(data_file_test, dialog_request)
     const seen_request &r = fake.requests[0];
     EXPECT_EQ(r.owner, MAIN_WINDOW);
     EXPECT_EQ(r.buffer, state.file_name);
-    EXPECT_EQ(r.size, 260);
+    EXPECT_EQ(r.size, PLAT_PATH_SIZE);
     EXPECT_EQ(r.file, "");
 }
 
@@ -111,6 +110,12 @@ const bad_case BAD_FILES[] = {
     {"count of twenty digits", "12345678901234567890\n1\n"},
     {"count of 8 GB in 17 bytes", "2147483647\n1\n2\n3\n"},
     {"count one more than the bytes can hold", "4\n1-1-1"},
+    {"count 2^64 + 1", "18446744073709551617\n1\n"},
+    {"count -1", "-1\n1\n2\n"},
+    {"count -2^31", "-2147483648\n1\n"},
+    {"count with a fraction", "3.5 1 2"},
+    {"count with a point", "3.0 1 2 3"},
+    {"count followed by a letter", "3x 1 2 3"},
 };
 
 TEST_F(data_file_test, refuses_bad_files_and_keeps_the_old_data)
@@ -162,28 +167,41 @@ TEST_F(data_file_test, paints_inside_the_dialog_and_the_box_draw_nothing)
     fake.during_box = {{MSG_PAINT, 0, 0}};
     open(write_file("bad.dat", "5\n1\n"), {{MSG_PAINT, 0, 0}});
     EXPECT_EQ(fake.boxes.size(), 1u);
-    EXPECT_EQ(fake.log, (std::vector<std::string>{
-                            "dialog", "begin_paint", "end_paint", "default 0xf 0x0 0x0",
-                            "message_box", "begin_paint", "end_paint", "default 0xf 0x0 0x0",
-                            "invalidate", "scroll_pos 0", "default 0x111 0x0 0x0"}));
+    EXPECT_EQ(fake.log,
+              (std::vector<std::string>{"dialog", "begin_paint", "end_paint", "default 0xf 0x0 0x0",
+                                        "open_file", "message_box", "begin_paint", "end_paint",
+                                        "default 0xf 0x0 0x0", "invalidate", "scroll_pos 0",
+                                        "default 0x111 0x0 0x0"}));
     EXPECT_EQ(state.client_height, height);
     EXPECT_EQ(state.scroll_max, scroll_max);
 }
 
-TEST_F(data_file_death_test, count_minus_one_is_fatal)
+// A chosen file that cannot be read as a data file at all: gone before it
+// is opened, a device, a pipe held open by its writer, a file whose reads
+// fail.  The box, then the command goes on as after a cancel, and the
+// viewer runs on.
+TEST_F(data_file_test, unreadable_choice_gets_the_open_box_and_the_viewer_goes_on)
 {
-    std::string path = write_file("minus.dat", "-1\n1\n");
-    EXPECT_EXIT(open(path), testing::ExitedWithCode(EXIT_CODE_MINUS_1),
-                "box caption=<Немогу выделить память для массивов> text=<Ошибка> owner=main\n"
-                "exit -1");
-}
-
-TEST_F(data_file_death_test, file_gone_before_opening_is_fatal)
-{
-    load({1, 2});
-    std::string path = (dir / "gone.dat").string();
-    EXPECT_EXIT(open(path), testing::ExitedWithCode(EXIT_CODE_MINUS_1),
-                "box caption=<Немогу открыть файл> text=<Ошибка> owner=main\nexit -1");
+    std::vector<std::string> names = {(dir / "gone.dat").string(), NULL_DEVICE};
+#ifdef __linux__
+    held_pipe pipe("5\n1\n");
+    names.push_back(pipe.path());
+    names.push_back(READS_FAIL_FILE);
+#endif
+    for (const std::string &name : names) {
+        SCOPED_TRACE(name);
+        load({1, 2});
+        send(MSG_COMMAND, CMD_HARTLEY);
+        fake.boxes.clear();
+        open(name);
+        ASSERT_EQ(fake.boxes.size(), 1u);
+        EXPECT_EQ(fake.boxes[0].owner, MAIN_WINDOW);
+        EXPECT_EQ(fake.boxes[0].caption, TEXT_CANNOT_OPEN_FILE);
+        EXPECT_EQ(fake.boxes[0].text, TEXT_ERROR_RU);
+        EXPECT_EQ(samples(), (std::vector<float>{1, 2}));
+        EXPECT_EQ(display(), (std::vector<float>{1, 2}));
+        EXPECT_FALSE(fake.quit_posted);
+    }
 }
 
 } // namespace

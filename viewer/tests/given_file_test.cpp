@@ -2,6 +2,8 @@
 // the window.
 #include "load.h"
 
+#include <memory>
+
 #include "commands.h"
 #include "state.h"
 #include "support.h"
@@ -94,30 +96,64 @@ TEST_F(given_file_test, given_file_shows_what_the_dialog_shows)
     EXPECT_TRUE(log_lines("release_drop").empty());
 }
 
+enum refused_kind {
+    TEXT,    // a file of these bytes
+    MISSING, // no such file
+    FOLDER,
+    DEVICE, // the null device
+    PIPE,   // a pipe whose writer sent the bytes and holds it open
+    READS_FAIL // a regular file whose every read fails
+};
+
 struct refused_case {
     const char *what;
-    const char *text; // the file's bytes; null: no such file; "/": a folder
+    refused_kind kind;
+    const char *text;
     const char *caption;
+};
+
+const refused_case REFUSED_FILES[] = {
+    {"missing", MISSING, nullptr, TEXT_CANNOT_OPEN_FILE},
+    {"a folder", FOLDER, nullptr, TEXT_CANNOT_OPEN_FILE},
+    {"the null device", DEVICE, nullptr, TEXT_CANNOT_OPEN_FILE},
+#ifdef __linux__
+    {"a pipe held open", PIPE, "5\n1\n", TEXT_CANNOT_OPEN_FILE},
+    {"a read error", READS_FAIL, nullptr, TEXT_CANNOT_OPEN_FILE},
+#endif
+    {"no count", TEXT, "x\n", TEXT_BAD_DATA_FILE},
+    {"a count of -1", TEXT, "-1\n1\n2\n", TEXT_BAD_DATA_FILE},
+    {"a count with a fraction", TEXT, "3.5 1 2", TEXT_BAD_DATA_FILE},
+    {"ends early", TEXT, "3\n1\n2\n", TEXT_BAD_DATA_FILE},
+    {"not a number", TEXT, "2\n1\nabc\n", TEXT_BAD_DATA_FILE},
 };
 
 TEST_F(given_file_test, refused_file_gets_a_box_and_changes_nothing)
 {
-    const refused_case cases[] = {
-        {"missing", nullptr, TEXT_CANNOT_OPEN_FILE},
-        {"a folder", "/", TEXT_CANNOT_OPEN_FILE},
-        {"no count", "x\n", TEXT_BAD_DATA_FILE},
-        {"ends early", "3\n1\n2\n", TEXT_BAD_DATA_FILE},
-        {"not a number", "2\n1\nabc\n", TEXT_BAD_DATA_FILE},
-    };
-    for (const refused_case &c : cases) {
-        std::string path = (dir / c.what).string();
-        if (c.text && std::string(c.text) == "/")
-            std::filesystem::create_directory(path);
-        else if (c.text)
-            write_file(c.what, c.text);
+    for (const refused_case &c : REFUSED_FILES) {
         for (bool dropped : {false, true}) {
             SCOPED_TRACE(testing::Message()
                          << c.what << (dropped ? ", dropped" : ", command line"));
+            std::string path = (dir / c.what).string();
+#ifdef __linux__
+            std::unique_ptr<held_pipe> pipe;
+#endif
+            switch (c.kind) {
+            case TEXT: write_file(c.what, c.text); break;
+            case MISSING: break;
+            case FOLDER: std::filesystem::create_directories(path); break;
+            case DEVICE: path = NULL_DEVICE; break;
+            case PIPE:
+#ifdef __linux__
+                pipe.reset(new held_pipe(c.text));
+                path = pipe->path();
+#endif
+                break;
+            case READS_FAIL:
+#ifdef __linux__
+                path = READS_FAIL_FILE;
+#endif
+                break;
+            }
             load_transformed_and_scrolled();
             const float *samples_before = state.samples;
             const float *display_before = state.display;

@@ -1,8 +1,11 @@
-// leak_test.cpp - opening data files, every transform, painting, scrolling
-// and closing the window, round after round, leaves nothing allocated: every
-// block the viewer and the library obtain in a round is released by its end
-// (the allocation watcher counts them), and the window's arrays are gone
-// after each destruction.  Runs against the real viewer logic and library,
+// leak_test.cpp - opening data files (through the dialog, the command line
+// and drops over a shown file), every transform, painting, scrolling and
+// closing the window (by "E&xit", or from inside the dialog as it chooses a
+// file), round after round, leaves nothing allocated and no file open:
+// every block the viewer and the library obtain in a round is released by
+// its end (the allocation watcher counts them), every file it opens is
+// closed (the process's open descriptors are counted), and the window's
+// arrays are gone after each destruction.  Runs against the real viewer logic and library,
 // linked in statically, through the stand-in of the seam; the sanitizer
 // build also compares the sanitizer's own count of bytes in use between
 // rounds and adds LeakSanitizer's check at exit, the native build a run
@@ -27,10 +30,13 @@
 #endif
 
 #include "alloc_watch.h"
-#include "stand_in.h"
 #include "commands.h"
+#include "load.h"
+#include "stand_in.h"
 #include "state.h"
 #include "window.h"
+
+#include <dirent.h>
 
 namespace {
 
@@ -43,7 +49,22 @@ std::size_t heap_in_use()
 }
 #endif
 
-// Loaded files of 0 to 1000 samples, and refused ones.
+// The process's open file descriptors.
+int open_descriptors()
+{
+    DIR *fds = opendir("/proc/self/fd");
+    if (!fds)
+        return -1;
+    int n = 0;
+    while (readdir(fds))
+        n++;
+    closedir(fds);
+    return n;
+}
+
+// Loaded files of 0 to 1000 samples, and refused ones: before any array is
+// asked for (no count, a count the file cannot hold, one beyond 32 bits),
+// and after it was allocated (a sample that is not a number).
 std::string data_file(int count)
 {
     std::string text = std::to_string(count) + "\n";
@@ -52,9 +73,11 @@ std::string data_file(int count)
     return text;
 }
 
-const std::string FILES[] = {data_file(0),    data_file(1),   data_file(7), data_file(64),
-                             data_file(1000), data_file(333), "3\n1\nx\n",  "",
-                             "2147483648\n"};
+const std::string FILES[] = {data_file(0),    data_file(1),         data_file(7), data_file(64),
+                             data_file(1000), data_file(333),       "3\n1\nx\n",  "",
+                             "2147483648\n",  "3\n1\n2\nxxxxxxxx\n"};
+// The boxes a session shows: one for each refused file, opened and dropped.
+constexpr std::size_t REFUSED_FILES = 4;
 
 void deliver(plat_msg_id msg, plat_wparam wparam = 0, plat_lparam lparam = 0)
 {
@@ -71,9 +94,19 @@ void open_file(const std::string &text)
     deliver(MSG_COMMAND, CMD_OPEN);
 }
 
-// One window's life: every file opened, each shown under every transform,
-// painted, scrolled and resized, a cancelled dialog, then "E&xit".
-void session()
+// A file dropped on the window; the stand-in opens the path it is given.
+void drop_file(const std::string &text)
+{
+    static plat_wparam next_drop = 1;
+    fake.drop_path = fake_memory_file(text);
+    deliver(MSG_DROPFILES, next_drop++);
+}
+
+// One window's life: a file on the command line, every file opened, each
+// shown under every transform, painted, scrolled and resized, then dropped
+// over it; a cancelled dialog; then "E&xit", or, in odd rounds, a close
+// from inside a dialog that then chooses a file.
+void session(int round)
 {
     state = viewer_state();
     state.main_window = MAIN_WINDOW;
@@ -83,6 +116,9 @@ void session()
     state.cursor_resize = plat_load_cursor(PLAT_CURSOR_SIZENS);
     state.cursor_arrow = plat_load_cursor(PLAT_CURSOR_ARROW);
     deliver(MSG_CREATE);
+    fake.has_argument = true;
+    fake.argument = fake_memory_file(FILES[2]);
+    open_command_line_file(MAIN_WINDOW);
     for (const std::string &text : FILES) {
         open_file(text);
         deliver(MSG_PAINT);
@@ -94,12 +130,18 @@ void session()
         fake.client_width = 50;
         deliver(MSG_SIZE, 0, words(50, fake.client_height));
         deliver(MSG_MOUSEMOVE, 0, words(5, 100));
+        drop_file(text);
     }
     fake.dialog_answers.push_back({false, "", DIALOG_LOOP});
     deliver(MSG_COMMAND, CMD_OPEN);
     fake.client_width = 300;
     deliver(MSG_SIZE, 0, words(300, fake.client_height));
-    deliver(MSG_COMMAND, CMD_EXIT);
+    if (round % 2 == 0) {
+        deliver(MSG_COMMAND, CMD_EXIT);
+        return;
+    }
+    fake.dialog_answers.push_back({true, fake_memory_file(FILES[3]), {{MSG_CLOSE, 0, 0}}});
+    deliver(MSG_COMMAND, CMD_OPEN);
 }
 
 TEST(leak_check, opening_transforming_and_closing_again_and_again_leaves_nothing_allocated)
@@ -107,9 +149,13 @@ TEST(leak_check, opening_transforming_and_closing_again_and_again_leaves_nothing
 #ifdef LEAK_TEST_ASAN
     std::size_t after_first = 0;
 #endif
+    // The stand-in's memory file stays open from the first round on.
+    fake_memory_file("");
+    const int descriptors = open_descriptors();
+    ASSERT_GT(descriptors, 0);
     for (int round = 0; round < ROUNDS; round++) {
         alloc_watch_start();
-        session();
+        session(round);
         alloc_watch_report watched = alloc_watch_state();
         alloc_watch_stop();
         EXPECT_GT(watched.calls, 0) << "round " << round << ": the watcher saw no allocation";
@@ -118,7 +164,8 @@ TEST(leak_check, opening_transforming_and_closing_again_and_again_leaves_nothing
         EXPECT_EQ(state.samples, nullptr);
         EXPECT_EQ(state.display, nullptr);
         EXPECT_TRUE(fake.quit_posted);
-        EXPECT_EQ(fake.boxes.size(), 3u) << "the three refused files";
+        EXPECT_EQ(open_descriptors(), descriptors) << "round " << round << ": files left open";
+        EXPECT_EQ(fake.boxes.size(), 2 * REFUSED_FILES) << "the refused files, opened and dropped";
         EXPECT_GT(fake.drawing_paints, 0);
 #ifdef LEAK_TEST_ASAN
         // The first round may leave the C library's own buffers behind.

@@ -119,6 +119,54 @@ TEST(plot_geometry, offset_keeps_single_precision)
                "line_to 1 1", "move_to 0 14", "line_to 2 14", "move_to 0 20", "line_to 1 12"}));
 }
 
+// Cases where a product or a difference formed in single precision would
+// move a row, with the rows worked out from the mapping's rules (products
+// and differences of floats in double, k, offset and gain rounded to float).
+struct double_case {
+    const char *name;
+    int height;
+    float ratio;
+    std::vector<float> values; // both panes
+    std::vector<int> rows;
+};
+
+const double_case DOUBLE_CASES[] = {
+    // 10 x 0.9f is 8.99999976 in double, 9 in float.
+    {"height x ratio for the splitter", 10, 0.9f, {-0.5f, 1}, {8, 8, 6, 6, 8, 2, 10, 10, 10, 10}},
+    // (11 - 1) x 0.3f rounded to float gives another k, and the zero line
+    // and a point move up a row.
+    {"height factor of the upper pane",
+     11,
+     0.3f,
+     {0.14f, 0.2f},
+     {3, 3, 10, 10, 4, 1, 27, 27, 13, 7}},
+    // 1 - 0.15f rounded to float before the product.
+    {"1 - ratio of the lower pane",
+     10,
+     0.15f,
+     {-0.8f, -0.74f},
+     {1, 1, -17, -17, -1, -3, -91, -91, 0, -7}},
+    // gain x v just below 5 in double, 5 in float.
+    {"gain x value", 17, 0.15f, {0.01f, 1.0f / 28}, {2, 2, 2, 2, 2, 0, 22, 22, 18, 6}},
+    // max - min of +-2^127 overflows a float; in double the pane is scaled
+    // as +-1 is, exactly (k = 25 x 2^-126, offset -50, gain 22.5 x 2^-126).
+    {"max - min near the float limit",
+     201,
+     0.5f,
+     {0x1p127f, -0x1p127f},
+     {100, 100, 50, 50, 5, 95, 151, 151, 106, 196}},
+};
+
+TEST(plot_geometry, products_and_differences_are_formed_in_double)
+{
+    for (const double_case &c : DOUBLE_CASES) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rows(geometry(40, c.height, c.ratio, 0, c.values, c.values)), c.rows);
+    }
+    // The last case drawn as +-1 is.
+    EXPECT_EQ(rows(geometry(40, 201, 0.5f, 0, {1, -1}, {1, -1})), DOUBLE_CASES[4].rows);
+}
+
 TEST(plot_geometry, nan_lies_on_the_zero_line)
 {
     std::vector<float> a = {0, NaN, 1, -1};

@@ -1,6 +1,7 @@
 // reference_reader.cpp - the reference reading of a data file: the count
-// as an optional sign and digits, then each sample as the C library's "%g"
-// reads it from a string.
+// as an optional sign and digits followed by white space or the end, then
+// each sample as the C library's "%g" reads it from a string (glibc's is
+// the one that decides).
 #include "reference_reader.h"
 
 #include <cctype>
@@ -77,6 +78,10 @@ reference_file reference_read(const std::uint8_t *data, std::size_t size)
             value = value * 10 + (*p - '0');
         p++;
     }
+    // Anything else right after the digits, a NUL byte among it, leaves no
+    // count.
+    if (p < text.c_str() + size && !space(*p))
+        return ref;
     if (negative)
         value = -value;
     if (value < INT_MIN || value > INT_MAX)

@@ -11,7 +11,8 @@
 #include <vector>
 
 struct reference_file {
-    bool has_count; // a decimal count that fits 32 bits leads the file
+    bool has_count; // a decimal count that fits 32 bits, followed by white
+                    // space or the end, leads the file
     int count;
     bool complete; // has_count, count >= 0 and all its samples follow
     // Every number is plainly written (sign, digits, point, exponent) and

@@ -23,9 +23,6 @@ char cursor_tokens[2];
 char menu_tokens[8];
 int menus_made;
 
-// The dialog's file name buffer.
-constexpr std::size_t PATH_BUFFER_SIZE = 260;
-
 // One paint cycle's record, kept in the cycle's own store so that nested
 // cycles each have theirs, with the cycle it is nested in.
 struct cycle {
@@ -346,8 +343,8 @@ plat_result plat_default_proc(plat_window, plat_msg_id msg, plat_wparam wparam, 
 int plat_choose_file(plat_window owner, char *file, int size)
 {
     note("dialog");
-    if (owner != MAIN_WINDOW || !file || static_cast<std::size_t>(size) != PATH_BUFFER_SIZE ||
-        !std::memchr(file, '\0', PATH_BUFFER_SIZE)) {
+    if (owner != MAIN_WINDOW || !file || size != PLAT_PATH_SIZE ||
+        !std::memchr(file, '\0', PLAT_PATH_SIZE)) {
         failure("an open request the dialog cannot take");
         return 0;
     }
@@ -366,24 +363,10 @@ int plat_choose_file(plat_window owner, char *file, int size)
     return 1;
 }
 
-void plat_exit(int status)
+FILE *plat_open_file(const char *name)
 {
-    fake.exit_status = status;
-    if (fake.exit_point) {
-        current_cycle = nullptr;
-        fake.paint_depth = 0;
-        fake.modal_depth = 0;
-        std::longjmp(*fake.exit_point, 1);
-    }
-    // Death tests read what the process said last.
-    if (!fake.boxes.empty()) {
-        const seen_box &box = fake.boxes.back();
-        std::fprintf(stderr, "box caption=<%s> text=<%s> owner=%s\n",
-                     utf8_from_1251(box.caption).c_str(), utf8_from_1251(box.text).c_str(),
-                     box.owner == MAIN_WINDOW ? "main" : "other");
-    }
-    std::fprintf(stderr, "exit %d\n", status);
-    std::exit(status);
+    note("open_file");
+    return std::fopen(name, "r");
 }
 
 // --- used by the entry function --------------------------------------------

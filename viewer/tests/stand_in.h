@@ -12,16 +12,13 @@
 // returns, the close message's default processing destroys the window, and
 // a destroyed window receives nothing more from a modal loop.
 //
-// Process exit returns to `fake.exit_point` with longjmp when one is set
-// (nothing between the exit and that point may need a destructor);
-// otherwise it prints the last box and the status and ends the process, for
-// death tests.  A broken rule of the seam (drawing outside a paint cycle,
-// cycles ended out of order, a request the dialog could not take) goes to
-// `fake.on_failure`, which aborts unless a test framework installs its own.
+// Files are opened under their paths with the C library.  A broken rule of
+// the seam (drawing outside a paint cycle, cycles ended out of order, a
+// request the dialog could not take) goes to `fake.on_failure`, which
+// aborts unless a test framework installs its own.
 #ifndef VIEWER_TESTS_STAND_IN_H
 #define VIEWER_TESTS_STAND_IN_H
 
-#include <csetjmp>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -105,9 +102,6 @@ struct fake_platform {
     std::deque<window_message> queue; // what the message loop fetches
     bool quit_posted = false;
     int quit_code = 0;
-
-    std::jmp_buf *exit_point = nullptr;
-    int exit_status = 0;
 
     int paint_depth = 0;
     int drawing_paints = 0; // paint cycles that drew at least one step

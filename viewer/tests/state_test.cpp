@@ -200,6 +200,36 @@ TEST_F(state_test, exit_destroys_the_window_and_quits_with_0)
     EXPECT_EQ(state.display, nullptr);
 }
 
+// Whether the display was present while a dialog or a box ran.
+bool display_seen_in_modal;
+
+void note_display_in_modal(bool in_modal)
+{
+    if (in_modal && state.display)
+        display_seen_in_modal = true;
+}
+
+// The open dialog's loop delivers every transform while the display is
+// absent: none fills a display (the spectra would write through a null
+// one), none repaints, and the open then goes on as ever.
+TEST_F(state_test, transforms_from_the_open_dialog_leave_the_absent_display_alone)
+{
+    load(EIGHT);
+    send(MSG_COMMAND, CMD_POWER_SPECTRUM);
+    fake.log.clear();
+    display_seen_in_modal = false;
+    fake.after_message = note_display_in_modal;
+    cancel_open({{MSG_COMMAND, CMD_HARTLEY, 0},
+                 {MSG_COMMAND, CMD_POWER_SPECTRUM, 0},
+                 {MSG_COMMAND, CMD_PHASE_SPECTRUM, 0}});
+    fake.after_message = nullptr;
+    EXPECT_FALSE(display_seen_in_modal);
+    EXPECT_TRUE(fake.boxes.empty());
+    EXPECT_EQ(log_lines("invalidate").size(), 1u) << "only the open's own repaint";
+    EXPECT_EQ(samples(), EIGHT);
+    EXPECT_EQ(display(), EIGHT);
+}
+
 TEST_F(state_test, other_command_ids_do_nothing)
 {
     load(EIGHT);
@@ -224,7 +254,7 @@ TEST_F(state_test, other_command_ids_do_nothing)
 struct destroyed_while_open {
     const char *name;
     bool choose;
-    const char *file_text; // the chosen (or dropped) file's bytes
+    const char *file_text; // the chosen (or dropped) file's bytes; null: none
     bool in_box;           // the close arrives in the reader's box, not the dialog
     bool dropped;          // the file is dropped on the window, not opened
 };
@@ -234,6 +264,8 @@ const destroyed_while_open DESTROYED_WHILE_OPEN[] = {
     {"a file chosen", true, "2\n5\n6\n", false, false},
     {"a malformed file's box", true, "3\n1\nx\n", true, false},
     {"a dropped malformed file's box", true, "3\n1\nx\n", true, true},
+    {"a negative count's box", true, "-1\n1\n", true, false},
+    {"a vanished file's box", true, nullptr, true, false},
 };
 
 TEST_F(state_test, close_inside_the_open_command_ends_with_0)
@@ -245,7 +277,8 @@ TEST_F(state_test, close_inside_the_open_command_ends_with_0)
         SCOPED_TRACE(c.name);
         reset_recording(nullptr);
         fake.dialog_answers.push_back({true, data_file("three.dat", {1, 2, 3}), {}});
-        std::string path = write_file("case.dat", c.file_text);
+        std::string path =
+            c.file_text ? write_file("case.dat", c.file_text) : (dir / "gone.dat").string();
         fake.dialog_answers.push_back(
             {c.choose, path, c.in_box ? std::vector<window_message>{} : close_then_more});
         if (c.in_box)
@@ -272,15 +305,4 @@ TEST_F(state_test, close_inside_the_open_command_ends_with_0)
         release_arrays();
         state = viewer_state();
     }
-}
-
-// A close inside a fatal box: the process still ends with the fatal status,
-// having read nothing that the destruction released.
-TEST_F(state_test, close_inside_a_fatal_box_ends_with_minus_1)
-{
-    load({1, 2, 3});
-    fake.during_box = {{MSG_CLOSE, 0, 0}, {MSG_PAINT, 0, 0}};
-    std::string gone = (dir / "gone.dat").string();
-    EXPECT_EXIT(open(gone), testing::ExitedWithCode(EXIT_CODE_MINUS_1),
-                "box caption=<Немогу открыть файл> text=<Ошибка> owner=main\nexit -1");
 }

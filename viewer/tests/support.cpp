@@ -5,6 +5,16 @@
 #include <fstream>
 #include <random>
 
+#ifdef __linux__
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#endif
+
+#include "sample_array.h"
 #include "commands.h"
 #include "state.h"
 #include "window.h"
@@ -116,3 +126,38 @@ std::vector<std::string> viewer_test::draw_steps() const
             steps.push_back(line);
     return steps;
 }
+
+#ifdef __linux__
+struct held_pipe::writer {
+    int fds[2] = {-1, -1};
+    std::mutex lock;
+    std::condition_variable done;
+    bool finished = false;
+    std::thread thread;
+};
+
+held_pipe::held_pipe(const std::string &text) : writer_(new writer)
+{
+    writer &w = *writer_;
+    if (pipe(w.fds) != 0 || write(w.fds[1], text.data(), text.size()) != ssize_t(text.size()))
+        ADD_FAILURE() << "cannot make the pipe";
+    path_ = "/proc/self/fd/" + std::to_string(w.fds[0]);
+    w.thread = std::thread([&w] {
+        std::unique_lock<std::mutex> held(w.lock);
+        w.done.wait_for(held, std::chrono::seconds(30), [&w] { return w.finished; });
+        close(w.fds[1]);
+    });
+}
+
+held_pipe::~held_pipe()
+{
+    {
+        std::lock_guard<std::mutex> held(writer_->lock);
+        writer_->finished = true;
+    }
+    writer_->done.notify_one();
+    writer_->thread.join();
+    close(writer_->fds[0]);
+    delete writer_;
+}
+#endif

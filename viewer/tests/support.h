@@ -12,11 +12,39 @@
 
 #include "stand_in.h"
 
-// Exit code a parent sees for the status -1.
+// A name of the null device: a file that is no regular file.
 #ifdef _WIN32
-constexpr int EXIT_CODE_MINUS_1 = -1;
+constexpr char NULL_DEVICE[] = "NUL";
 #else
-constexpr int EXIT_CODE_MINUS_1 = 255;
+constexpr char NULL_DEVICE[] = "/dev/null";
+#endif
+
+#ifdef __linux__
+// A regular file whose every read fails: the process's own memory, read
+// from address 0, which is never mapped.
+constexpr char READS_FAIL_FILE[] = "/proc/self/mem";
+
+// A pipe whose writer has sent `text` and keeps its end open, under a path
+// that opens its other end: reading it blocks after the text.  The writer
+// lets go once the test is done with it, or, should a read block the test,
+// after a deadline that only that fault reaches, so the test fails rather
+// than hangs.
+class held_pipe {
+  public:
+    explicit held_pipe(const std::string &text);
+    ~held_pipe();
+    held_pipe(const held_pipe &) = delete;
+    held_pipe &operator=(const held_pipe &) = delete;
+    const std::string &path() const
+    {
+        return path_;
+    }
+
+  private:
+    struct writer;
+    writer *writer_;
+    std::string path_;
+};
 #endif
 
 // A fresh stand-in whose broken rules fail the running test; `proc`

@@ -6,20 +6,24 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include "texts.h"
+#include "win32_file.h"
+
 // The buffers the request points to; they must outlive the dialog's run.
 struct open_storage {
-    char filter[110];
-    char initial_dir[MAX_PATH];
-    char title[40];
+    wchar_t filter[TEXT_OPEN_FILTER_SIZE];
+    wchar_t initial_dir[PATH_UNITS];
+    wchar_t title[sizeof TEXT_OPEN_TITLE];
+    wchar_t file[PATH_UNITS];
 };
 
-// Fills buf (size bytes) with the current directory, or leaves it empty
+// Fills buf (`units` units) with the current directory, or leaves it empty
 // where the directory does not fit.
-void current_directory(char *buf, int size);
+void current_directory(wchar_t *buf, int units);
 
-// The request for choosing a data file, owned by `owner`, into the file
-// name buffer `file` of `size` bytes, starting in the current directory.
-void fill_open_request(OPENFILENAMEA *request, open_storage *storage, HWND owner, char *file,
-                       int size);
+// The request for choosing a data file, owned by `owner`, into the
+// storage's file name buffer, which starts as `file` (UTF-8), in the
+// current directory.
+void fill_open_request(OPENFILENAMEW *request, open_storage *storage, HWND owner, const char *file);
 
 #endif

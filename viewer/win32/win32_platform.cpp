@@ -17,6 +17,7 @@
 
 #include "platform.h"
 #include "resources.h"
+#include "win32_file.h"
 #include "win32_text.h"
 
 // Each paint cycle keeps the platform's record inside the viewer's one.
@@ -164,11 +165,6 @@ void plat_post_quit(int code)
     PostQuitMessage(code);
 }
 
-void plat_exit(int status)
-{
-    exit(status);
-}
-
 // --- used by the entry function ------------------------------------------------
 
 plat_cursor plat_load_cursor(plat_cursor_kind kind)
@@ -298,14 +294,9 @@ void plat_dispatch_message(const plat_message *message)
 
 // --- files given on the command line or dropped -----------------------------------
 
-// File names reach the viewer as UTF-16 and are opened with the wide call,
-// so a name outside the ANSI code page opens too.  Text mode, as the dialog's
-// choice is opened.
-static FILE *open_wide(const wchar_t *name)
-{
-    return _wfopen(name, L"r");
-}
-
+// File names reach the viewer as UTF-16 and are opened with the wide call
+// (open_wide, win32_file.h), so a name outside the ANSI code page opens
+// too, and so does a path longer than MAX_PATH.
 FILE *plat_open_argument_file(int *named)
 {
     *named = 0;

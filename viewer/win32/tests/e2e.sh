@@ -17,7 +17,8 @@ ALL_TESTS=(start_and_menus known_picture transforms_and_cancel scroll_bar_visibi
   thumb_beyond_16_bits splitter_drag splitter_cursor exit_command close_box close_during_dialog unopenable_file
   negative_count imports_and_missing_dll
   command_line_file command_line_names command_line_missing wheel_and_keys
-  drop_file drop_during_dialog hostile_files zoom_wheel_and_keys zoom_thumb_beyond_16_bits)
+  drop_file drop_during_dialog hostile_files zoom_wheel_and_keys zoom_thumb_beyond_16_bits
+  command_line_refusals dialog_refusals dialog_names long_path_given failed_transform)
 TEST_LIMIT=${TEST_LIMIT:-900}
 
 if [ "${1:-}" != --one ]; then
@@ -57,7 +58,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/e2e-lib.sh"
 
 APP_PID=
-cleanup() { [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null; [ -n "${LOCK_PID:-}" ] && kill "$LOCK_PID" 2>/dev/null; true; }
+cleanup() {
+  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null
+  [ -n "${LOCK_PID:-}" ] && kill "$LOCK_PID" 2>/dev/null
+  [ -n "${FIFO_PID:-}" ] && kill "$FIFO_PID" 2>/dev/null
+  true
+}
 trap cleanup EXIT
 trap 'exit 1' TERM INT
 
@@ -504,19 +510,39 @@ expect_box() {
 
 # A data file that exists but cannot be opened for reading: another program
 # holds it open with no sharing allowed (permissions would not stop root).
+# Chosen in the dialog, it gets the box and the viewer goes on with the
+# samples it showed, until it is closed.
 test_unopenable_file() {
-  local f="$WORK/locked.dat"
+  local f="$WORK/locked.dat" shown="$WORK/shown.dat"
   write_steps "$f" 8 4 1 -1
+  write_steps "$shown" 200 100 2 -1
   # Held for as long as any test may take; the test's end stops it.
   (cd "$WORK" && exec timeout -k 5 "$APP_LIMIT" wine "$BIN/lockhold.exe" "$(winepath -w "$f")" "$APP_LIMIT" \
     >"$WORK/lock.out" 2>&1) &
   LOCK_PID=$!
   poll "$WAIT_LIMIT" "lockhold to hold the file" grep -q locked "$WORK/lock.out" ||
     fail "lockhold could not hold the file: $(cat "$WORK/lock.out")"
-  start_viewer
+  start_viewer "$(winepath -w "$shown")"
   open_file "$f"
   expect_box "Немогу открыть файл" "Ошибка"
-  expect_exit 255 "a file that cannot be opened"
+  expect_still_running "a file that cannot be opened" "$shown"
+  close_viewer
+}
+
+# expect_still_running WHAT [FILE]: after a refusal's box the viewer runs
+# on, its window focused again, showing FILE from its first sample on (or
+# nothing).
+expect_still_running() {
+  ready "$MAIN" || fail "$1: the main window did not get the focus back"
+  kill -0 "$APP_PID" 2>/dev/null || fail "$1: the viewer ended after the box"
+  refresh_client
+  shown_until "$WORK/after.png" || fail "$1: the picture did not settle"
+  if [ -n "${2:-}" ]; then
+    "$CONVERT" "$WORK/after.png" -crop "98x${CH}+1+0" +repage "$WORK/after-columns.png"
+    expect_rows "$WORK/after-columns.png" "$(rows_of "$2" "$CW" "$CH" 1 99)" "$1: the picture kept"
+  else
+    expect_rows "$WORK/after.png" "" "$1: the empty window"
+  fi
 }
 
 test_negative_count() {
@@ -524,8 +550,9 @@ test_negative_count() {
   printf -- '-1\n1\n2\n' >"$f"
   start_viewer
   open_file "$f"
-  expect_box "Немогу выделить память для массивов" "Ошибка"
-  expect_exit 255 "a count of -1"
+  expect_box "Неверный формат файла данных" "Ошибка"
+  expect_still_running "a count of -1"
+  close_viewer
 }
 
 # viewer.exe imports Velkor.dll and system DLLs only, Velkor.dll only system
@@ -557,6 +584,8 @@ test_imports_and_missing_dll() {
 source "$here/e2e-given.sh"
 # shellcheck source=e2e-reader.sh
 source "$here/e2e-reader.sh"
+# shellcheck source=e2e-refusals.sh
+source "$here/e2e-refusals.sh"
 # The zoom.
 # shellcheck source=e2e-zoom.sh
 source "$here/e2e-zoom.sh"

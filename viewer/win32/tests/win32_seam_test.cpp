@@ -19,6 +19,7 @@
 #include "resources.h"
 #include "texts.h"
 #include "win32_dialog.h"
+#include "win32_file.h"
 #include "win32_text.h"
 
 namespace {
@@ -287,44 +288,48 @@ TEST_F(win32_window, class_icon_is_the_programs_own)
 
 TEST(win32_directory, current_directory_or_empty_when_it_does_not_fit)
 {
-    char want[MAX_PATH] = "";
-    ASSERT_GT(GetCurrentDirectoryA(MAX_PATH, want), 0u);
-    char buf[MAX_PATH];
-    memset(buf, 'x', sizeof buf);
-    current_directory(buf, MAX_PATH);
+    wchar_t want[MAX_PATH] = L"";
+    ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, want), 0u);
+    static wchar_t buf[PATH_UNITS];
+    wmemset(buf, L'x', PATH_UNITS);
+    current_directory(buf, PATH_UNITS);
     EXPECT_STREQ(buf, want);
-    char small[3];
-    memset(small, 'x', sizeof small);
-    current_directory(small, sizeof small);
-    EXPECT_STREQ(small, "");
+    wchar_t small[3];
+    wmemset(small, L'x', 3);
+    current_directory(small, 3);
+    EXPECT_STREQ(small, L"");
 }
 
+// The wide request, with the texts, flags and starting folder of a data
+// file's dialog, a buffer for the longest path, and the last chosen name
+// (UTF-8) as the initial one.
 TEST(win32_dialog, request_for_a_data_file)
 {
-    char dir[MAX_PATH] = "";
-    ASSERT_GT(GetCurrentDirectoryA(MAX_PATH, dir), 0u);
+    wchar_t dir[MAX_PATH] = L"";
+    ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, dir), 0u);
     HWND owner = reinterpret_cast<HWND>(0x1234);
-    char file[260] = "C:\\last\\chosen.dat";
-    OPENFILENAMEA r;
-    open_storage storage;
+    // "C:\last\данные.dat"
+    const char file[] = "C:\\last\\\xd0\xb4\xd0\xb0\xd0\xbd\xd0\xbd\xd1\x8b\xd0\xb5.dat";
+    OPENFILENAMEW r;
+    static open_storage storage;
     memset(&r, 0x55, sizeof r);
-    fill_open_request(&r, &storage, owner, file, sizeof file);
+    fill_open_request(&r, &storage, owner, file);
     // The record without the extension fields: 136 bytes on 64-bit
     // Windows, 76 on 32-bit.
     EXPECT_EQ(r.lStructSize, sizeof(void *) == 8 ? 136u : 76u);
     EXPECT_EQ(r.hwndOwner, owner);
     EXPECT_EQ(r.hInstance, nullptr);
-    EXPECT_EQ(std::string(r.lpstrFilter, 26), std::string("Data file (*.dat)\0*.dat\0\0\0", 26));
+    EXPECT_EQ(std::wstring(r.lpstrFilter, 26), std::wstring(L"Data file (*.dat)\0*.dat\0\0\0", 26));
     EXPECT_EQ(r.lpstrCustomFilter, nullptr);
     EXPECT_EQ(r.nMaxCustFilter, 0u);
     EXPECT_EQ(r.nFilterIndex, 1u);
-    EXPECT_EQ(r.lpstrFile, file);
-    EXPECT_EQ(r.nMaxFile, 260u);
-    EXPECT_STREQ(r.lpstrFile, "C:\\last\\chosen.dat");
+    EXPECT_EQ(r.lpstrFile, storage.file);
+    EXPECT_EQ(r.nMaxFile, 32768u);
+    EXPECT_STREQ(r.lpstrFile, L"C:\\last\\\u0434\u0430\u043d\u043d\u044b\u0435.dat");
     EXPECT_EQ(r.lpstrFileTitle, nullptr);
     EXPECT_EQ(r.nMaxFileTitle, 0u);
     EXPECT_STREQ(r.lpstrInitialDir, dir);
-    EXPECT_STREQ(r.lpstrTitle, "Select file to open");
+    EXPECT_STREQ(r.lpstrTitle, L"Select file to open");
     EXPECT_EQ(r.Flags, 0x81800u);
     EXPECT_EQ(r.nFileOffset, 0);
     EXPECT_EQ(r.nFileExtension, 0);
@@ -332,6 +337,71 @@ TEST(win32_dialog, request_for_a_data_file)
     EXPECT_EQ(r.lCustData, 0);
     EXPECT_EQ(r.lpfnHook, nullptr);
     EXPECT_EQ(r.lpTemplateName, nullptr);
+}
+
+std::string utf8(const std::wstring &wide)
+{
+    char text[4 * PATH_UNITS];
+    EXPECT_TRUE(utf8_from_utf16(wide.c_str(), text, sizeof text));
+    return text;
+}
+
+// A folder's UTF-16 path in its long form, for making a deep tree.
+bool make_folder(const std::wstring &path)
+{
+    return CreateDirectoryW((L"\\\\?\\" + path).c_str(), NULL) ||
+           GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+// A file named (UTF-8) as the dialog hands it over opens under its wide
+// name: Cyrillic letters outside the ANSI code page, and a path longer
+// than MAX_PATH; a missing file opens nothing.
+TEST(win32_file, chosen_names_open_whatever_their_letters_and_length)
+{
+    wchar_t temp[MAX_PATH];
+    ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
+    std::wstring folder = std::wstring(temp) + L"\u0434\u0430\u043d\u043d\u044b\u0435";
+    ASSERT_TRUE(make_folder(folder));
+    std::wstring deep = folder;
+    for (int i = 0; deep.size() < 300; i++) {
+        deep += L"\\\u043f\u0430\u043f\u043a\u0430 " + std::to_wstring(i) + L" " +
+                std::wstring(30, L'x');
+        ASSERT_TRUE(make_folder(deep));
+    }
+    for (const std::wstring &name : {folder + L"\\\u0448\u0430\u0433.dat", deep + L"\\a.dat"}) {
+        SCOPED_TRACE(name.size());
+        FILE *out = _wfopen((L"\\\\?\\" + name).c_str(), L"wb");
+        ASSERT_NE(out, nullptr);
+        fputs("1\r\n2.5\r\n", out);
+        fclose(out);
+        FILE *in = plat_open_file(utf8(name).c_str());
+        ASSERT_NE(in, nullptr);
+        char text[16] = {};
+        size_t got = fread(text, 1, sizeof text - 1, in);
+        fclose(in);
+        EXPECT_EQ(std::string(text, got), "1\n2.5\n");
+        _wremove((L"\\\\?\\" + name).c_str());
+    }
+    EXPECT_EQ(plat_open_file(utf8(deep + L"\\missing.dat").c_str()), nullptr);
+}
+
+// The long form the files of long paths are opened under (wine opens them
+// without it; Windows does not).
+TEST(win32_file, long_form_of_a_path)
+{
+    const struct {
+        const wchar_t *name, *form;
+    } cases[] = {
+        {L"C:\\data\\..\\a.dat", L"\\\\?\\C:\\a.dat"},
+        {L"\\\\server\\share\\a.dat", L"\\\\?\\UNC\\server\\share\\a.dat"},
+        {L"\\\\?\\C:\\already\\long.dat", L"\\\\?\\C:\\already\\long.dat"},
+    };
+    for (const auto &c : cases) {
+        wchar_t *form = long_form(c.name);
+        ASSERT_NE(form, nullptr);
+        EXPECT_STREQ(form, c.form);
+        free(form);
+    }
 }
 
 // A drop as the platform hands it over: the record, then the UTF-16 names,
