@@ -1,7 +1,7 @@
 // dht_avx2.cpp - four rows of the direct Hartley transform at a time in
-// AVX2 lanes, with a sine and cosine of the float angles that is decided
-// against the correctly rounded double and otherwise falls back to the C
-// library.
+// AVX2 lanes, and the sweep's term values four at a time, with a sine and
+// cosine of the float angles that is decided against the correctly rounded
+// double and otherwise falls back to the C library.
 //
 // For an angle t (a float, 0 <= t < 2^20) each lane reduces t to r = t -
 // q pi/2 in double-double (pi/2 in three parts, products split exactly with
@@ -276,12 +276,13 @@ VELKOR_AVX2_FMA void dht_cas_avx2(const double *t, double *cas, int count)
         }
         for (int d = 0; d < listed; d++) {
             const int k = doubt[d] & 0xFFFF;
-            const int lanes = doubt[d] >> 16;
-            for (int l = 0; l < 4; l++) {
-                if (lanes & (1 << l))
+            for (unsigned lanes = static_cast<unsigned>(doubt[d]) >> 16; lanes != 0;
+                 lanes &= lanes - 1) {
+                const int l = __builtin_ctz(lanes);
+                if (l < 4)
                     sv[k + l] = std::sin(tv[k + l]);
-                if (lanes & (16 << l))
-                    cv[k + l] = std::cos(tv[k + l]);
+                else
+                    cv[k + l - 4] = std::cos(tv[k + l - 4]);
             }
             _mm256_storeu_pd(cas + k0 + k,
                              _mm256_add_pd(_mm256_load_pd(sv + k), _mm256_load_pd(cv + k)));
