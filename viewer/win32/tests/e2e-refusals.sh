@@ -78,9 +78,7 @@ test_dialog_names() {
   ready "$d" || fail "the open dialog never got the focus"
   # From the name box back to the list, then its first (and only) file.
   xq key shift+Tab
-  sleep 0.3
   xq key Home
-  sleep 0.3
   xq key Return
   win_gone '^Select file to open$' || fail "the open dialog did not close"
   after_open
