@@ -273,41 +273,17 @@ VELKOR_AVX2_FMA void fht_table_run_avx2(const fht_table_run &run)
 
 namespace {
 
-// Four butterflies k = k0 .. k0 + 3 of the block at x (half-length h), with
-// their twiddles already in double, in the order of k.  Every vector is
-// four floats or four doubles, so no instruction crosses the halves of a
-// 256-bit register: b is widened straight from memory, e (whose k run
-// down in memory) is reversed within its 128 bits before it is widened,
-// and v is reversed within its 128 bits after it is narrowed, to meet d in
-// memory order.  The stores go in the order A, B, D, E, so that where the
-// last lane has k = h/2 (A = D, B = E) the later stores win.
-VELKOR_AVX2_INLINE void butterflies4d(float *x, int h, int k0, __m256d cd, __m256d sd)
-{
-    float *pa = x + k0;
-    float *pb = x + h + k0;
-    float *pd = x + h - k0 - 3;
-    float *pe = x + 2 * h - k0 - 3;
-    const __m256d bd = _mm256_cvtps_pd(_mm_loadu_ps(pb));
-    const __m256d ed = _mm256_cvtps_pd(reverse4(_mm_loadu_ps(pe)));
-    const __m128 u = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(bd, cd), _mm256_mul_pd(ed, sd)));
-    const __m128 v =
-        reverse4(_mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(bd, sd), _mm256_mul_pd(ed, cd))));
-    const __m128 a = _mm_loadu_ps(pa);
-    const __m128 d = _mm_loadu_ps(pd);
-    _mm_storeu_ps(pa, _mm_add_ps(a, u));
-    _mm_storeu_ps(pb, _mm_sub_ps(a, u));
-    _mm_storeu_ps(pd, _mm_add_ps(d, v));
-    _mm_storeu_ps(pe, _mm_sub_ps(d, v));
-}
-
 // Eight butterflies k = k0 .. k0 + 7 of the block at x (half-length h),
 // their twiddles in double for k0 .. k0 + 3 (lo) and k0 + 4 .. k0 + 7 (hi).
-// The twiddle products are formed as in butterflies4d, four lanes at a time
-// (b and e loaded and widened by 128-bit halves, e reversed within each);
+// Every vector of the twiddle products is four floats or four doubles, so
+// none of those instructions crosses the halves of a 256-bit register: b is
+// widened straight from memory by 128-bit halves, e (whose k run down in
+// memory) is reversed within each half before it is widened;
 // the sums with a and d and the stores are 256 bits wide, half as many:
 // u's halves are joined in k order to meet a, v's in the reverse order and
 // then reversed within each half to meet d as it lies in memory.  The
-// stores go in the order A, B, D, E, as in butterflies4d.
+// stores go in the order A, B, D, E, so that where the last lane has k =
+// h/2 (A = D, B = E) the later stores win.
 VELKOR_AVX2_INLINE void butterflies8d(float *x, int h, int k0, __m256d c_lo, __m256d s_lo,
                                       __m256d c_hi, __m256d s_hi)
 {
@@ -336,6 +312,28 @@ VELKOR_AVX2_INLINE void butterflies8d(float *x, int h, int k0, __m256d c_lo, __m
     _mm256_storeu_ps(pb, _mm256_sub_ps(a, u));
     _mm256_storeu_ps(pd, _mm256_add_ps(d, v));
     _mm256_storeu_ps(pe, _mm256_sub_ps(d, v));
+}
+
+// The whole block of the stage h = 8 (sixteen elements): the butterflies k
+// = 0 .. 4 as two 256-bit sums and stores.  The twiddle products of k = 1
+// .. 4 are formed four lanes at a time as in butterflies8d; then the block's first half L =
+// x[0 .. 7] becomes L + w and its second half L - w, with w = (x[8], u1,
+// u2, u3, v4, v3, v2, v1): lane 0 is the butterfly k = 0, lanes 1 .. 3 the
+// sums with a, lanes 4 .. 7 those with d (lane 4, where A = D and B = E,
+// takes d's, as the later stores of butterflies8d do).  Every lane is the
+// same single float sum as before.
+VELKOR_AVX2_INLINE void block8(float *x, __m256d cd, __m256d sd)
+{
+    const __m256 lo = _mm256_loadu_ps(x);
+    const __m128 hi0 = _mm_loadu_ps(x + 8);
+    const __m256d bd = _mm256_cvtps_pd(_mm_loadu_ps(x + 9));
+    const __m256d ed = _mm256_cvtps_pd(reverse4(_mm_loadu_ps(x + 12)));
+    const __m128 u = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(bd, cd), _mm256_mul_pd(ed, sd)));
+    const __m128 v = _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(bd, sd), _mm256_mul_pd(ed, cd)));
+    const __m128 w_lo = _mm_blend_ps(_mm_shuffle_ps(u, u, _MM_SHUFFLE(2, 1, 0, 0)), hi0, 1);
+    const __m256 w = _mm256_set_m128(reverse4(v), w_lo);
+    _mm256_storeu_ps(x, _mm256_add_ps(lo, w));
+    _mm256_storeu_ps(x + 8, _mm256_sub_ps(lo, w));
 }
 
 // The butterflies k = 0 of every block of a stage.
@@ -392,13 +390,13 @@ VELKOR_AVX2_INLINE void group_pair(float *x, int len, int h, int k0, __m256d c_l
 VELKOR_AVX2 void fht_stage_avx2(float *x, int len, int h, const float *cos_table,
                                 const float *sin_table)
 {
-    first_butterflies(x, len, h);
     if (h == 8) {
         const __m256d cd = stage8_entries(cos_table), sd = stage8_entries(sin_table);
-        for (int b = 0; b < len; b += 2 * h)
-            butterflies4d(x + b, h, 1, cd, sd);
+        for (int b = 0; b < len; b += 16)
+            block8(x + b, cd, sd);
         return;
     }
+    first_butterflies(x, len, h);
     for (int k0 = 1; k0 <= h / 2; k0 += 8) {
         __m256d c_lo, c_hi, s_lo, s_hi;
         stage_entries8(cos_table, h, k0, &c_lo, &c_hi);
@@ -411,13 +409,13 @@ VELKOR_AVX2 void fht_stage_avx2(float *x, int len, int h, const float *cos_table
 // (fht_tables.h): no gathering and no widening left.
 VELKOR_AVX2 void fht_stage_wide_avx2(float *x, int len, int h, const double *twiddles)
 {
-    first_butterflies(x, len, h);
     if (h == 8) {
         const __m256d cd = _mm256_loadu_pd(twiddles), sd = _mm256_loadu_pd(twiddles + 4);
-        for (int b = 0; b < len; b += 2 * h)
-            butterflies4d(x + b, h, 1, cd, sd);
+        for (int b = 0; b < len; b += 16)
+            block8(x + b, cd, sd);
         return;
     }
+    first_butterflies(x, len, h);
     for (int k0 = 1; k0 <= h / 2; k0 += 8, twiddles += 16)
         group_pair(x, len, h, k0, _mm256_loadu_pd(twiddles), _mm256_loadu_pd(twiddles + 4),
                    _mm256_loadu_pd(twiddles + 8), _mm256_loadu_pd(twiddles + 12));
