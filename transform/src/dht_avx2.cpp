@@ -1,7 +1,7 @@
 // dht_avx2.cpp - four rows of the direct Hartley transform at a time in
-// AVX2 lanes, with a sine and cosine of the float angles that is decided
-// against the correctly rounded double and otherwise falls back to the C
-// library.
+// AVX2 lanes, and the sweep's term values four at a time, with a sine and
+// cosine of the float angles that is decided against the correctly rounded
+// double and otherwise falls back to the C library.
 //
 // For an angle t (a float, 0 <= t < 2^20) each lane reduces t to r = t -
 // q pi/2 in double-double (pi/2 in three parts, products split exactly with
@@ -246,20 +246,53 @@ VELKOR_AVX2_FMA void dht_rows8_avx2(const float *x, int n, float w, int i0, floa
     _mm_storeu_ps(out + 4, acc1);
 }
 
+// The term values of count angles, a chunk at a time: the lanes' sines and
+// cosines are kept, the groups with an undecided lane listed (a branch-free
+// append, since which groups they are is close to random), and after the
+// chunk the listed lanes take the C library's values and their sums are
+// formed again, as the plain code forms them.  t and cas may be the same
+// array: the chunk's angles are kept too.
 VELKOR_AVX2_FMA void dht_cas_avx2(const double *t, double *cas, int count)
 {
-    int k = 0;
-    for (; k + 4 <= count; k += 4) {
-        const __m256d tv = _mm256_loadu_pd(t + k);
-        __m256d s, c, ds, dc;
-        sincos4(tv, &s, &c, &ds, &dc);
-        const int sin_lanes = _mm256_movemask_pd(ds);
-        const int cos_lanes = _mm256_movemask_pd(dc);
-        if (sin_lanes | cos_lanes)
-            take_libm(tv, &s, &c, sin_lanes, cos_lanes);
-        _mm256_storeu_pd(cas + k, _mm256_add_pd(s, c));
+    const int CHUNK = 256;
+    alignas(32) double tv[CHUNK], sv[CHUNK], cv[CHUNK];
+    int doubt[CHUNK / 4];
+    int k0 = 0;
+    for (; k0 + 4 <= count; k0 += CHUNK) {
+        const int groups = (count - k0 < CHUNK ? count - k0 : CHUNK) / 4;
+        int listed = 0;
+        for (int g = 0; g < groups; g++) {
+            const int k = 4 * g;
+            const __m256d tk = _mm256_loadu_pd(t + k0 + k);
+            __m256d s, c, ds, dc;
+            sincos4(tk, &s, &c, &ds, &dc);
+            const int lanes = _mm256_movemask_pd(ds) | _mm256_movemask_pd(dc) << 4;
+            _mm256_store_pd(tv + k, tk);
+            _mm256_store_pd(sv + k, s);
+            _mm256_store_pd(cv + k, c);
+            _mm256_storeu_pd(cas + k0 + k, _mm256_add_pd(s, c));
+            doubt[listed] = k | lanes << 16;
+            listed += lanes != 0;
+        }
+        for (int d = 0; d < listed; d++) {
+            const int k = doubt[d] & 0xFFFF;
+            for (unsigned lanes = static_cast<unsigned>(doubt[d]) >> 16; lanes != 0;
+                 lanes &= lanes - 1) {
+                const int l = __builtin_ctz(lanes);
+                if (l < 4)
+                    sv[k + l] = std::sin(tv[k + l]);
+                else
+                    cv[k + l - 4] = std::cos(tv[k + l - 4]);
+            }
+            _mm256_storeu_pd(cas + k0 + k,
+                             _mm256_add_pd(_mm256_load_pd(sv + k), _mm256_load_pd(cv + k)));
+        }
+        if (groups < CHUNK / 4) {
+            k0 += 4 * groups;
+            break;
+        }
     }
-    for (; k < count; k++)
+    for (int k = k0; k < count; k++)
         cas[k] = std::sin(t[k]) + std::cos(t[k]);
 }
 

@@ -1,7 +1,8 @@
 // dht_exact_test.cpp - the optimised direct transform against the plain
 // transcription in reference.cpp, to the bit, for every count up to 80 and
 // larger ones with random and special inputs; and its vector sine and cosine
-// against the C library over float angles where rounding is hardest.
+// against the C library over float angles where rounding is hardest, alone
+// and as the term values the sweep takes in chunks.
 #include "exact_util.h"
 #include "reference.h"
 
@@ -9,6 +10,7 @@
 #include "kernels.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -86,6 +88,35 @@ TEST(dht_sincos, equals_libm_where_rounding_is_hardest)
     for (const std::vector<float> &a : sincos_angle_sets()) {
         const long at = first_sincos_difference(a);
         EXPECT_EQ(at, -1) << "angle " << (at >= 0 ? describe(a[at]) : "");
+    }
+}
+
+// The term values sin + cos of many angles at once, as the sweep asks for
+// them, against the portable ones: counts that are no multiple of four and
+// span several of the kernel's chunks (its undecided lanes are fixed after
+// each chunk), in place and into another array.
+TEST(dht_cas, equals_portable_in_place_and_not_at_every_count_shape)
+{
+    if (simd_level() < SIMD_AVX2)
+        GTEST_SKIP() << "no AVX2 on this CPU";
+    const std::vector<std::vector<float>> sets = sincos_angle_sets();
+    for (std::size_t set = 0; set < sets.size(); set++) {
+        const std::vector<float> &a = sets[set];
+        std::size_t at = 0;
+        for (int count : {1, 3, 4, 255, 256, 257, 1023, 32768, 40001}) {
+            if (at + count > a.size())
+                at = 0;
+            std::vector<double> t(a.begin() + at, a.begin() + at + count);
+            std::vector<double> want(count), got(count), in_place = t;
+            dht_cas_portable(t.data(), want.data(), count);
+            dht_cas_avx2(t.data(), got.data(), count);
+            dht_cas_avx2(in_place.data(), in_place.data(), count);
+            EXPECT_EQ(std::memcmp(want.data(), got.data(), sizeof(double) * count), 0)
+                << "set " << set << ", count " << count;
+            EXPECT_EQ(std::memcmp(want.data(), in_place.data(), sizeof(double) * count), 0)
+                << "set " << set << ", count " << count << ", in place";
+            at += count;
+        }
     }
 }
 #endif
