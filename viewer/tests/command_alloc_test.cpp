@@ -15,6 +15,7 @@
 
 #include "alloc_watch.h"
 #include "stand_in.h"
+#include "support.h"
 #include "commands.h"
 #include "state.h"
 #include "texts.h"
@@ -68,10 +69,7 @@ bool refused_open_case(bool dropped, int k)
     }
     const bool refused = !fake.boxes.empty();
     if (refused) {
-        EXPECT_EQ(fake.boxes.size(), 1u);
-        EXPECT_EQ(fake.boxes[0].owner, MAIN_WINDOW);
-        EXPECT_EQ(fake.boxes[0].caption, TEXT_CANNOT_ALLOCATE);
-        EXPECT_EQ(fake.boxes[0].text, TEXT_ERROR_RU);
+        EXPECT_TRUE(one_command_box(TEXT_CANNOT_ALLOCATE));
         EXPECT_EQ(state.samples, nullptr);
         EXPECT_EQ(state.sample_count, 0);
         EXPECT_EQ(fake.drops.size(), dropped ? 2u : 1u);
@@ -120,10 +118,7 @@ TEST(open_command, refused_empty_lower_pane_after_a_cancel_gets_the_memory_box)
     alloc_watch_stop();
     EXPECT_EQ(report.failures, 1);
     EXPECT_EQ(report.held, 0);
-    ASSERT_EQ(fake.boxes.size(), 1u);
-    EXPECT_EQ(fake.boxes[0].owner, MAIN_WINDOW);
-    EXPECT_EQ(fake.boxes[0].caption, TEXT_CANNOT_ALLOCATE);
-    EXPECT_EQ(fake.boxes[0].text, TEXT_ERROR_RU);
+    ASSERT_TRUE(one_command_box(TEXT_CANNOT_ALLOCATE));
     EXPECT_EQ(state.samples, nullptr);
     EXPECT_EQ(state.display, nullptr);
 
@@ -240,10 +235,7 @@ TEST(transform_command, refused_memory_says_so_and_keeps_the_lower_pane)
             }
             refusals++;
             EXPECT_EQ(report.held, 0);
-            ASSERT_EQ(fake.boxes.size(), 1u);
-            EXPECT_EQ(fake.boxes[0].owner, MAIN_WINDOW);
-            EXPECT_EQ(fake.boxes[0].caption, TEXT_CANNOT_ALLOCATE);
-            EXPECT_EQ(fake.boxes[0].text, TEXT_ERROR_RU);
+            ASSERT_TRUE(one_command_box(TEXT_CANNOT_ALLOCATE));
             EXPECT_EQ(fake.invalidates, invalidates) << "nothing changed to repaint";
             EXPECT_EQ(elements(state.display), earlier);
             release_arrays();

@@ -129,10 +129,7 @@ TEST_F(data_file_test, refuses_bad_files_and_keeps_the_old_data)
         fake.log.clear();
 
         open(write_file("bad.dat", c.text));
-        ASSERT_EQ(fake.boxes.size(), 1u);
-        EXPECT_EQ(fake.boxes[0].owner, MAIN_WINDOW);
-        EXPECT_EQ(fake.boxes[0].caption, TEXT_BAD_DATA_FILE);
-        EXPECT_EQ(fake.boxes[0].text, TEXT_ERROR_RU);
+        ASSERT_TRUE(one_command_box(TEXT_BAD_DATA_FILE));
         EXPECT_EQ(state.samples, before);
         EXPECT_EQ(state.sample_count, 3);
         EXPECT_EQ(samples(), (std::vector<float>{1, 2, 3}));
@@ -194,10 +191,7 @@ TEST_F(data_file_test, unreadable_choice_gets_the_open_box_and_the_viewer_goes_o
         send(MSG_COMMAND, CMD_HARTLEY);
         fake.boxes.clear();
         open(name);
-        ASSERT_EQ(fake.boxes.size(), 1u);
-        EXPECT_EQ(fake.boxes[0].owner, MAIN_WINDOW);
-        EXPECT_EQ(fake.boxes[0].caption, TEXT_CANNOT_OPEN_FILE);
-        EXPECT_EQ(fake.boxes[0].text, TEXT_ERROR_RU);
+        ASSERT_TRUE(one_command_box(TEXT_CANNOT_OPEN_FILE));
         EXPECT_EQ(samples(), (std::vector<float>{1, 2}));
         EXPECT_EQ(display(), (std::vector<float>{1, 2}));
         EXPECT_FALSE(fake.quit_posted);

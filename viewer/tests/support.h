@@ -11,6 +11,21 @@
 #include <gtest/gtest.h>
 
 #include "stand_in.h"
+#include "texts.h"
+
+// The box a refused command leaves: one box, owned by the window, the
+// specific message its caption and "Ошибка" its text.
+inline ::testing::AssertionResult one_command_box(const char *caption)
+{
+    if (fake.boxes.size() != 1)
+        return ::testing::AssertionFailure() << fake.boxes.size() << " boxes, not one";
+    const seen_box &b = fake.boxes[0];
+    if (b.owner != MAIN_WINDOW || b.caption != caption || b.text != TEXT_ERROR_RU)
+        return ::testing::AssertionFailure()
+               << "the box \"" << b.caption << "\" / \"" << b.text << "\""
+               << (b.owner != MAIN_WINDOW ? ", not owned by the window" : "");
+    return ::testing::AssertionSuccess();
+}
 
 // A name of the null device: a file that is no regular file.
 #ifdef _WIN32
