@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Windows stage of the tests: cross-builds the windows preset with
 # mingw-w64, runs the unit tests as Windows programs under wine, then the
-# end-to-end tests of viewer.exe under wine on a headless X server.  Needs
-# the native build (for the helpers that compute known pictures, read the
-# cursor and drop files) to exist.
+# end-to-end tests of viewer.exe under wine on a headless X server.  Builds
+# the native helpers that compute known pictures, read the cursor and drop
+# files (configuring the native build first if there is none).
 #   test-windows.sh [TEST...]
 # With names of end-to-end tests (viewer/win32/tests/e2e.sh lists them),
 # runs only those after the build.  Each end-to-end test's log is
@@ -20,6 +20,8 @@ native=${NATIVE_BUILD:-build/native}
 echo "== windows build"
 cmake --preset windows -B "$build" -DVELKOR_WERROR="${VELKOR_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j "$jobs"
+# Run alone on a fresh clone, there is no native build yet: configure one.
+[ -f "$native/CMakeCache.txt" ] || cmake --preset native -B "$native" -DVELKOR_WERROR="${VELKOR_WERROR:-OFF}" >/dev/null
 cmake --build "$native" -j "$jobs" --target plot_rows plot_check xcursor xdrop
 
 export WINEPREFIX="$PWD/$build/wineprefix"
