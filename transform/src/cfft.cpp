@@ -114,6 +114,12 @@ void odd_sums_float_portable(const float *y, std::size_t m, std::size_t p, const
     odd_sums(y, m, p, cos_rt, sin_rt, out);
 }
 
+void odd_sums_across_portable(const double *u, const double *v, double a0, std::size_t half,
+                        const double *cos_rt, const double *sin_rt, double *re, double *im)
+{
+    odd_sums_across(u, v, a0, half, cos_rt, sin_rt, re, im);
+}
+
 void cfft_widen_pairs_portable(cpx *values, const float *x, std::size_t count)
 {
     widen_pairs(values, x, count);
@@ -265,12 +271,15 @@ void transform_all_columns(const cfft_split *s, cpx *x, bool twiddles)
 
 } // namespace
 
+// Trial division only while p p <= n: what is left then is 1 or a prime.
 int cfft_smooth(std::size_t n)
 {
-    for (std::size_t p = 2; p <= cfft_max_prime && n > 1; p++)
+    while (n > 1 && n % 2 == 0)
+        n /= 2;
+    for (std::size_t p = 3; p <= cfft_max_prime && p * p <= n; p += 2)
         while (n % p == 0)
             n /= p;
-    return n == 1;
+    return n >= 1 && n <= cfft_max_prime;
 }
 
 std::uint64_t cfft_fast_length(std::uint64_t target)

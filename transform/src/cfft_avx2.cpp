@@ -166,6 +166,12 @@ void odd_sums_float_avx2(const float *y, std::size_t m, std::size_t p, const dou
     odd_sums(y, m, p, cos_rt, sin_rt, out);
 }
 
+void odd_sums_across_avx2(const double *u, const double *v, double a0, std::size_t half,
+                        const double *cos_rt, const double *sin_rt, double *re, double *im)
+{
+    odd_sums_across(u, v, a0, half, cos_rt, sin_rt, re, im);
+}
+
 void cfft_widen_pairs_avx2(cpx *values, const float *x, std::size_t count)
 {
     widen_pairs(values, x, count);

@@ -253,8 +253,8 @@ LANE_FN lane roots_at(const root_gen *g, std::size_t a, std::size_t b)
 // j of one level of length p m, one column a double of the lanes: with
 // u_r = y[j + r m] + y[j + (p - r) m] and v_r their difference, sum =
 // y[j] + u_1 + ... and, for t = 1 .. (p - 1) / 2, re[t] = y[j] + sum_r u_r
-// cos_rt[t][r] and im[t] = 0 + sum_r v_r sin_rt[t][r], each in ascending r
-// as the scalar code forms them.  out[0 ..) holds the sums, out[8 t ..)
+// cos_rt[t][r - 1] and im[t] = 0 + sum_r v_r sin_rt[t][r - 1] (the tables
+// of cfft.h's ODD_ROOTS), each in ascending r as the scalar code forms them.  out[0 ..) holds the sums, out[8 t ..)
 // the re[t] and out[8 t + 4 ..) the im[t] of the four columns.
 LANE_FN lane columns_at(const double *y)
 {
@@ -289,8 +289,8 @@ LANE_PASS void odd_sums(const T *y, std::size_t m, std::size_t p, const double *
             const lane v = sub(ar, br);
             sum[g] = add(sum[g], u);
             for (std::size_t t = 1; t <= half; t++) {
-                re[g][t] = add(re[g][t], scale(u, cos_rt[t * ODD_ROOTS + r]));
-                im[g][t] = add(im[g][t], scale(v, sin_rt[t * ODD_ROOTS + r]));
+                re[g][t] = add(re[g][t], scale(u, cos_rt[t * ODD_ROOTS + r - 1]));
+                im[g][t] = add(im[g][t], scale(v, sin_rt[t * ODD_ROOTS + r - 1]));
             }
         }
     for (std::size_t g = 0; g < groups; g++) {
@@ -299,6 +299,60 @@ LANE_PASS void odd_sums(const T *y, std::size_t m, std::size_t p, const double *
             store(reinterpret_cast<cpx *>(out + 8 * t + 2 * LANES * g), re[g][t]);
             store(reinterpret_cast<cpx *>(out + 8 * t + 4 + 2 * LANES * g), im[g][t]);
         }
+    }
+}
+
+// The same sums for one column, taken across the outputs t rather than
+// across columns, for the columns a level has fewer than ODD_COLUMNS of (or
+// left over): from u[r], v[r] (r = 1 .. half) and a0, re[t - 1] = a0 +
+// sum_r u_r cos_rt[r][t - 1] and im[t - 1] = 0 + sum_r v_r sin_rt[r][t - 1]
+// (the tables as above, read by rows), each in ascending r as the scalar
+// code forms it (u c and c u are the same product), 2 LANES outputs a lane;
+// re and im receive half entries rounded up to whole lanes.  Up to four
+// lanes of each sum are carried together, so that each row of the tables is
+// read once for them and no sum waits on its own last addition.
+template <std::size_t B>
+LANE_FN void odd_across_block(const double *u, const double *v, double a0, std::size_t half,
+                              const double *cos_rt, const double *sin_rt, double *re, double *im)
+{
+    double fill[2 * LANES];
+    for (std::size_t l = 0; l < 2 * LANES; l++)
+        fill[l] = a0;
+    lane a[B], b[B];
+    VELKOR_UNROLL
+    for (std::size_t g = 0; g < B; g++) {
+        a[g] = load(reinterpret_cast<const cpx *>(fill));
+        b[g] = zero();
+    }
+    for (std::size_t r = 1; r <= half; r++) {
+        const double *c = cos_rt + r * ODD_ROOTS;
+        const double *s = sin_rt + r * ODD_ROOTS;
+        VELKOR_UNROLL
+        for (std::size_t g = 0; g < B; g++) {
+            a[g] = add(a[g], scale(load(reinterpret_cast<const cpx *>(c + 2 * LANES * g)), u[r]));
+            b[g] = add(b[g], scale(load(reinterpret_cast<const cpx *>(s + 2 * LANES * g)), v[r]));
+        }
+    }
+    VELKOR_UNROLL
+    for (std::size_t g = 0; g < B; g++) {
+        store(reinterpret_cast<cpx *>(re + 2 * LANES * g), a[g]);
+        store(reinterpret_cast<cpx *>(im + 2 * LANES * g), b[g]);
+    }
+}
+
+LANE_PASS void odd_sums_across(const double *u, const double *v, double a0, std::size_t half,
+                               const double *cos_rt, const double *sin_rt, double *re, double *im)
+{
+    const std::size_t per_lane = 2 * LANES;
+    std::size_t t = 0;
+    for (; t + 4 * per_lane <= half; t += 4 * per_lane)
+        odd_across_block<4>(u, v, a0, half, cos_rt + t, sin_rt + t, re + t, im + t);
+    switch ((half - t + per_lane - 1) / per_lane) {
+    case 4: odd_across_block<4>(u, v, a0, half, cos_rt + t, sin_rt + t, re + t, im + t); break;
+    case 3: odd_across_block<3>(u, v, a0, half, cos_rt + t, sin_rt + t, re + t, im + t); break;
+    case 2: odd_across_block<2>(u, v, a0, half, cos_rt + t, sin_rt + t, re + t, im + t); break;
+    case 1: odd_across_block<1>(u, v, a0, half, cos_rt + t, sin_rt + t, re + t, im + t); break;
+    default: break;
     }
 }
 

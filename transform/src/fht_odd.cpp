@@ -25,19 +25,24 @@ namespace {
 const std::size_t max_levels = 64;
 
 // Up to this many outputs a butterfly (p up to 9), the scalar sums are
-// formed one output at a time.
+// formed one output at a time; above, a column's sums are the kernel's,
+// across its outputs.
 const std::size_t SUMS_ONE_AT_A_TIME = 4;
 
-// The level's p for the remaining odd length n > 1.
+// The level's p for the remaining odd length n > 1 (smooth): its largest
+// prime factor, what is left once no d with d d <= rest divides it (or the
+// largest d, when nothing is left), 9 for powers of three.
 std::size_t level_radix(std::size_t n)
 {
     std::size_t largest = 1;
     std::size_t rest = n;
-    for (std::size_t d = 3; d <= cfft_max_prime; d += 2)
+    for (std::size_t d = 3; d * d <= rest; d += 2)
         while (rest % d == 0) {
             rest /= d;
             largest = d;
         }
+    if (rest > largest)
+        largest = rest;
     if (largest == 3 && n % 9 == 0)
         return 9;
     return largest;
@@ -107,15 +112,23 @@ void level(const T *y, double *y0, cpx *z, float *data, const odd_plan *o, std::
     cfft_split plan = *tables;
     cfft_split_attach(&plan, work);
 
-    // cos_rt[t][r] and sin_rt[t][r]: the parts of w_p^(rt), looked up
-    // rather than indexed by r t mod p in the inner loop.
-    double cos_rt[cfft_max_prime / 2 + 1][ODD_ROOTS];
-    double sin_rt[cfft_max_prime / 2 + 1][ODD_ROOTS];
-    for (std::size_t t = 1; t <= half; t++)
-        for (std::size_t r = 1, rt = t; r <= half; r++, rt = rt + t < p ? rt + t : rt + t - p) {
-            cos_rt[t][r] = wp[rt].re;
-            sin_rt[t][r] = wp[rt].im;
+    // cos_rt[a][b - 1] and sin_rt[a][b - 1]: the parts of w_p^(ab), looked
+    // up rather than indexed by a b mod p in the inner loop; the same read
+    // as [t][r - 1] (the sums of four columns and the scalar ones) and as
+    // [r][t - 1] (those of one column across its outputs), so each entry is
+    // found once for both halves.  Zero past half, to whole vectors.
+    const bool across = (plan.p > 1 || m % ODD_COLUMNS != 0) && half > SUMS_ONE_AT_A_TIME;
+    const std::size_t width = (half + 3) / 4 * 4;
+    double cos_rt[ODD_ROOTS][ODD_ROOTS];
+    double sin_rt[ODD_ROOTS][ODD_ROOTS];
+    for (std::size_t a = 1; a <= half; a++) {
+        for (std::size_t b = a, ab = a * a % p; b <= half; b++, ab = ab + a < p ? ab + a : ab + a - p) {
+            cos_rt[a][b - 1] = cos_rt[b][a - 1] = wp[ab].re;
+            sin_rt[a][b - 1] = sin_rt[b][a - 1] = wp[ab].im;
         }
+        for (std::size_t b = half; b < width; b++)
+            cos_rt[a][b] = sin_rt[a][b] = 0.0;
+    }
     // Unsplit (split order is natural order), ODD_COLUMNS columns at a time
     // through the kernels, the same sums in the same order as below.
     std::size_t first = 0;
@@ -132,8 +145,8 @@ void level(const T *y, double *y0, cpx *z, float *data, const odd_plan *o, std::
             }
         }
     }
-    double u[cfft_max_prime / 2 + 1];
-    double v[cfft_max_prime / 2 + 1];
+    double u[ODD_ROOTS];
+    double v[ODD_ROOTS];
     for (std::size_t k1 = 0; k1 < plan.p; k1++)
         for (std::size_t k2 = k1 == 0 ? first : 0; k2 < plan.q; k2++) {
             const std::size_t j = k1 + plan.p * k2;
@@ -147,35 +160,28 @@ void level(const T *y, double *y0, cpx *z, float *data, const odd_plan *o, std::
                 sum += u[r];
             }
             // Each output's sums in ascending r: for a few outputs one at a
-            // time (in registers), for many all side by side (r outside, t
-            // inside), so that no sum waits on its own last addition.
-            double re[cfft_max_prime / 2 + 1];
-            double im[cfft_max_prime / 2 + 1];
-            if (half <= SUMS_ONE_AT_A_TIME) {
+            // time (in registers), for many by the kernel, across the
+            // outputs.  re[t - 1] and im[t - 1] hold output t.
+            double re[ODD_ROOTS];
+            double im[ODD_ROOTS];
+            if (!across) {
                 for (std::size_t t = 1; t <= half; t++) {
                     double a = a0, b = 0.0;
                     for (std::size_t r = 1; r <= half; r++) {
-                        a += u[r] * cos_rt[t][r];
-                        b += v[r] * sin_rt[t][r];
+                        a += u[r] * cos_rt[t][r - 1];
+                        b += v[r] * sin_rt[t][r - 1];
                     }
-                    re[t] = a;
-                    im[t] = b;
+                    re[t - 1] = a;
+                    im[t - 1] = b;
                 }
             } else {
-                for (std::size_t t = 1; t <= half; t++) {
-                    re[t] = a0;
-                    im[t] = 0.0;
-                }
-                for (std::size_t r = 1; r <= half; r++)
-                    for (std::size_t t = 1; t <= half; t++) {
-                        re[t] += u[r] * cos_rt[t][r];
-                        im[t] += v[r] * sin_rt[t][r];
-                    }
+                kernels_of(kind).odd_sums_across(u, v, a0, half, &cos_rt[0][0], &sin_rt[0][0], re,
+                                                 im);
             }
             for (std::size_t t = 1; t <= half; t++) {
                 // j t < n: the twiddle's index needs no reduction.
                 z[(t - 1) * m + plan.q * k1 + k2] =
-                    cmul({re[t], im[t]}, root_at(g, j * t * (top / n)));
+                    cmul({re[t - 1], im[t - 1]}, root_at(g, j * t * (top / n)));
             }
             y0[j] = sum;
         }

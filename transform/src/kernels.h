@@ -54,6 +54,10 @@ struct kernel_set {
                      const double *sin_rt, double *out);
     void (*odd_sums_float)(const float *y, std::size_t m, std::size_t p, const double *cos_rt,
                            const double *sin_rt, double *out);
+    // The same sums for one column, across its outputs, from its u and v
+    // (cfft_passes.h says what the tables and outputs hold).
+    void (*odd_sums_across)(const double *u, const double *v, double a0, std::size_t half,
+                            const double *cos_rt, const double *sin_rt, double *re, double *im);
     // values[k] = x[2k] + i x[2k + 1] for k < count (paired samples).
     void (*widen_pairs)(cpx *values, const float *x, std::size_t count);
     // out[k] = exp(-2 pi i k step / order) for k < count, from g (of that
@@ -93,6 +97,8 @@ void odd_sums_portable(const double *y, std::size_t m, std::size_t p, const doub
                        const double *sin_rt, double *out);
 void odd_sums_float_portable(const float *y, std::size_t m, std::size_t p, const double *cos_rt,
                              const double *sin_rt, double *out);
+void odd_sums_across_portable(const double *u, const double *v, double a0, std::size_t half,
+                        const double *cos_rt, const double *sin_rt, double *re, double *im);
 void cfft_roots_portable(cpx *out, std::size_t count, const root_gen *g, std::size_t step);
 void cfft_unit_roots_portable(cpx *out, std::size_t count, std::size_t first, std::size_t stride,
                               std::size_t n);
@@ -114,6 +120,8 @@ void odd_sums_avx2(const double *y, std::size_t m, std::size_t p, const double *
                    const double *sin_rt, double *out);
 void odd_sums_float_avx2(const float *y, std::size_t m, std::size_t p, const double *cos_rt,
                          const double *sin_rt, double *out);
+void odd_sums_across_avx2(const double *u, const double *v, double a0, std::size_t half,
+                        const double *cos_rt, const double *sin_rt, double *re, double *im);
 void cfft_roots_avx2(cpx *out, std::size_t count, const root_gen *g, std::size_t step);
 void cfft_unit_roots_avx2(cpx *out, std::size_t count, std::size_t first, std::size_t stride,
                           std::size_t n);
