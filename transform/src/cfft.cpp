@@ -36,6 +36,10 @@ typedef cpx lane;
 #define LANE_FN VELKOR_ALWAYS_INLINE
 #define LANE_PASS
 
+inline cpx mul_parts(cpx a, cpx b)
+{
+    return {a.re * b.re, a.im * b.im};
+}
 inline cpx zero()
 {
     return {0.0, 0.0};
@@ -102,22 +106,20 @@ void cfft_twiddle_portable(cpx *y, const cpx *x, std::size_t count, const root_g
     twiddle(y, x, count, g, stride);
 }
 
-void odd_sums_portable(const double *y, std::size_t m, std::size_t p, const double *cos_rt,
-                       const double *sin_rt, double *out)
+void odd_sums_portable(const double *y, std::size_t m, std::size_t p, const cpx *w_ab, double *out)
 {
-    odd_sums(y, m, p, cos_rt, sin_rt, out);
+    odd_sums(y, m, p, w_ab, out);
 }
 
-void odd_sums_float_portable(const float *y, std::size_t m, std::size_t p, const double *cos_rt,
-                             const double *sin_rt, double *out)
+void odd_sums_float_portable(const float *y, std::size_t m, std::size_t p, const cpx *w_ab, double *out)
 {
-    odd_sums(y, m, p, cos_rt, sin_rt, out);
+    odd_sums(y, m, p, w_ab, out);
 }
 
-void odd_sums_across_portable(const double *u, const double *v, double a0, std::size_t half,
-                        const double *cos_rt, const double *sin_rt, double *re, double *im)
+void odd_sums_across_portable(const cpx *uv, double a0, std::size_t half, const cpx *w_ab,
+                        cpx *out)
 {
-    odd_sums_across(u, v, a0, half, cos_rt, sin_rt, re, im);
+    odd_sums_across(uv, a0, half, w_ab, out);
 }
 
 void cfft_widen_pairs_portable(cpx *values, const float *x, std::size_t count)
