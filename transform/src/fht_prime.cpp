@@ -49,30 +49,54 @@ std::uint64_t pow_mod(std::uint64_t b, std::uint64_t e, std::uint64_t n)
     return r;
 }
 
-// powers[e] = g^e mod n for e < count, in four interleaved runs (each
+// powers[e] = g^e mod n for e < count, in POWER_RUNS interleaved runs (each
 // starting at its own power) so that the multiplications modulo n do not
-// wait on each other.  The remainder comes from a double-precision quotient
-// corrected by one step either way: g < n < 2^31, so the product is below
-// 2^62 and the quotient's error below one.
+// wait on each other: a step's chain of products and conversions is about
+// as many cycles as there are runs.  The remainder comes from a
+// double-precision quotient corrected by one step either way: g < n < 2^31,
+// so the product is below 2^62 and the quotient's error below one.
+const std::size_t POWER_RUNS = 16;
+
 void fill_powers(std::uint32_t *powers, std::uint64_t g, std::uint64_t n, std::size_t count)
 {
-    const std::size_t run = (count + 3) / 4;
+    const std::size_t run = (count + POWER_RUNS - 1) / POWER_RUNS;
     const double inv_n = 1.0 / static_cast<double>(n);
     const std::int64_t sn = static_cast<std::int64_t>(n);
-    std::uint64_t idx[4];
-    for (int c = 0; c < 4; c++)
+    std::uint64_t idx[POWER_RUNS];
+    for (std::size_t c = 0; c < POWER_RUNS; c++)
         idx[c] = pow_mod(g, c * run, n);
     for (std::size_t i = 0; i < run; i++)
-        for (std::size_t c = 0; c < 4; c++) {
+        for (std::size_t c = 0; c < POWER_RUNS; c++) {
             if (c * run + i < count)
                 powers[c * run + i] = static_cast<std::uint32_t>(idx[c]);
-            const std::uint64_t t = idx[c] * g;
-            const std::uint64_t q = static_cast<std::uint64_t>(static_cast<double>(t) * inv_n);
-            std::int64_t r = static_cast<std::int64_t>(t - q * n);
+            // Both below 2^62: the signed conversions, which are single
+            // instructions, give the same values as the unsigned ones.
+            const std::int64_t t = static_cast<std::int64_t>(idx[c] * g);
+            const std::int64_t q = static_cast<std::int64_t>(static_cast<double>(t) * inv_n);
+            std::int64_t r = t - q * sn;
             r += r < 0 ? sn : 0;
             r -= r >= sn ? sn : 0;
             idx[c] = static_cast<std::uint64_t>(r);
         }
+}
+
+// The permutation's reads and writes land anywhere in the samples, which
+// beyond a few hundred thousand do not fit in the nearer caches: the entry
+// GATHER_AHEAD steps on is asked for while this one is taken, so that many
+// of those misses are in flight at once (the powers say where they are).
+const std::size_t GATHER_AHEAD = 64;
+
+template <typename T>
+inline void fetch_ahead(const T *base, const std::uint32_t *powers, std::size_t e, std::size_t len,
+                        std::size_t scale, int write)
+{
+    if (e + GATHER_AHEAD < len) {
+        const T *at = base + scale * powers[e + GATHER_AHEAD];
+        if (write)
+            __builtin_prefetch(at, 1);
+        else
+            __builtin_prefetch(at, 0);
+    }
 }
 
 // Entry q of a packed real sequence (even entries real parts, odd ones
@@ -297,6 +321,7 @@ void run_paired(float *data, const prime_prepared *r, const prime_work *w)
     const cpx z0 = {data[0], data[1]};
     cpx sum = z0;
     for (std::size_t e = 0; e < len; e++) {
+        fetch_ahead(data, powers, e, len, 2, 0);
         const std::size_t at = powers[e]; // g^e
         const cpx z = {data[2 * at], data[2 * at + 1]};
         sum = add(sum, z);
@@ -310,8 +335,10 @@ void run_paired(float *data, const prime_prepared *r, const prime_work *w)
     cfft_from_split(&split, za);
     const double inv_h = 1.0 / static_cast<double>(h);
     values[0] = sum;
-    for (std::size_t e = 0; e < len; e++)
+    for (std::size_t e = 0; e < len; e++) {
+        fetch_ahead(values, powers, e, len, 1, 1);
         values[powers[e]] = add(z0, {za[e].re * inv_h, -za[e].im * inv_h});
+    }
     kernels_of(split.kind).hartley_pairs(values, data, r->p.n, r->p.prime, &r->g_n);
 }
 
@@ -333,6 +360,7 @@ void run(float *data, const prime_prepared *r, const prime_work *w)
         za[j] = {0.0, 0.0};
     double sum = data[0];
     for (std::size_t e = 0; e < len; e++) {
+        fetch_ahead(data, powers, e, len, 1, 0);
         const double x = data[powers[e]]; // x[g^e]
         sum += x;
         put(za, e == 0 ? 0 : len - e, x); // entry q holds x[g^-q]
@@ -347,6 +375,7 @@ void run(float *data, const prime_prepared *r, const prime_work *w)
     for (std::size_t e = 0; e < len; e++) {
         // The backward transform is the conjugate of the forward one.
         const double v = (e & 1 ? -za[e >> 1].im : za[e >> 1].re) * inv_h;
+        fetch_ahead(data, powers, e, len, 1, 1);
         data[powers[e]] = static_cast<float>(x0 + v);
     }
 }
