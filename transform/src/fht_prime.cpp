@@ -15,7 +15,9 @@
 //
 // The spectra stay in the long transform's split order (cfft.h) between
 // the forward transforms and the backward one; the pairs k, M/2 - k that
-// the real-sequence separation needs are found in that order directly.
+// the real-sequence separation needs are found in that order directly; the
+// product of the two spectra there is a kernel (rader_product.h), this
+// file's the portable kind.
 // Scratch: one heap block of two M/2 complex values, the n - 1 powers of g
 // as 32-bit indices, and small tables.
 //
@@ -109,57 +111,8 @@ inline void put(cpx *z, std::size_t q, double v)
         z[q >> 1].re = v;
 }
 
-// The real spectrum at k and h - k (h = M / 2) of a packed real sequence
-// from its half-length transform Z at k and h - k: with e and o the spectra
-// of the even and odd entries, S[k] = e + w o and S[h - k] = conj(e - w o),
-// w = exp(-2 pi i k / M).
-inline void real_pair(cpx zk, cpx zm, cpx w, cpx *sk, cpx *sm)
-{
-    const cpx e = scale(add(zk, conj(zm)), 0.5);
-    const cpx t = cmul(w, scale(times_minus_i(sub(zk, conj(zm))), 0.5));
-    *sk = add(e, t);
-    *sm = conj(sub(e, t));
-}
-
-// Multiplies the real spectra of the packed sequences za and zk (their
-// half-length transforms, in split order) and leaves in za the conjugate
-// of the half-length spectrum of the packed product, ready for the
-// backward transform.  g has order M.
-void multiply_spectra(cpx *za, const cpx *zk, const cfft_split *plan, const root_gen *g)
-{
-    const std::size_t p = plan->p;
-    const std::size_t q = plan->q;
-    const std::size_t h = plan->m;
-    // k = 0: the spectra at 0 and h are real.
-    {
-        const double a0 = za[0].re + za[0].im, ah = za[0].re - za[0].im;
-        const double b0 = zk[0].re + zk[0].im, bh = zk[0].re - zk[0].im;
-        const double c0 = a0 * b0, ch = ah * bh;
-        za[0] = conj(add(scale({c0 + ch, 0.0}, 0.5), scale(times_i({c0 - ch, 0.0}), 0.5)));
-    }
-    for (std::size_t k1 = 0; k1 < p; k1++)
-        for (std::size_t k2 = k1 == 0 ? 1 : 0; k2 < q; k2++) {
-            const std::size_t k = k1 + p * k2;
-            if (2 * k > h)
-                continue;
-            const std::size_t at = q * k1 + k2;
-            const std::size_t mirror = k1 == 0 ? q - k2 : q * (p - k1) + (q - 1 - k2);
-            const cpx w = root_at(g, k);
-            cpx ak, am, bk, bm;
-            real_pair(za[at], za[mirror], w, &ak, &am);
-            real_pair(zk[at], zk[mirror], w, &bk, &bm);
-            const cpx ck = cmul(ak, bk);
-            const cpx cm = cmul(am, bm);
-            // Y[k] = (C[k] + conj C[h-k]) / 2 + i conj(w) (C[k] - conj C[h-k]) / 2,
-            // and at h - k the same with the roles swapped and -w for conj(w).
-            const cpx yk = add(scale(add(ck, conj(cm)), 0.5),
-                               cmul(conj(w), scale(times_i(sub(ck, conj(cm))), 0.5)));
-            const cpx ym =
-                sub(scale(add(cm, conj(ck)), 0.5), cmul(w, scale(times_i(sub(cm, conj(ck))), 0.5)));
-            za[at] = conj(yk);
-            za[mirror] = conj(ym);
-        }
-}
+#define RADER_FN inline
+#include "rader_product.h"
 
 // The convolution's lengths for the count n, a prime or (paired) twice a
 // prime: cyclic at len = prime - 1 when the transforms can take it (len /
@@ -366,7 +319,7 @@ void run(float *data, const prime_prepared *r, const prime_work *w)
         put(za, e == 0 ? 0 : len - e, x); // entry q holds x[g^-q]
     }
     cfft_to_split(&split, za);
-    multiply_spectra(za, r->t.zk, &split, &r->g_m);
+    kernels_of(split.kind).rader_products(za, r->t.zk, split.p, split.q, &r->g_m);
     cfft_from_split(&split, za);
 
     const double x0 = data[0];
@@ -381,6 +334,21 @@ void run(float *data, const prime_prepared *r, const prime_work *w)
 }
 
 } // namespace
+
+void rader_products_portable(cpx *za, const cpx *zk, std::size_t p, std::size_t q,
+                             const root_gen *g)
+{
+    const std::size_t h = p * q;
+    rader_product_zero(za, zk);
+    for (std::size_t k1 = 0; k1 < p; k1++)
+        for (std::size_t k2 = k1 == 0 ? 1 : 0; k2 < q; k2++) {
+            const std::size_t k = k1 + p * k2;
+            if (2 * k > h)
+                continue;
+            rader_product_one(za, zk, rader_at(k1, k2, q), rader_mirror(k1, k2, p, q),
+                              root_at(g, k));
+        }
+}
 
 std::uint64_t primitive_root(std::uint64_t n)
 {
