@@ -53,11 +53,12 @@ std::uint64_t pow_mod(std::uint64_t b, std::uint64_t e, std::uint64_t n)
 
 // powers[e] = g^e mod n for e < count, in POWER_RUNS interleaved runs (each
 // starting at its own power) so that the multiplications modulo n do not
-// wait on each other: a step's chain of products and conversions is about
-// as many cycles as there are runs.  The remainder comes from a
+// wait on each other (eight measured faster than four at 65537, and
+// sixteen slower than four: their states no longer stay in registers).
+// The remainder comes from a
 // double-precision quotient corrected by one step either way: g < n < 2^31,
 // so the product is below 2^62 and the quotient's error below one.
-const std::size_t POWER_RUNS = 16;
+const std::size_t POWER_RUNS = 8;
 
 void fill_powers(std::uint32_t *powers, std::uint64_t g, std::uint64_t n, std::size_t count)
 {
