@@ -55,9 +55,9 @@ std::uint64_t pow_mod(std::uint64_t b, std::uint64_t e, std::uint64_t n)
 // starting at its own power) so that the multiplications modulo n do not
 // wait on each other (eight measured faster than four at 65537, and
 // sixteen slower than four: their states no longer stay in registers).
-// The remainder comes from a
-// double-precision quotient corrected by one step either way: g < n < 2^31,
-// so the product is below 2^62 and the quotient's error below one.
+// The remainder comes from a double-precision quotient corrected by one
+// step either way: g < n < 2^31, so the product is below 2^62 and the
+// quotient's error below one.
 const std::size_t POWER_RUNS = 8;
 
 void fill_powers(std::uint32_t *powers, std::uint64_t g, std::uint64_t n, std::size_t count)
@@ -91,7 +91,7 @@ const std::size_t GATHER_AHEAD = 64;
 
 template <typename T>
 inline void fetch_ahead(const T *base, const std::uint32_t *powers, std::size_t e, std::size_t len,
-                        std::size_t scale, int write)
+                        std::size_t scale, bool write)
 {
     if (e + GATHER_AHEAD < len) {
         const T *at = base + scale * powers[e + GATHER_AHEAD];
@@ -275,7 +275,7 @@ void run_paired(float *data, const prime_prepared *r, const prime_work *w)
     const cpx z0 = {data[0], data[1]};
     cpx sum = z0;
     for (std::size_t e = 0; e < len; e++) {
-        fetch_ahead(data, powers, e, len, 2, 0);
+        fetch_ahead(data, powers, e, len, 2, false);
         const std::size_t at = powers[e]; // g^e
         const cpx z = {data[2 * at], data[2 * at + 1]};
         sum = add(sum, z);
@@ -290,7 +290,7 @@ void run_paired(float *data, const prime_prepared *r, const prime_work *w)
     const double inv_h = 1.0 / static_cast<double>(h);
     values[0] = sum;
     for (std::size_t e = 0; e < len; e++) {
-        fetch_ahead(values, powers, e, len, 1, 1);
+        fetch_ahead(values, powers, e, len, 1, true);
         values[powers[e]] = add(z0, {za[e].re * inv_h, -za[e].im * inv_h});
     }
     kernels_of(split.kind).hartley_pairs(values, data, r->p.n, r->p.prime, &r->g_n);
@@ -314,7 +314,7 @@ void run(float *data, const prime_prepared *r, const prime_work *w)
         za[j] = {0.0, 0.0};
     double sum = data[0];
     for (std::size_t e = 0; e < len; e++) {
-        fetch_ahead(data, powers, e, len, 1, 0);
+        fetch_ahead(data, powers, e, len, 1, false);
         const double x = data[powers[e]]; // x[g^e]
         sum += x;
         put(za, e == 0 ? 0 : len - e, x); // entry q holds x[g^-q]
@@ -329,7 +329,7 @@ void run(float *data, const prime_prepared *r, const prime_work *w)
     for (std::size_t e = 0; e < len; e++) {
         // The backward transform is the conjugate of the forward one.
         const double v = (e & 1 ? -za[e >> 1].im : za[e >> 1].re) * inv_h;
-        fetch_ahead(data, powers, e, len, 1, 1);
+        fetch_ahead(data, powers, e, len, 1, true);
         data[powers[e]] = static_cast<float>(x0 + v);
     }
 }

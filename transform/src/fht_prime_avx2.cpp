@@ -78,8 +78,8 @@ VELKOR_AVX2 void rader_products_avx2(cpx *za, const cpx *zk, std::size_t p, std:
             const std::size_t mirror = rader_mirror(k1, k2, p, q) - 3;
             quad yk, ym;
             rader_pair_product<four>(load_four(za + at), reversed(load_four(za + mirror)),
-                                        load_four(zk + at), reversed(load_four(zk + mirror)),
-                                        roots_four(g, k1 + p * k2, p), half, &yk, &ym);
+                                     load_four(zk + at), reversed(load_four(zk + mirror)),
+                                     roots_four(g, k1 + p * k2, p), half, &yk, &ym);
             store_four(za + at, yk);
             store_four(za + mirror, reversed(ym));
         }

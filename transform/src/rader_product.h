@@ -73,9 +73,8 @@ RADER_FN void rader_real_pair(rader_cpx<T> zk, rader_cpx<T> zm, rader_cpx<T> w, 
 // packed product's half-length spectrum there (yk, ym), ready for the
 // backward transform.
 template <typename T>
-RADER_FN void rader_pair_product(rader_cpx<T> ak, rader_cpx<T> am, rader_cpx<T> bk,
-                                 rader_cpx<T> bm, rader_cpx<T> w, T half, rader_cpx<T> *yk,
-                                 rader_cpx<T> *ym)
+RADER_FN void rader_pair_product(rader_cpx<T> ak, rader_cpx<T> am, rader_cpx<T> bk, rader_cpx<T> bm,
+                                 rader_cpx<T> w, T half, rader_cpx<T> *yk, rader_cpx<T> *ym)
 {
     rader_cpx<T> sak, sam, sbk, sbm;
     rader_real_pair(ak, am, w, half, &sak, &sam);
@@ -84,8 +83,9 @@ RADER_FN void rader_pair_product(rader_cpx<T> ak, rader_cpx<T> am, rader_cpx<T> 
     const rader_cpx<T> cm = r_cmul(sam, sbm);
     // Y[k] = (C[k] + conj C[h-k]) / 2 + i conj(w) (C[k] - conj C[h-k]) / 2,
     // and at h - k the same with the roles swapped and -w for conj(w).
-    const rader_cpx<T> y = r_add(r_scale(r_add(ck, r_conj(cm)), half),
-                                 r_cmul(r_conj(w), r_scale(r_times_i(r_sub(ck, r_conj(cm))), half)));
+    const rader_cpx<T> y =
+        r_add(r_scale(r_add(ck, r_conj(cm)), half),
+              r_cmul(r_conj(w), r_scale(r_times_i(r_sub(ck, r_conj(cm))), half)));
     const rader_cpx<T> z = r_sub(r_scale(r_add(cm, r_conj(ck)), half),
                                  r_cmul(w, r_scale(r_times_i(r_sub(cm, r_conj(ck))), half)));
     *yk = r_conj(y);
@@ -99,8 +99,8 @@ RADER_FN void rader_product_one(cpx *za, const cpx *zk, std::size_t at, std::siz
 {
     rader_cpx<double> yk, ym;
     rader_pair_product<double>({za[at].re, za[at].im}, {za[mirror].re, za[mirror].im},
-                               {zk[at].re, zk[at].im}, {zk[mirror].re, zk[mirror].im},
-                               {w.re, w.im}, 0.5, &yk, &ym);
+                               {zk[at].re, zk[at].im}, {zk[mirror].re, zk[mirror].im}, {w.re, w.im},
+                               0.5, &yk, &ym);
     za[at] = {yk.re, yk.im};
     za[mirror] = {ym.re, ym.im};
 }
@@ -124,4 +124,3 @@ inline std::size_t rader_mirror(std::size_t k1, std::size_t k2, std::size_t p, s
 {
     return k1 == 0 ? q - k2 : q * (p - k1) + (q - 1 - k2);
 }
-
