@@ -111,13 +111,13 @@ void odd_sums_portable(const double *y, std::size_t m, std::size_t p, const cpx 
     odd_sums(y, m, p, w_ab, out);
 }
 
-void odd_sums_float_portable(const float *y, std::size_t m, std::size_t p, const cpx *w_ab, double *out)
+void odd_sums_float_portable(const float *y, std::size_t m, std::size_t p, const cpx *w_ab,
+                             double *out)
 {
     odd_sums(y, m, p, w_ab, out);
 }
 
-void odd_sums_across_portable(const cpx *uv, double a0, std::size_t half, const cpx *w_ab,
-                        cpx *out)
+void odd_sums_across_portable(const cpx *uv, double a0, std::size_t half, const cpx *w_ab, cpx *out)
 {
     odd_sums_across(uv, a0, half, w_ab, out);
 }

@@ -168,8 +168,7 @@ void odd_sums_float_avx2(const float *y, std::size_t m, std::size_t p, const cpx
     odd_sums(y, m, p, w_ab, out);
 }
 
-void odd_sums_across_avx2(const cpx *uv, double a0, std::size_t half, const cpx *w_ab,
-                        cpx *out)
+void odd_sums_across_avx2(const cpx *uv, double a0, std::size_t half, const cpx *w_ab, cpx *out)
 {
     odd_sums_across(uv, a0, half, w_ab, out);
 }

@@ -255,8 +255,9 @@ LANE_FN lane roots_at(const root_gen *g, std::size_t a, std::size_t b)
 // u_r = y[j + r m] + y[j + (p - r) m] and v_r their difference, sum =
 // y[j] + u_1 + ... and, for t = 1 .. (p - 1) / 2, re[t] = y[j] + sum_r u_r
 // Re w_ab[t][r - 1] and im[t] = 0 + sum_r v_r Im w_ab[t][r - 1] (the table
-// of cfft.h's ODD_ROOTS), each in ascending r as the scalar code forms them.  out[0 ..) holds the sums, out[8 t ..)
-// the re[t] and out[8 t + 4 ..) the im[t] of the four columns.
+// of cfft.h's ODD_ROOTS), each in ascending r as the scalar code forms them.
+// out[0 ..) holds the sums, out[8 t ..) the re[t] and out[8 t + 4 ..) the
+// im[t] of the four columns.
 LANE_FN lane columns_at(const double *y)
 {
     return load(reinterpret_cast<const cpx *>(y));
@@ -312,8 +313,7 @@ LANE_PASS void odd_sums(const T *y, std::size_t m, std::size_t p, const cpx *w_a
 // are carried together, so that each row of the table is read once for
 // them and no sum waits on its own last addition.
 template <std::size_t B>
-LANE_FN void odd_across_block(const cpx *uv, double a0, std::size_t half, const cpx *w_ab,
-                              cpx *out)
+LANE_FN void odd_across_block(const cpx *uv, double a0, std::size_t half, const cpx *w_ab, cpx *out)
 {
     cpx first[LANES];
     for (std::size_t l = 0; l < LANES; l++)

@@ -146,12 +146,11 @@ bool rader_fits(any_plan *p)
     if (small == 1 || small > RADER_SMALL_MAX || !prime(rest))
         return false;
     const std::size_t conv =
-        cfft_smooth(rest - 1) ? rest - 1
-                              : static_cast<std::size_t>(cfft_fast_length(2 * rest - 3));
+        cfft_smooth(rest - 1) ? rest - 1 : static_cast<std::size_t>(cfft_fast_length(2 * rest - 3));
     const double lc = static_cast<double>(conv), ls = static_cast<double>(small);
     const double lm = static_cast<double>(p->m);
-    const double rader = (2 * ls + 1) * lc * std::log2(lc) +
-                         static_cast<double>(rest) * ls * std::log2(ls);
+    const double rader =
+        (2 * ls + 1) * lc * std::log2(lc) + static_cast<double>(rest) * ls * std::log2(ls);
     if (!(rader < 3 * lm * std::log2(lm)))
         return false;
     p->big = rest;
@@ -307,8 +306,8 @@ void prepare_rader(any_prepared *r, const any_work *w)
     cfft_split_init_tables(&r->split, r->t.split, conv, &r->g_m, 1, r->kind);
     fill_roots(r->t.roots_small, p.small, &r->g, p.n / p.small);
     // g^q mod P by multiplying by g, reduced by subtraction where g is
-    // small (as it is for every prime below 2^31 but a few); g^-q is
-    // g^(P - 1 - q).
+    // below 64 (the smallest primitive root mostly is), else by division;
+    // g^-q is g^(P - 1 - q).
     cpx *kernel = r->t.kernel;
     for (std::size_t j = 0; j < conv; j++)
         kernel[j] = {0.0, 0.0};

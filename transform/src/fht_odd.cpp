@@ -90,8 +90,8 @@ void odd_sums_of(const kernel_set &k, const double *y, std::size_t m, std::size_
     k.odd_sums(y, m, p, w_ab, out);
 }
 
-void odd_sums_of(const kernel_set &k, const float *y, std::size_t m, std::size_t p,
-                 const cpx *w_ab, double *out)
+void odd_sums_of(const kernel_set &k, const float *y, std::size_t m, std::size_t p, const cpx *w_ab,
+                 double *out)
 {
     k.odd_sums_float(y, m, p, w_ab, out);
 }

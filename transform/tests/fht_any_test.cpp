@@ -52,9 +52,9 @@ TEST(fht_any, every_count_to_160_against_direct_sum)
 // is not (3 167, 2 5 167: zero-padded), with cofactors 3, 5 and 15.
 TEST(fht_any, named_counts_against_direct_sum)
 {
-    for (int n : {3, 5, 6, 7, 12, 100, 997, 1000, 1023, 1025, 1369, 1681, 4418, 4489, 201, 268, 402,
-                  2062, 514, 21, 33, 93, 177, 183, 55, 185, 305, 77, 259, 427, 333, 671, 501, 1670,
-                  15 * 67})
+    for (int n : {3,    5,    6,   7,   12,  100,  997, 1000, 1023, 1025, 1369,   1681,
+                  4418, 4489, 201, 268, 402, 2062, 514, 21,   33,   93,   177,    183,
+                  55,   185,  305, 77,  259, 427,  333, 671,  501,  1670, 15 * 67})
         for (std::uint32_t seed = 1; seed <= 2; seed++) {
             std::vector<float> x = random_samples(n, seed * 131u + static_cast<std::uint32_t>(n));
             const std::vector<long double> want = reference_hartley(x);
@@ -77,9 +77,10 @@ TEST(fht_any, impulses_give_their_cas_rows)
 #ifdef VELKOR_HAVE_FFTW
 // 3^10, 7 11 13 17 and 5^8 (odd splits, the last with levels split for the
 // cache), 37 3^10 (a first level of p = 37 split for the cache, every
-// column's sums taken across its outputs), the primes 65537 (cyclic at n - 1), 100003 and 999983 (zero-padded
-// convolutions), 2 * 65537 and 2 * 100003 (twice a prime, cyclic and
-// padded), 10^5 and 10^6 (paired, smooth); 3 65537, 5 4099 and 2 3 10007
+// column's sums taken across its outputs), the primes 65537 (cyclic at
+// n - 1), 100003 and 999983 (zero-padded convolutions), 2 * 65537 and
+// 2 * 100003 (twice a prime, cyclic and padded), 10^5 and 10^6 (paired,
+// smooth); 3 65537, 5 4099 and 2 3 10007
 // (Rader's permutation inside a composite length: cyclic, padded, and
 // padded with the samples paired); the benchmark's other counts
 // (1536 = 3 2^9, 4095 = 3^2 5 7 13, 3 2^16 and 2 3 5 7 11 13 17, paired
@@ -97,10 +98,9 @@ TEST_P(fht_any_large, against_fftw)
 }
 
 INSTANTIATE_TEST_SUITE_P(counts, fht_any_large,
-                         ::testing::Values(59049, 17017, 390625, 2184813, 65537, 100003, 131074, 200006,
-                                           100000, 1000000, 999983, 196611, 20495, 60042,
-                                           1536, 4095, 196608, 510510,
-                                           10000000));
+                         ::testing::Values(59049, 17017, 390625, 2184813, 65537, 100003, 131074,
+                                           200006, 100000, 1000000, 999983, 196611, 20495, 60042,
+                                           1536, 4095, 196608, 510510, 10000000));
 #endif
 
 // The Fourier transform of x from its exact Hartley spectrum h.
