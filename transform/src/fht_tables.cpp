@@ -172,7 +172,8 @@ void fht_table_run_portable(const fht_table_run &run)
             c = cos_poly(z);
             s = sin_poly(t, z);
         }
-        if (fht_table_undecided(double_bits(c)) || fht_table_undecided(double_bits(s))) {
+        if (fht_table_undecided(double_bits(c), run.margin) ||
+            fht_table_undecided(double_bits(s), run.margin)) {
             exact_entry(run.cos_out + i, run.sin_out + i, run.n, run.pi_f, big_k);
         } else {
             run.cos_out[i] = static_cast<float>(c);
@@ -186,10 +187,11 @@ namespace {
 // Calls build for every run of the layout of fht_tables.h: position 0, then
 // per stage g the odd k, split where the angle passes pi_f/4.
 template <typename Build>
-void for_each_run(float *cos_table, float *sin_table, int n, float pi_f, Build build)
+void for_each_run(float *cos_table, float *sin_table, int n, float pi_f, std::uint64_t margin,
+                  Build build)
 {
     // Position 0: pi_f/2, K = n/4.
-    build(fht_table_run{cos_table, sin_table, n, pi_f, n / 4, 1, 1, true});
+    build(fht_table_run{cos_table, sin_table, n, pi_f, n / 4, 1, 1, true, margin});
     for (int g = 4; g <= n / 2; g *= 2) {
         // Odd k of stage g: K = k n / (2 g); the angle is at most pi_f/4 for
         // k <= g/4.
@@ -198,9 +200,9 @@ void for_each_run(float *cos_table, float *sin_table, int n, float pi_f, Build b
         const int total = g / 4;
         float *c = cos_table + g / 4;
         float *s = sin_table + g / 4;
-        build(fht_table_run{c, s, n, pi_f, unit, 2 * unit, direct, false});
+        build(fht_table_run{c, s, n, pi_f, unit, 2 * unit, direct, false, margin});
         build(fht_table_run{c + direct, s + direct, n, pi_f, unit * (2 * direct + 1), 2 * unit,
-                            total - direct, true});
+                            total - direct, true, margin});
     }
 }
 
@@ -208,12 +210,18 @@ void for_each_run(float *cos_table, float *sin_table, int n, float pi_f, Build b
 
 void fht_fill_tables(float *cos_table, float *sin_table, int n, float pi_f, simd_kind kind)
 {
-    for_each_run(cos_table, sin_table, n, pi_f, kernels_of(kind).table_run);
+    for_each_run(cos_table, sin_table, n, pi_f, FHT_TABLE_MARGIN, kernels_of(kind).table_run);
+}
+
+void fht_fill_tables_with_margin(float *cos_table, float *sin_table, int n, float pi_f,
+                                 simd_kind kind, std::uint64_t margin)
+{
+    for_each_run(cos_table, sin_table, n, pi_f, margin, kernels_of(kind).table_run);
 }
 
 void fht_fill_tables_exact(float *cos_table, float *sin_table, int n, float pi_f)
 {
-    for_each_run(cos_table, sin_table, n, pi_f, fht_table_run_exact);
+    for_each_run(cos_table, sin_table, n, pi_f, FHT_TABLE_MARGIN, fht_table_run_exact);
 }
 
 void fht_fill_wide(double *wide, int n, const float *cos_table, const float *sin_table)
