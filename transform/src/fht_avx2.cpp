@@ -290,8 +290,13 @@ VELKOR_AVX2_FMA void table_run_polynomials(const fht_table_run &run)
     }
 }
 
-// Four blocks of the angle addition, one base angle a lane.
+// Four blocks of the angle addition, one base angle a lane (a last group
+// of fewer blocks computes all four bases and uses its own).
 constexpr int TABLE_GROUP = 4 * FHT_TABLE_BLOCK;
+
+// The shortest run the angle addition takes: below it the offsets' own
+// polynomials would cost more than they save.
+constexpr int TABLE_LEAST = 2 * FHT_TABLE_BLOCK;
 
 } // namespace
 
@@ -300,7 +305,7 @@ constexpr int TABLE_GROUP = 4 * FHT_TABLE_BLOCK;
 // and blocks of negative r by the polynomials.
 VELKOR_AVX2_FMA void fht_table_run_avx2(const fht_table_run &run)
 {
-    if (run.count % TABLE_GROUP != 0) {
+    if (run.count % FHT_TABLE_BLOCK != 0 || run.count < TABLE_LEAST) {
         table_run_polynomials(run);
         return;
     }
@@ -324,7 +329,13 @@ VELKOR_AVX2_FMA void fht_table_run_avx2(const fht_table_run &run)
     const __m256d block_lanes =
         _mm256_mul_pd(ascending, _mm256_set1_pd(static_cast<double>(FHT_TABLE_BLOCK) * run.step));
     const decision dec = decision_of(run);
+    // x = cos(b + j d), y = sin(b + j d): below pi_f/4 the entry's cosine
+    // and sine, above it (b and j d in r) its sine and cosine.  In locals,
+    // so that the stores are not taken to change them.
+    float *const x_out = run.reduced ? run.sin_out : run.cos_out;
+    float *const y_out = run.reduced ? run.cos_out : run.sin_out;
     for (int i = 0; i < run.count; i += TABLE_GROUP) {
+        const int blocks = run.count - i < TABLE_GROUP ? (run.count - i) / FHT_TABLE_BLOCK : 4;
         const __m256d t = _mm256_mul_pd(
             _mm256_add_pd(_mm256_set1_pd(run.first + (i + base_at) * run.step), block_lanes),
             _mm256_set1_pd(unit));
@@ -332,12 +343,12 @@ VELKOR_AVX2_FMA void fht_table_run_avx2(const fht_table_run &run)
         if (run.reduced) {
             const __m256d r = _mm256_add_pd(_mm256_sub_pd(_mm256_set1_pd(HALF_PI_HI), t),
                                             _mm256_set1_pd(HALF_PI_MID));
-            if (_mm256_movemask_pd(r)) {
+            if (_mm256_movemask_pd(r) & ((1 << blocks) - 1)) {
                 fht_table_run part = run;
                 part.cos_out += i;
                 part.sin_out += i;
                 part.first = run.first + i * run.step;
-                part.count = TABLE_GROUP;
+                part.count = blocks * FHT_TABLE_BLOCK;
                 table_run_polynomials(part);
                 continue;
             }
@@ -352,23 +363,21 @@ VELKOR_AVX2_FMA void fht_table_run_avx2(const fht_table_run &run)
         alignas(32) double pb[4], qb[4];
         _mm256_store_pd(pb, p);
         _mm256_store_pd(qb, q);
-        for (int l = 0; l < 4; l++) {
+        for (int l = 0; l < blocks; l++) {
             const __m256d pl = _mm256_broadcast_sd(pb + l);
             const __m256d ql = _mm256_broadcast_sd(qb + l);
+            const int at = i + l * FHT_TABLE_BLOCK;
+            int doubt = 0; // a bit for each entry of the block
             for (int v = 0; v < FHT_TABLE_BLOCK / 4; v++) {
-                // x = cos(b + j d), y = sin(b + j d): below pi_f/4 the
-                // entry's cosine and sine, above it (b and j d in r) its
-                // sine and cosine.
                 const __m256d x = _mm256_fmsub_pd(pl, off_cos[v], _mm256_mul_pd(ql, off_sin[v]));
                 const __m256d y = _mm256_fmadd_pd(ql, off_cos[v], _mm256_mul_pd(pl, off_sin[v]));
-                const __m256d c = run.reduced ? y : x;
-                const __m256d s = run.reduced ? x : y;
-                const int at = i + l * FHT_TABLE_BLOCK + 4 * v;
-                _mm_storeu_ps(run.cos_out + at, _mm256_cvtpd_ps(c));
-                _mm_storeu_ps(run.sin_out + at, _mm256_cvtpd_ps(s));
-                const int doubt = undecided_lanes(c, s, dec.below, dec.span);
-                if (doubt)
-                    exact_lanes(run, at, doubt);
+                _mm_storeu_ps(x_out + at + 4 * v, _mm256_cvtpd_ps(x));
+                _mm_storeu_ps(y_out + at + 4 * v, _mm256_cvtpd_ps(y));
+                doubt |= undecided_lanes(x, y, dec.below, dec.span) << (4 * v);
+            }
+            if (doubt) {
+                for (int v = 0; v < FHT_TABLE_BLOCK / 4; v++)
+                    exact_lanes(run, at + 4 * v, (doubt >> (4 * v)) & 0xF);
             }
         }
     }

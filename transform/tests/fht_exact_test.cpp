@@ -77,8 +77,8 @@ TEST(fht_tables, every_entry_handed_to_the_exact_path_equals_libm)
 // decide go to the exact path, so an error past the bound shows wherever it
 // carries a double across a float midpoint.  The angles of 2^20 with 64
 // values of pi_f around the library's (about 1.3 10^8 values, of which
-// some 30 are expected within 64 units of a midpoint) and those of every power of two up to
-// 2^22 with the library's.
+// some 30 are expected within 64 units of a midpoint), those of every power
+// of two up to 2^22 with the library's, and two with angles past pi/2.
 TEST(fht_tables, fast_builder_equals_libm_with_the_margin_shrunk_to_its_error_bound)
 {
     struct table_case {
@@ -96,6 +96,10 @@ TEST(fht_tables, fast_builder_equals_libm_with_the_margin_shrunk_to_its_error_bo
         cases.push_back({1 << 20, below});
         cases.push_back({1 << 20, above});
     }
+    // A pi_f so far above pi that the last angles pass pi/2 (as the
+    // library's do from 2^27 on): blocks whose r would be negative.
+    cases.push_back({1 << 12, 3.15f});
+    cases.push_back({1 << 16, 3.1425f});
     for (simd_kind kind : kinds_here()) {
         for (const table_case &t : cases) {
             const int n = t.n;
