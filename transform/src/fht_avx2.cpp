@@ -26,16 +26,22 @@ VELKOR_AVX2_FMA_INLINE __m256d poly_cos(__m256d z)
     return _mm256_fmadd_pd(z, w, _mm256_set1_pd(1.0));
 }
 
-// The lanes of c or s (a bit each) whose double lies too near a float
-// midpoint (fht_table_undecided): below is midpoint - margin, span 2 margin.
-VELKOR_AVX2_INLINE int undecided_lanes(__m256d c, __m256d s, __m256i below, __m256i span)
+// All ones in the lanes where both c and s lie far enough from a float
+// midpoint (not fht_table_undecided): below is midpoint - margin, span
+// 2 margin.
+VELKOR_AVX2_INLINE __m256i decided_lanes(__m256d c, __m256d s, __m256i below, __m256i span)
 {
     const __m256i low = _mm256_set1_epi64x(static_cast<long long>(FHT_TABLE_LOW_BITS));
     const __m256i dc = _mm256_and_si256(_mm256_sub_epi64(_mm256_castpd_si256(c), below), low);
     const __m256i ds = _mm256_and_si256(_mm256_sub_epi64(_mm256_castpd_si256(s), below), low);
-    const __m256i decided =
-        _mm256_and_si256(_mm256_cmpgt_epi64(dc, span), _mm256_cmpgt_epi64(ds, span));
-    return ~_mm256_movemask_pd(_mm256_castsi256_pd(decided)) & 0xF;
+    return _mm256_and_si256(_mm256_cmpgt_epi64(dc, span), _mm256_cmpgt_epi64(ds, span));
+}
+
+// The lanes of c or s (a bit each) whose double lies too near a float
+// midpoint.
+VELKOR_AVX2_INLINE int undecided_lanes(__m256d c, __m256d s, __m256i below, __m256i span)
+{
+    return ~_mm256_movemask_pd(_mm256_castsi256_pd(decided_lanes(c, s, below, span))) & 0xF;
 }
 
 VELKOR_AVX2_INLINE __m128 reverse4(__m128 v)
@@ -298,6 +304,39 @@ constexpr int TABLE_GROUP = 4 * FHT_TABLE_BLOCK;
 // polynomials would cost more than they save.
 constexpr int TABLE_LEAST = 2 * FHT_TABLE_BLOCK;
 
+// cos(b + j d) and sin(b + j d) from the cosine p and sine q of b and
+// those of j d: one product rounded and one fused multiply-add each.
+VELKOR_AVX2_FMA_INLINE void add_angles(__m256d p, __m256d q, __m256d oc, __m256d os, __m256d *x,
+                                       __m256d *y)
+{
+    *x = _mm256_fmsub_pd(p, oc, _mm256_mul_pd(q, os));
+    *y = _mm256_fmadd_pd(q, oc, _mm256_mul_pd(p, os));
+}
+
+// The cosines p and sines q of the bases of the four blocks from entry i of
+// run (lanes past the run take finite angles); false when a base r of the
+// reduced range is negative.
+VELKOR_AVX2_FMA_INLINE bool group_bases(const fht_table_run &run, int i, double unit, int base_at,
+                                        __m256d block_lanes, __m256d *p, __m256d *q)
+{
+    const __m256d t = _mm256_mul_pd(
+        _mm256_add_pd(_mm256_set1_pd(run.first + (i + base_at) * run.step), block_lanes),
+        _mm256_set1_pd(unit));
+    const int blocks = run.count - i < TABLE_GROUP ? (run.count - i) / FHT_TABLE_BLOCK : 4;
+    if (run.reduced) {
+        const __m256d r = _mm256_add_pd(_mm256_sub_pd(_mm256_set1_pd(HALF_PI_HI), t),
+                                        _mm256_set1_pd(HALF_PI_MID));
+        const __m256d z = _mm256_mul_pd(r, r);
+        *p = poly_cos(z);
+        *q = poly_sin(r, z);
+        return (_mm256_movemask_pd(r) & ((1 << blocks) - 1)) == 0;
+    }
+    const __m256d z = _mm256_mul_pd(t, t);
+    *p = poly_cos(z);
+    *q = poly_sin(t, z);
+    return true;
+}
+
 } // namespace
 
 // Runs of whole groups by angle addition from the polynomials' values at
@@ -329,55 +368,52 @@ VELKOR_AVX2_FMA void fht_table_run_avx2(const fht_table_run &run)
     const __m256d block_lanes =
         _mm256_mul_pd(ascending, _mm256_set1_pd(static_cast<double>(FHT_TABLE_BLOCK) * run.step));
     const decision dec = decision_of(run);
-    // x = cos(b + j d), y = sin(b + j d): below pi_f/4 the entry's cosine
-    // and sine, above it (b and j d in r) its sine and cosine.  In locals,
-    // so that the stores are not taken to change them.
+    // x = cos(b + j d), y = sin(b + j d) (add_angles): below pi_f/4 the
+    // entry's cosine and sine, above it (b and j d in r) its sine and
+    // cosine.  In locals, so that the stores are not taken to change them.
     float *const x_out = run.reduced ? run.sin_out : run.cos_out;
     float *const y_out = run.reduced ? run.cos_out : run.sin_out;
+    __m256d p, q;
+    bool whole = group_bases(run, 0, unit, base_at, block_lanes, &p, &q);
     for (int i = 0; i < run.count; i += TABLE_GROUP) {
         const int blocks = run.count - i < TABLE_GROUP ? (run.count - i) / FHT_TABLE_BLOCK : 4;
-        const __m256d t = _mm256_mul_pd(
-            _mm256_add_pd(_mm256_set1_pd(run.first + (i + base_at) * run.step), block_lanes),
-            _mm256_set1_pd(unit));
-        __m256d p, q; // cos and sin of each block's base
-        if (run.reduced) {
-            const __m256d r = _mm256_add_pd(_mm256_sub_pd(_mm256_set1_pd(HALF_PI_HI), t),
-                                            _mm256_set1_pd(HALF_PI_MID));
-            if (_mm256_movemask_pd(r) & ((1 << blocks) - 1)) {
-                fht_table_run part = run;
-                part.cos_out += i;
-                part.sin_out += i;
-                part.first = run.first + i * run.step;
-                part.count = blocks * FHT_TABLE_BLOCK;
-                table_run_polynomials(part);
-                continue;
-            }
-            const __m256d z = _mm256_mul_pd(r, r);
-            p = poly_cos(z);
-            q = poly_sin(r, z);
-        } else {
-            const __m256d z = _mm256_mul_pd(t, t);
-            p = poly_cos(z);
-            q = poly_sin(t, z);
-        }
         alignas(32) double pb[4], qb[4];
         _mm256_store_pd(pb, p);
         _mm256_store_pd(qb, q);
+        const bool this_whole = whole;
+        // The next group's bases while this group is formed: their
+        // polynomials' latency would otherwise stand before its first block.
+        if (i + TABLE_GROUP < run.count)
+            whole = group_bases(run, i + TABLE_GROUP, unit, base_at, block_lanes, &p, &q);
+        if (!this_whole) {
+            fht_table_run part = run;
+            part.cos_out += i;
+            part.sin_out += i;
+            part.first = run.first + i * run.step;
+            part.count = blocks * FHT_TABLE_BLOCK;
+            table_run_polynomials(part);
+            continue;
+        }
         for (int l = 0; l < blocks; l++) {
             const __m256d pl = _mm256_broadcast_sd(pb + l);
             const __m256d ql = _mm256_broadcast_sd(qb + l);
             const int at = i + l * FHT_TABLE_BLOCK;
-            int doubt = 0; // a bit for each entry of the block
+            __m256i decided = _mm256_set1_epi64x(-1);
+            VELKOR_UNROLL
             for (int v = 0; v < FHT_TABLE_BLOCK / 4; v++) {
-                const __m256d x = _mm256_fmsub_pd(pl, off_cos[v], _mm256_mul_pd(ql, off_sin[v]));
-                const __m256d y = _mm256_fmadd_pd(ql, off_cos[v], _mm256_mul_pd(pl, off_sin[v]));
+                __m256d x, y;
+                add_angles(pl, ql, off_cos[v], off_sin[v], &x, &y);
                 _mm_storeu_ps(x_out + at + 4 * v, _mm256_cvtpd_ps(x));
                 _mm_storeu_ps(y_out + at + 4 * v, _mm256_cvtpd_ps(y));
-                doubt |= undecided_lanes(x, y, dec.below, dec.span) << (4 * v);
+                decided = _mm256_and_si256(decided, decided_lanes(x, y, dec.below, dec.span));
             }
-            if (doubt) {
-                for (int v = 0; v < FHT_TABLE_BLOCK / 4; v++)
-                    exact_lanes(run, at + 4 * v, (doubt >> (4 * v)) & 0xF);
+            if (_mm256_movemask_pd(_mm256_castsi256_pd(decided)) != 0xF) {
+                // Rare: find the undecided entries again, vector by vector.
+                for (int v = 0; v < FHT_TABLE_BLOCK / 4; v++) {
+                    __m256d x, y;
+                    add_angles(pl, ql, off_cos[v], off_sin[v], &x, &y);
+                    exact_lanes(run, at + 4 * v, undecided_lanes(x, y, dec.below, dec.span));
+                }
             }
         }
     }
