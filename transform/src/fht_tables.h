@@ -26,17 +26,18 @@
 // midpoint (32 times the largest bound below) is recomputed by the exact
 // path in double-double: about one entry in 250000.
 //
-// The vector builder takes the polynomials only for the base angles; the
-// entries of a long run follow by angle addition (fht_avx2.cpp): a run is
-// cut into blocks of FHT_TABLE_BLOCK entries, each block's base angle b and
-// the run's FHT_TABLE_BLOCK offsets j d (d the run's angle step) have their
-// cosine and sine from the polynomials, and each entry is
+// Both builders take the polynomials only for the base angles; the entries
+// of a long run follow by angle addition (fht_tables.cpp, fht_avx2.cpp): a
+// run is cut into blocks of FHT_TABLE_BLOCK entries, each block's base
+// angle b and the run's FHT_TABLE_BLOCK offsets j d (d the run's angle
+// step) have their cosine and sine from the polynomials, and each entry is
 //   cos(b + j d) = cos b cos j d - sin b sin j d,
 //   sin(b + j d) = sin b cos j d + cos b sin j d,
-// one product rounded and one fused multiply-add.  Below pi_f/4 the base is
-// the block's first angle t and the offsets go up; above it the base is the
-// block's last (smallest) r and the offsets go up in r, so that both b and
-// j d are >= 0 and every angle b + j d <= pi/4 + 2^-25.  Then:
+// by two products rounded and their sum (the vector builder: one product
+// rounded and one fused multiply-add, a rounding fewer).  Below pi_f/4 the
+// base is the block's first angle t and the offsets go up; above it the
+// base is the block's last (smallest) r and the offsets go up in r, so that
+// both b and j d are >= 0 and every angle b + j d <= pi/4 + 2^-25.  Then:
 // - take each polynomial value within 7 units of 2^-53 of the function of
 //   the argument it was given (truncation and evaluation; the eighth unit
 //   above is r's rounding), and that rounding, in the reduced blocks, as a
