@@ -335,10 +335,10 @@ fht_pow2_twiddles fht_pow2_stage_layout(const float *cos_table, const float *sin
 
 int fht_pow2_kind(float *data, int n, simd_kind kind)
 {
-    // Both tables in one block: freed together, it leaves the allocator one
-    // free region of the size the next call of this count asks for, which
-    // the C library's allocator keeps (two blocks freed one after the other
-    // let it hand the pages back, to be faulted in again by the next call).
+    // Both tables in one block: glibc's allocator keeps a freed block of
+    // this size for the next call of the same count, where two blocks freed
+    // one after the other let it trim the heap's top, and the next call
+    // faulted the pages in again (from 2^18 on).  No state of ours.
     const int quarter = n / 4;
     float *cos_table = nullptr;
     float *sin_table = nullptr;
