@@ -101,9 +101,9 @@ void cfft_pass_portable(const cpx *x, cpx *y, const cpx *roots, std::size_t n, s
 }
 
 void cfft_twiddle_portable(cpx *y, const cpx *x, std::size_t count, const root_gen *g,
-                           std::size_t stride)
+                           std::size_t stride, const cpx *kept)
 {
-    twiddle(y, x, count, g, stride);
+    twiddle(y, x, count, g, stride, kept);
 }
 
 void odd_sums_portable(const double *y, std::size_t m, std::size_t p, const cpx *w_ab, double *out)
@@ -141,9 +141,9 @@ void cfft_unit_roots_portable(cpx *out, std::size_t count, std::size_t first, st
 }
 
 void hartley_pairs_portable(const cpx *f, float *data, std::size_t n, std::size_t len,
-                            const root_gen *g)
+                            const root_gen *g, const cpx *kept)
 {
-    hartley_pairs(f, data, n, len, g);
+    hartley_pairs(f, data, n, len, g, kept);
 }
 
 namespace {
@@ -180,7 +180,8 @@ std::size_t split_rows(std::size_t m)
 }
 
 // Transforms row r (q entries at x + q r) in place; with twiddles set, entry
-// j2 is then multiplied by exp(-2 pi i j2 r / m).
+// j2 is then multiplied by exp(-2 pi i j2 r / m), read from the kept rows'
+// twiddles where s has them.
 void transform_row(const cfft_split *s, cpx *x, std::size_t r, bool twiddles)
 {
     cpx *row = x + s->q * r;
@@ -190,7 +191,8 @@ void transform_row(const cfft_split *s, cpx *x, std::size_t r, bool twiddles)
             std::memcpy(row, f, s->q * sizeof(cpx));
         return;
     }
-    kernels_of(s->kind).cfft_twiddle(row, f, s->q, &s->g, r * s->step);
+    const cpx *kept = s->row_twiddles ? s->row_twiddles + s->q * (r - 1) : nullptr;
+    kernels_of(s->kind).cfft_twiddle(row, f, s->q, &s->g, r * s->step, kept);
 }
 
 // Transforms column c (p entries at stride q from x + c) through the column
@@ -206,7 +208,7 @@ void transform_column(const cfft_split *s, cpx *x, std::size_t c, bool twiddles)
         s->column[j1] = x[q * j1 + c];
     cpx *f = cfft(s->column, s->work, s->roots_p, p, s->kind);
     if (twiddles && c != 0)
-        kernels_of(s->kind).cfft_twiddle(f, f, p, &s->g, c * s->step);
+        kernels_of(s->kind).cfft_twiddle(f, f, p, &s->g, c * s->step, nullptr);
     for (std::size_t k1 = 0; k1 < p; k1++)
         x[q * k1 + c] = f[k1];
 }
@@ -246,7 +248,7 @@ void transform_line_of_columns(const cfft_split *s, cpx *x, std::size_t c, bool 
         cpx *f = cfft(column, s->work, s->roots_p, p, s->kind);
         cpx *keep = t + 1 < line_columns ? column : f;
         if (twiddles && c + t != 0)
-            kernels_of(s->kind).cfft_twiddle(keep, f, p, &s->g, (c + t) * s->step);
+            kernels_of(s->kind).cfft_twiddle(keep, f, p, &s->g, (c + t) * s->step, nullptr);
         else if (keep != f)
             std::memcpy(keep, f, p * sizeof(cpx));
         out[t] = keep;
@@ -380,11 +382,28 @@ void cfft_split_init_tables(cfft_split *s, cpx *tables, std::size_t m, const roo
     s->roots_q = s->roots_p + s->p;
     s->work = nullptr;
     s->column = nullptr;
+    s->row_twiddles = nullptr;
     s->g = *g;
     s->step = step;
     const kernel_set &k = kernels_of(kind);
     k.cfft_roots(s->roots_p, s->p, g, s->q * step);
     k.cfft_roots(s->roots_q, s->q, g, s->p * step);
+}
+
+std::size_t cfft_split_row_twiddles_size(const cfft_split *s)
+{
+    return s->p > 1 ? (s->p - 1) * s->q : 0;
+}
+
+// Row r's twiddles as transform_row's cfft_twiddle would form them: the
+// roots of stride r step by cfft_roots, which forms each as the same
+// product of the same two entries of g.
+void cfft_split_keep_row_twiddles(cfft_split *s, cpx *table)
+{
+    const kernel_set &k = kernels_of(s->kind);
+    for (std::size_t r = 1; r < s->p; r++)
+        k.cfft_roots(table + s->q * (r - 1), s->q, &s->g, r * s->step);
+    s->row_twiddles = table;
 }
 
 void cfft_split_attach(cfft_split *s, cpx *work)

@@ -99,6 +99,9 @@ struct cfft_split {
     cpx *roots_q; // order q
     cpx *work;    // max(p, q) entries
     cpx *column;  // p entries for each column gathered at once (1 or 4)
+    // Where kept (cfft_split_keep_row_twiddles), the twiddles of rows 1 ..
+    // p - 1 of cfft_from_split, q each; else null and formed from g.
+    const cpx *row_twiddles;
     root_gen g;   // order m * step: exp(-2 pi i k / m) is entry k * step
     std::size_t step;
     simd_kind kind; // of the passes
@@ -120,6 +123,12 @@ void cfft_split_init(cfft_split *s, cpx *space, std::size_t m, const root_gen *g
 void cfft_split_init_tables(cfft_split *s, cpx *tables, std::size_t m, const root_gen *g,
                             std::size_t step, simd_kind kind);
 void cfft_split_attach(cfft_split *s, cpx *work);
+
+// Entries of the table of s's rows' twiddles (0 when s is one row), and the
+// table filled and kept in s: the twiddles cfft_from_split multiplies by,
+// each the same bits as formed from g, read instead of formed.
+std::size_t cfft_split_row_twiddles_size(const cfft_split *s);
+void cfft_split_keep_row_twiddles(cfft_split *s, cpx *table);
 
 // Forward transform of the m entries of x in place, natural order in; out,
 // X[k1 + p k2] is at q k1 + k2 (split order).

@@ -153,9 +153,9 @@ void cfft_pass_avx2(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::
 }
 
 void cfft_twiddle_avx2(cpx *y, const cpx *x, std::size_t count, const root_gen *g,
-                       std::size_t stride)
+                       std::size_t stride, const cpx *kept)
 {
-    twiddle(y, x, count, g, stride);
+    twiddle(y, x, count, g, stride, kept);
 }
 
 void odd_sums_avx2(const double *y, std::size_t m, std::size_t p, const cpx *w_ab, double *out)
@@ -238,9 +238,9 @@ VELKOR_AVX2 void cfft_unit_roots_avx2(cpx *out, std::size_t count, std::size_t f
 }
 
 void hartley_pairs_avx2(const cpx *f, float *data, std::size_t n, std::size_t len,
-                        const root_gen *g)
+                        const root_gen *g, const cpx *kept)
 {
-    hartley_pairs(f, data, n, len, g);
+    hartley_pairs(f, data, n, len, g, kept);
 }
 
 #endif

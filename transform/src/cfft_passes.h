@@ -377,13 +377,22 @@ LANE_PASS void roots(cpx *out, std::size_t count, const root_gen *gen, std::size
         store_one(out + k, roots_at(g, k * step, k * step));
 }
 
-// y[j] = x[j] root_at(g, j stride) for j < count (y may be x).
+// y[j] = x[j] root_at(g, j stride) for j < count (y may be x), or where
+// kept is set y[j] = x[j] kept[j], kept holding those roots already formed
+// (by roots with the same g and stride, so the product is the same).
 LANE_PASS void twiddle(cpx *y, const cpx *x, std::size_t count, const root_gen *gen,
-                       std::size_t stride)
+                       std::size_t stride, const cpx *kept)
 {
+    std::size_t j = 0;
+    if (kept) {
+        for (; j + LANES <= count; j += LANES)
+            store(y + j, cmul(load(x + j), load(kept + j)));
+        for (; j < count; j++)
+            store_one(y + j, cmul(load_one(x + j), load_one(kept + j)));
+        return;
+    }
     const root_gen copy = *gen; // in registers: the stores could alias *gen
     const root_gen *g = &copy;
-    std::size_t j = 0;
     for (; j + LANES <= count; j += LANES)
         store(y + j, cmul(load(x + j), roots_at(g, j * stride, (j + 1) * stride)));
     for (; j < count; j++)
@@ -405,8 +414,10 @@ LANE_FN void hartley_parts(lane a, lane b, lane w, lane *at_k, lane *at_mirror)
     *at_mirror = conj(sub(e, t));
 }
 
+// With kept set, w for k <= len / 2 is read from kept[k] (formed from g by
+// roots with step 1, so the same value): one contiguous load, no product.
 LANE_PASS void hartley_pairs(const cpx *f, float *data, std::size_t n, std::size_t len,
-                             const root_gen *gen)
+                             const root_gen *gen, const cpx *kept)
 {
     const root_gen copy = *gen; // in registers: the stores could alias *gen
     const root_gen *g = &copy;
@@ -415,6 +426,22 @@ LANE_PASS void hartley_pairs(const cpx *f, float *data, std::size_t n, std::size
     // k and len - k apart while 2 k < len; k = len / 2 is its own mirror.
     std::size_t k = 1;
     lane fk, fm;
+    if (kept) {
+        for (; 2 * (k + LANES - 1) < len; k += LANES) {
+            const lane b = conj(load_pair(f + len - k, f + len - k - 1));
+            hartley_parts(load(f + k), b, load(kept + k), &fk, &fm);
+            store_sums(data + k, data + n - k, 1, fk);
+            store_sums(data + len - k, data + len + k, -1, fm);
+        }
+        for (; 2 * k <= len; k++) {
+            const lane b = conj(load_one(f + len - k));
+            hartley_parts(load_one(f + k), b, load_one(kept + k), &fk, &fm);
+            store_sums_one(data + k, data + n - k, fk);
+            if (2 * k < len)
+                store_sums_one(data + len - k, data + len + k, fm);
+        }
+        return;
+    }
     for (; 2 * (k + LANES - 1) < len; k += LANES) {
         const lane b = conj(load_pair(f + len - k, f + len - k - 1));
         hartley_parts(load(f + k), b, roots_at(g, k, k + 1), &fk, &fm);

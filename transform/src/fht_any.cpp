@@ -75,12 +75,13 @@ cpx sample_value(const float *data, std::size_t k, bool paired)
 // Writes the Hartley spectrum of the n samples from the Fourier transform f
 // of length len of their complex form (sample_value): for paired samples
 // the kernel separates the spectra of the even and the odd samples
-// (cfft_passes.h), with twiddles from g (order n).
+// (cfft_passes.h), with twiddles from g (order n), or read from kept where
+// a plan holds them.
 void store_hartley(const cpx *f, float *data, std::size_t n, std::size_t len, bool paired,
-                   const root_gen *g, simd_kind kind)
+                   const root_gen *g, const cpx *kept, simd_kind kind)
 {
     if (paired) {
-        kernels_of(kind).hartley_pairs(f, data, n, len, g);
+        kernels_of(kind).hartley_pairs(f, data, n, len, g, kept);
         return;
     }
     for (std::size_t k = 0; k < n; k++)
@@ -288,6 +289,11 @@ struct any_prepared {
     prime_prepared *prime;
     odd_prepared *odd;
     void *block; // the tables' block, for a plan
+    // A plan's alone, so that fht's scratch does not grow: the Hartley
+    // step's twiddles (paired samples) and, on the smooth path, the split's
+    // rows' twiddles, in the one block kept (null without a plan).
+    const cpx *hartley_twiddles;
+    void *kept;
 };
 
 namespace {
@@ -393,7 +399,7 @@ void run_smooth(float *data, const any_prepared *r, const any_work *w)
             for (std::size_t k2 = 0; k2 < split.q; k2++)
                 values[split.q * k1 + k2] = sample_value(data, k1 + split.p * k2, paired);
     cfft_from_split(&split, values);
-    store_hartley(values, data, n, len, paired, &r->g, r->kind);
+    store_hartley(values, data, n, len, paired, &r->g, r->hartley_twiddles, r->kind);
 }
 
 // Transform of any complex length len by Bluestein's convolution:
@@ -427,7 +433,7 @@ void run_chirp(float *data, const any_prepared *r, const any_work *w)
         const cpx c = signal[k];
         signal[k] = cmul(chirp[k], {c.re * inv_m, -c.im * inv_m});
     }
-    store_hartley(signal, data, n, len, paired, &r->g, r->kind);
+    store_hartley(signal, data, n, len, paired, &r->g, r->hartley_twiddles, r->kind);
 }
 
 // Transform of len = P Q (P = big prime, Q = small, coprime): sample
@@ -496,7 +502,7 @@ void run_rader(float *data, const any_prepared *r, const any_work *w)
         if (start >= len)
             start -= len;
     }
-    store_hartley(w->natural, data, p.n, len, p.paired, &r->g, r->kind);
+    store_hartley(w->natural, data, p.n, len, p.paired, &r->g, r->hartley_twiddles, r->kind);
 }
 
 void run(float *data, const any_prepared *r, const any_work *w)
@@ -531,6 +537,8 @@ int fht_any_kind(float *data, int n, simd_kind kind)
         return -1;
     any_prepared r;
     r.kind = kind;
+    r.hartley_twiddles = nullptr;
+    r.kept = nullptr;
     switch (r.path = plan_any(&r.p, static_cast<std::size_t>(n))) {
     case ANY_ODD: return fht_odd(data, r.p.n, kind);
     case ANY_PRIME: return fht_prime(data, r.p.n, kind);
@@ -561,6 +569,42 @@ int fht_any(float *data, int n)
     return fht_any_kind(data, n, simd_level());
 }
 
+namespace {
+
+// Entries of the twiddles a plan of r keeps besides its tables
+// (any_prepared), laid out Hartley step's first.
+std::size_t hartley_twiddles_size(const any_prepared *r)
+{
+    return r->p.paired ? r->p.len / 2 + 1 : 0;
+}
+std::size_t row_twiddles_size(const any_prepared *r)
+{
+    return r->path == ANY_SMOOTH ? cfft_split_row_twiddles_size(&r->split) : 0;
+}
+
+// Forms the kept twiddles of r (prepared) in one block; false when it
+// cannot be had.  The Hartley step's from g with step 1 as hartley_pairs
+// forms them, the rows' as cfft_from_split does, so the bits stay.
+bool keep_twiddles(any_prepared *r)
+{
+    const std::size_t hartley = hartley_twiddles_size(r), rows = row_twiddles_size(r);
+    if (hartley + rows == 0)
+        return true;
+    cpx *block = static_cast<cpx *>(std::malloc((hartley + rows) * sizeof(cpx)));
+    if (!block)
+        return false;
+    r->kept = block;
+    if (hartley) {
+        kernels_of(r->kind).cfft_roots(block, hartley, &r->g, 1);
+        r->hartley_twiddles = block;
+    }
+    if (rows)
+        cfft_split_keep_row_twiddles(&r->split, block + hartley);
+    return true;
+}
+
+} // namespace
+
 any_prepared *fht_any_prepare(int n, simd_kind kind)
 {
     if (n < 1)
@@ -572,6 +616,8 @@ any_prepared *fht_any_prepare(int n, simd_kind kind)
     r->prime = nullptr;
     r->odd = nullptr;
     r->block = nullptr;
+    r->hartley_twiddles = nullptr;
+    r->kept = nullptr;
     r->path = plan_any(&r->p, static_cast<std::size_t>(n));
     if (r->path == ANY_ODD) {
         r->odd = fht_odd_prepare(r->p.n, kind);
@@ -603,6 +649,10 @@ any_prepared *fht_any_prepare(int n, simd_kind kind)
     prepare(r, &w);
     arena_release(&work);
     r->block = tables.block;
+    if (!keep_twiddles(r)) {
+        fht_any_release(r);
+        return nullptr;
+    }
     return r;
 }
 
@@ -631,5 +681,6 @@ void fht_any_release(any_prepared *r)
     fht_prime_release(r->prime);
     fht_odd_release(r->odd);
     std::free(r->block);
+    std::free(r->kept);
     std::free(r);
 }

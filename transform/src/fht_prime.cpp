@@ -293,7 +293,7 @@ void run_paired(float *data, const prime_prepared *r, const prime_work *w)
         fetch_ahead(values, powers, e, len, 1, true);
         values[powers[e]] = add(z0, {za[e].re * inv_h, -za[e].im * inv_h});
     }
-    kernels_of(split.kind).hartley_pairs(values, data, r->p.n, r->p.prime, &r->g_n);
+    kernels_of(split.kind).hartley_pairs(values, data, r->p.n, r->p.prime, &r->g_n, nullptr);
 }
 
 // The transform of data with the tables of r and the work w.

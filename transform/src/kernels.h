@@ -67,13 +67,16 @@ struct kernel_set {
     void (*cfft_unit_roots)(cpx *out, std::size_t count, std::size_t first, std::size_t stride,
                             std::size_t n);
     // y[j] = x[j] exp(-2 pi i j stride / order) for j < count, the roots
-    // from g (of that order); y may be x.
+    // from g (of that order), or from kept where it is set (those roots as
+    // cfft_roots forms them, the same bits); y may be x.
     void (*cfft_twiddle)(cpx *y, const cpx *x, std::size_t count, const root_gen *g,
-                         std::size_t stride);
+                         std::size_t stride, const cpx *kept);
     // The Hartley spectrum data[0 .. n) of n = 2 len samples from the
-    // transform f of their pairs x[2j] + i x[2j + 1]; g has order n.
+    // transform f of their pairs x[2j] + i x[2j + 1]; g has order n, and
+    // kept, where set, holds its roots 0 .. len / 2 as cfft_roots forms
+    // them with step 1, read instead of forming them.
     void (*hartley_pairs)(const cpx *f, float *data, std::size_t n, std::size_t len,
-                          const root_gen *g);
+                          const root_gen *g, const cpx *kept);
     // Rader's spectrum product (fht_prime.cpp): za and zk the half-length
     // transforms of the packed samples and kernel, in the split order of p
     // by q columns (h = p q); za becomes the conjugate of the half-length
@@ -106,9 +109,9 @@ void cfft_roots_portable(cpx *out, std::size_t count, const root_gen *g, std::si
 void cfft_unit_roots_portable(cpx *out, std::size_t count, std::size_t first, std::size_t stride,
                               std::size_t n);
 void cfft_twiddle_portable(cpx *y, const cpx *x, std::size_t count, const root_gen *g,
-                           std::size_t stride);
+                           std::size_t stride, const cpx *kept);
 void hartley_pairs_portable(const cpx *f, float *data, std::size_t n, std::size_t len,
-                            const root_gen *g);
+                            const root_gen *g, const cpx *kept);
 void rader_products_portable(cpx *za, const cpx *zk, std::size_t p, std::size_t q,
                              const root_gen *g);
 
@@ -129,9 +132,9 @@ void cfft_roots_avx2(cpx *out, std::size_t count, const root_gen *g, std::size_t
 void cfft_unit_roots_avx2(cpx *out, std::size_t count, std::size_t first, std::size_t stride,
                           std::size_t n);
 void cfft_twiddle_avx2(cpx *y, const cpx *x, std::size_t count, const root_gen *g,
-                       std::size_t stride);
+                       std::size_t stride, const cpx *kept);
 void hartley_pairs_avx2(const cpx *f, float *data, std::size_t n, std::size_t len,
-                        const root_gen *g);
+                        const root_gen *g, const cpx *kept);
 void rader_products_avx2(cpx *za, const cpx *zk, std::size_t p, std::size_t q, const root_gen *g);
 #endif
 #if VELKOR_HAVE_DHT_AVX2
