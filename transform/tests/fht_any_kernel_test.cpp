@@ -1,11 +1,12 @@
 // fht_any_kernel_test.cpp - the complex passes behind fht at counts that are
 // not powers of two, run through each kernel kind: the vector passes give
-// the bits of the portable ones, and the portable ones are within the
-// accuracy bound of the exact spectrum.
+// the bits of the portable ones (through a plan too), and the portable ones
+// are within the accuracy bound of the exact spectrum.
 #include "exact_util.h"
 
 #include "cfft.h"
 #include "drivers.h"
+#include "fht_plan.h"
 #include "kernels.h"
 
 #include <cmath>
@@ -50,6 +51,29 @@ TEST(fht_any_kernels, every_kind_gives_the_portable_bits)
             for (simd_kind kind : kinds_here())
                 EXPECT_EQ(first_difference(transformed(x, kind), want), -1)
                     << kind_name(kind) << ", N = " << n << ", seed " << seed;
+        }
+    }
+}
+
+// A plan of an even count reads the twiddles of the last step, and where
+// the half is split into rows and columns the rows', from tables it keeps;
+// made with each kind, its run gives the portable fht's bits: the smooth
+// path with an even and an odd half (the single-lane tail), split at
+// 100000, 3 2^16 and 2 3^11 (odd rows), Rader's inside a composite length
+// (402) and the chirp (8978), paired.
+TEST(fht_any_kernels, plans_of_every_kind_give_the_portable_bits)
+{
+    for (int n : {1000, 1002, 2050, 100000, 196608, 354294, 402, 8978}) {
+        const std::vector<float> x = random_samples(n, 700u + static_cast<std::uint32_t>(n));
+        const std::vector<float> want = transformed(x, SIMD_PORTABLE);
+        ASSERT_EQ(want.size(), x.size()) << "N = " << n;
+        for (simd_kind kind : kinds_here()) {
+            fht_plan *plan = fht_plan_new_kind(n, kind);
+            ASSERT_NE(plan, nullptr) << kind_name(kind) << ", N = " << n;
+            std::vector<float> y = x;
+            EXPECT_EQ(fht_plan_run(y.data(), plan), 0);
+            EXPECT_EQ(first_difference(y, want), -1) << kind_name(kind) << ", N = " << n;
+            fht_plan_free(plan);
         }
     }
 }

@@ -16,9 +16,10 @@ namespace {
 // Counts of every kind: plans without tables, with one-entry and large
 // tables, and the any-count transform's paths (odd split, paired, prime,
 // prime at its cyclic length, twice a prime, the passes of primes up to 61
-// odd and paired, chirp odd and paired).
-const int COUNTS[] = {0,    1,   2,     4,    1024, 1 << 16, 3,   4095,
-                      1000, 997, 65537, 2062, 111,  2050,    201, 402};
+// odd and paired, chirp odd and paired, paired and split into rows and
+// columns).
+const int COUNTS[] = {0,    1,   2,     4,    1024, 1 << 16, 3,   4095,  1000,
+                      997, 65537, 2062, 111,  2050,    201, 402, 100000};
 
 TEST(plan_alloc, new_with_each_allocation_failing_in_turn)
 {
@@ -52,8 +53,9 @@ TEST(plan_alloc, new_with_each_allocation_failing_in_turn)
 // on, under 100 bytes below; 2 N bytes more while it is made.  Any other
 // count: its tables, within the scratch fht takes at that count, which is
 // also all it has while it is made (besides the records, the odd split's
-// table of its levels the largest).  (The lower
-// bound shows the watcher saw the tables.)
+// table of its levels the largest), and for an even count the twiddles
+// kept formed, 4 N bytes and under 8 N more (16 bytes for the rounding of
+// N / 4 up).  (The lower bound shows the watcher saw the tables.)
 TEST(plan_alloc, holds_what_the_header_says)
 {
     const std::size_t records = 2048;
@@ -65,7 +67,8 @@ TEST(plan_alloc, holds_what_the_header_says)
         ASSERT_NE(plan, nullptr) << n;
         if (n > 0 && (n & (n - 1)) != 0) {
             const std::uint64_t scratch = fht_any_scratch(n);
-            EXPECT_LE(made.peak_bytes, scratch + records) << n;
+            const std::uint64_t twiddles = n % 2 == 0 ? 12 * static_cast<std::uint64_t>(n) + 16 : 0;
+            EXPECT_LE(made.peak_bytes, scratch + twiddles + records) << n;
             EXPECT_GT(made.peak_bytes, 0u) << n;
             fht_plan_free(plan);
             continue;
@@ -74,6 +77,24 @@ TEST(plan_alloc, holds_what_the_header_says)
         const std::size_t held = tables ? 8 * static_cast<std::size_t>(n) : 100;
         EXPECT_LE(made.peak_bytes, held + (tables ? 2 * static_cast<std::size_t>(n) : 0)) << n;
         EXPECT_GT(made.peak_bytes, tables ? held / 2 : 0) << n;
+        fht_plan_free(plan);
+    }
+}
+
+// The twiddles an even count's plan keeps formed (the header): at 100000
+// and 3 2^16, whose halves are split into rows and columns, 4 N bytes for
+// the last step and nearly 8 N for the rows, where without them a plan
+// being made holds fht's values (8 N bytes) and tables of a few thousand
+// bytes: more than 10 N shows both kept.
+TEST(plan_alloc, even_split_counts_keep_their_twiddles)
+{
+    for (int n : {100000, 196608}) {
+        alloc_watch_start();
+        fht_plan *plan = fht_plan_new(n);
+        const alloc_watch_report made = alloc_watch_state();
+        alloc_watch_stop();
+        ASSERT_NE(plan, nullptr) << n;
+        EXPECT_GT(made.peak_bytes, 10 * static_cast<std::size_t>(n)) << n;
         fht_plan_free(plan);
     }
 }
