@@ -151,11 +151,11 @@ typedef velkor_fht_plan fht_plan;
  * spectrum and the prime's permutation), part of the scratch fht takes at
  * that count and no more, and while it is made the rest of that scratch
  * besides; and for an even count the twiddles fht forms on every call
- * from those roots, kept formed: the last step's (4 N bytes), and where
- * the transform of N / 2 values is split into rows and columns (N / 2
- * above 32768 without a prime factor above 61) the rows' (under 8 N
- * bytes more).  A run of such a count takes the rest: fht's scratch less
- * the plan's tables. */
+ * from those roots, kept formed where they come to at most 2 MB: the last
+ * step's (4 N bytes), and where the transform of N / 2 values is split
+ * into rows and columns (N / 2 above 32768 without a prime factor above
+ * 61) the rows' (under 8 N bytes more).  A run of such a count takes the
+ * rest: fht's scratch less the plan's tables. */
 VELKOR_API fht_plan *fht_plan_new(int n);
 
 /* fht(data, n) for the plan's n: the same bits, in place.  A power of two

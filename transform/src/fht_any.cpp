@@ -582,13 +582,22 @@ std::size_t row_twiddles_size(const any_prepared *r)
     return r->path == ANY_SMOOTH ? cfft_split_row_twiddles_size(&r->split) : 0;
 }
 
-// Forms the kept twiddles of r (prepared) in one block; false when it
-// cannot be had.  The Hartley step's from g with step 1 as hartley_pairs
-// forms them, the rows' as cfft_from_split does, so the bits stay.
+// The most twiddles a plan keeps formed (2 MB).  A run reads the kept ones
+// as a stream where the products come from root tables of a few KB in the
+// near caches, so they pay only while they stay in cache between runs:
+// measured against forming them, runs were 7-11 % faster at 80000,
+// 100000, 120000 and 150000 (1 to 1.8 MB kept), the same at 3 2^16
+// (2.4 MB) and 9 % slower at 10^6 (12 MB).
+const std::size_t KEPT_TWIDDLES_MAX = std::size_t(1) << 17;
+
+// Forms the kept twiddles of r (prepared) in one block, or none where they
+// would come to more than KEPT_TWIDDLES_MAX; false when the block cannot
+// be had.  The Hartley step's from g with step 1 as hartley_pairs forms
+// them, the rows' as cfft_from_split does, so the bits stay.
 bool keep_twiddles(any_prepared *r)
 {
     const std::size_t hartley = hartley_twiddles_size(r), rows = row_twiddles_size(r);
-    if (hartley + rows == 0)
+    if (hartley + rows == 0 || hartley + rows > KEPT_TWIDDLES_MAX)
         return true;
     cpx *block = static_cast<cpx *>(std::malloc((hartley + rows) * sizeof(cpx)));
     if (!block)

@@ -59,11 +59,11 @@ TEST(fht_any_kernels, every_kind_gives_the_portable_bits)
 // the half is split into rows and columns the rows', from tables it keeps;
 // made with each kind, its run gives the portable fht's bits: the smooth
 // path with an even and an odd half (the single-lane tail), split at
-// 100000, 3 2^16 and 2 3^11 (odd rows), Rader's inside a composite length
-// (402) and the chirp (8978), paired.
+// 100000 and 2 3^10 (odd rows) and at 3 2^16 (too many to keep), Rader's
+// inside a composite length (402) and the chirp (8978), paired.
 TEST(fht_any_kernels, plans_of_every_kind_give_the_portable_bits)
 {
-    for (int n : {1000, 1002, 2050, 100000, 196608, 354294, 402, 8978}) {
+    for (int n : {1000, 1002, 2050, 100000, 118098, 196608, 402, 8978}) {
         const std::vector<float> x = random_samples(n, 700u + static_cast<std::uint32_t>(n));
         const std::vector<float> want = transformed(x, SIMD_PORTABLE);
         ASSERT_EQ(want.size(), x.size()) << "N = " << n;

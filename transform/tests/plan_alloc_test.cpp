@@ -81,20 +81,25 @@ TEST(plan_alloc, holds_what_the_header_says)
     }
 }
 
-// The twiddles an even count's plan keeps formed (the header): at 100000
-// and 3 2^16, whose halves are split into rows and columns, 4 N bytes for
-// the last step and nearly 8 N for the rows, where without them a plan
-// being made holds fht's values (8 N bytes) and tables of a few thousand
-// bytes: more than 10 N shows both kept.
-TEST(plan_alloc, even_split_counts_keep_their_twiddles)
+// The twiddles an even count's plan keeps formed where they come to at
+// most 2 MB (the header): at counts whose halves are split into rows and
+// columns, 4 N bytes for the last step and nearly 8 N for the rows, where
+// without them a plan being made holds fht's values (8 N bytes) and tables
+// of a few thousand bytes, so more than 10 N shows both kept: 100000 and
+// 150000 (1.2 and 1.8 MB) keep them, 3 2^16 (2.4 MB) and 10^6 do not.
+TEST(plan_alloc, even_split_counts_keep_their_twiddles_up_to_2_mb)
 {
-    for (int n : {100000, 196608}) {
+    const struct {
+        int n;
+        bool kept;
+    } cases[] = {{100000, true}, {150000, true}, {196608, false}, {1000000, false}};
+    for (const auto &c : cases) {
         alloc_watch_start();
-        fht_plan *plan = fht_plan_new(n);
+        fht_plan *plan = fht_plan_new(c.n);
         const alloc_watch_report made = alloc_watch_state();
         alloc_watch_stop();
-        ASSERT_NE(plan, nullptr) << n;
-        EXPECT_GT(made.peak_bytes, 10 * static_cast<std::size_t>(n)) << n;
+        ASSERT_NE(plan, nullptr) << c.n;
+        EXPECT_EQ(made.peak_bytes > 10 * static_cast<std::size_t>(c.n), c.kept) << c.n;
         fht_plan_free(plan);
     }
 }
