@@ -251,8 +251,21 @@ void fht_stage_wide_portable(float *x, int len, int h, const double *twiddles)
 {
     stage_blocks<double>(x, len, h, [=](int k, double *c, double *s) {
         *c = twiddles[fht_wide_pos(k)];
-        *s = twiddles[fht_wide_pos(k) + FHT_WIDE_GROUP];
+        *s = twiddles[fht_wide_pos(k) + fht_wide_sines(h)];
     });
+}
+
+void fht_stage_pair_portable(float *x, int len, int h, const float *cos_table,
+                             const float *sin_table)
+{
+    fht_stage_portable(x, len, h, cos_table, sin_table);
+    fht_stage_portable(x, len, 2 * h, cos_table, sin_table);
+}
+
+void fht_stage_pair_wide_portable(float *x, int len, int h, const double *twiddles)
+{
+    fht_stage_wide_portable(x, len, h, twiddles);
+    fht_stage_wide_portable(x, len, 2 * h, twiddles + (fht_wide_stage(2 * h) - fht_wide_stage(h)));
 }
 
 namespace {
@@ -273,11 +286,30 @@ void run_stage(const pass &p, float *x, int len, int h)
         p.kernels->stage(x, len, h, p.t->cos_table, p.t->sin_table);
 }
 
+// General stages h and 2h of the blocks of x[0 .. len), h >= 16, in one
+// sweep where the kernels can.
+void run_pair(const pass &p, float *x, int len, int h)
+{
+    if (p.t->wide)
+        p.kernels->stage_pair_wide(x, len, h, p.t->wide + fht_wide_stage(h));
+    else
+        p.kernels->stage_pair(x, len, h, p.t->cos_table, p.t->sin_table);
+}
+
 // All stages of the block x[0 .. len), len >= 8, already in bit-reversed
 // order (the first ones too, unless first_done): depth first above
-// LEAF_LENGTH, stage after stage below.
+// LEAF_LENGTH, two levels at a time while a quarter is still that long (its
+// two stages in one sweep), then stage after stage in pairs: the stage h =
+// 8, each h and 2h from 16 on, and the last stage alone when their number
+// is odd.
 void transform_block(const pass &p, float *x, int len)
 {
+    if (len / 4 >= LEAF_LENGTH) {
+        for (int q = 0; q < 4; q++)
+            transform_block(p, x + q * (len / 4), len / 4);
+        run_pair(p, x, len, len / 4);
+        return;
+    }
     if (len > LEAF_LENGTH) {
         transform_block(p, x, len / 2);
         transform_block(p, x + len / 2, len / 2);
@@ -286,7 +318,12 @@ void transform_block(const pass &p, float *x, int len)
     }
     if (!p.first_done)
         p.kernels->first_stages(x, len, p.t->c1, p.t->s1, p.t->c2, p.t->s2);
-    for (int h = 8; h <= len / 2; h *= 2)
+    if (len >= 16)
+        run_stage(p, x, len, 8);
+    int h = 16;
+    for (; 4 * h <= len; h *= 4)
+        run_pair(p, x, len, h);
+    if (h <= len / 2)
         run_stage(p, x, len, h);
 }
 
