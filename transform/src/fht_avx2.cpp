@@ -456,11 +456,20 @@ VELKOR_AVX2_INLINE void twiddle4(__m128 b, __m128 e, __m256d c, __m256d s, __m12
 // then the stage 2h butterfly h/2 is in both sets (k' = k in lane 7, k' = h
 // - k in lane 0), formed twice from the same operands, and stored twice,
 // the same bits.
+// What stage h leaves for stage 2h in the 4h elements of a step: the first
+// block's results in the order of memory where they go, the second's by
+// halves in the order the products of stage 2h read them.
+struct pair_half {
+    __m256 A0, B0, D0, E0;
+    __m128 A1_lo, A1_hi, E1_lo, E1_hi; // k ascending (k' = k)
+    __m128 D1_lo, D1_hi, B1_lo, B1_hi; // k' = h - k ascending
+};
+
 template <bool LAST>
-VELKOR_AVX2_INLINE void pair8(float *x, int h, int k0, const twiddles8 &t1, const twiddles8 &t2,
-                              const twiddles8 &t3)
+VELKOR_AVX2_INLINE void pair8_first(const float *x, int h, int k0, const twiddles8 &t1,
+                                    pair_half *o)
 {
-    float *const y = x + 2 * h; // the second block
+    const float *const y = x + 2 * h; // the second block
     // Block 0 at stage h: b from memory, e reversed within its halves.
     __m128 u0_lo, v0_lo, u0_hi, v0_hi;
     twiddle4(_mm_loadu_ps(x + h + k0), reverse4(_mm_loadu_ps(x + 2 * h - k0 - 3)), t1.c_lo,
@@ -482,41 +491,49 @@ VELKOR_AVX2_INLINE void pair8(float *x, int h, int k0, const twiddles8 &t1, cons
     const __m256 v0 = _mm256_shuffle_ps(v0r, v0r, _MM_SHUFFLE(0, 1, 2, 3));
     const __m256 a0 = _mm256_loadu_ps(x + k0);
     const __m256 d0 = _mm256_loadu_ps(x + h - k0 - 7);
-    const __m256 A0 = _mm256_add_ps(a0, u0); // at x + k0
-    const __m256 B0 = _mm256_sub_ps(a0, u0); // at x + h + k0
-    const __m256 D0 = _mm256_add_ps(d0, v0); // at x + h - k0 - 7
-    const __m256 E0 = _mm256_sub_ps(d0, v0); // at x + 2h - k0 - 7
+    o->A0 = _mm256_add_ps(a0, u0); // at x + k0
+    o->B0 = _mm256_sub_ps(a0, u0); // at x + h + k0
+    o->D0 = _mm256_add_ps(d0, v0); // at x + h - k0 - 7
+    o->E0 = _mm256_sub_ps(d0, v0); // at x + 2h - k0 - 7
     const __m128 a1_lo = _mm_loadu_ps(y + k0), a1_hi = _mm_loadu_ps(y + k0 + 4);
     const __m128 d1_lo = reverse4(_mm_loadu_ps(y + h - k0 - 3));
     const __m128 d1_hi = reverse4(_mm_loadu_ps(y + h - k0 - 7));
-    const __m128 A1_lo = _mm_add_ps(a1_lo, u1_lo), A1_hi = _mm_add_ps(a1_hi, u1_hi);
-    const __m128 B1_lo = _mm_sub_ps(a1_lo, u1_lo), B1_hi = _mm_sub_ps(a1_hi, u1_hi);
-    const __m128 D1_lo = _mm_add_ps(d1_lo, v1_lo), D1_hi = _mm_add_ps(d1_hi, v1_hi);
-    const __m128 E1_lo = _mm_sub_ps(d1_lo, v1_lo), E1_hi = _mm_sub_ps(d1_hi, v1_hi);
+    o->A1_lo = _mm_add_ps(a1_lo, u1_lo);
+    o->A1_hi = _mm_add_ps(a1_hi, u1_hi);
+    o->E1_lo = _mm_sub_ps(d1_lo, v1_lo);
+    o->E1_hi = _mm_sub_ps(d1_hi, v1_hi);
+    o->D1_lo = reverse4(_mm_add_ps(d1_hi, v1_hi));
+    o->D1_hi = reverse4(_mm_add_ps(d1_lo, v1_lo));
+    o->B1_lo = reverse4(_mm_sub_ps(a1_hi, u1_hi));
+    o->B1_hi = reverse4(_mm_sub_ps(a1_lo, u1_lo));
+}
 
+VELKOR_AVX2_INLINE void pair8_second(float *x, int h, int k0, const twiddles8 &t2,
+                                     const twiddles8 &t3, const pair_half &o)
+{
     // Stage 2h, k' = k: a = A0, b = A1, d = E0, e = E1 (b, e k ascending).
     __m128 p_lo, q_lo, p_hi, q_hi;
-    twiddle4(A1_lo, E1_lo, t2.c_lo, t2.s_lo, &p_lo, &q_lo);
-    twiddle4(A1_hi, E1_hi, t2.c_hi, t2.s_hi, &p_hi, &q_hi);
+    twiddle4(o.A1_lo, o.E1_lo, t2.c_lo, t2.s_lo, &p_lo, &q_lo);
+    twiddle4(o.A1_hi, o.E1_hi, t2.c_hi, t2.s_hi, &p_hi, &q_hi);
     const __m256 p = _mm256_set_m128(p_hi, p_lo);
     const __m256 qr = _mm256_set_m128(q_lo, q_hi);
     const __m256 q = _mm256_shuffle_ps(qr, qr, _MM_SHUFFLE(0, 1, 2, 3));
     // Stage 2h, k' = h - k, from k0' = h - k0 - 7 up: a = D0, b = D1, d =
     // B0, e = B1 (b, e k' ascending, k descending).
     __m128 r_lo, w_lo, r_hi, w_hi;
-    twiddle4(reverse4(D1_hi), reverse4(B1_hi), t3.c_lo, t3.s_lo, &r_lo, &w_lo);
-    twiddle4(reverse4(D1_lo), reverse4(B1_lo), t3.c_hi, t3.s_hi, &r_hi, &w_hi);
+    twiddle4(o.D1_lo, o.B1_lo, t3.c_lo, t3.s_lo, &r_lo, &w_lo);
+    twiddle4(o.D1_hi, o.B1_hi, t3.c_hi, t3.s_hi, &r_hi, &w_hi);
     const __m256 r = _mm256_set_m128(r_hi, r_lo);
     const __m256 wr = _mm256_set_m128(w_lo, w_hi);
     const __m256 w = _mm256_shuffle_ps(wr, wr, _MM_SHUFFLE(0, 1, 2, 3));
-    _mm256_storeu_ps(x + h - k0 - 7, _mm256_add_ps(D0, r));
-    _mm256_storeu_ps(x + 3 * h - k0 - 7, _mm256_sub_ps(D0, r));
-    _mm256_storeu_ps(x + h + k0, _mm256_add_ps(B0, w));
-    _mm256_storeu_ps(x + 3 * h + k0, _mm256_sub_ps(B0, w));
-    _mm256_storeu_ps(x + k0, _mm256_add_ps(A0, p));
-    _mm256_storeu_ps(x + 2 * h + k0, _mm256_sub_ps(A0, p));
-    _mm256_storeu_ps(x + 2 * h - k0 - 7, _mm256_add_ps(E0, q));
-    _mm256_storeu_ps(x + 4 * h - k0 - 7, _mm256_sub_ps(E0, q));
+    _mm256_storeu_ps(x + h - k0 - 7, _mm256_add_ps(o.D0, r));
+    _mm256_storeu_ps(x + 3 * h - k0 - 7, _mm256_sub_ps(o.D0, r));
+    _mm256_storeu_ps(x + h + k0, _mm256_add_ps(o.B0, w));
+    _mm256_storeu_ps(x + 3 * h + k0, _mm256_sub_ps(o.B0, w));
+    _mm256_storeu_ps(x + k0, _mm256_add_ps(o.A0, p));
+    _mm256_storeu_ps(x + 2 * h + k0, _mm256_sub_ps(o.A0, p));
+    _mm256_storeu_ps(x + 2 * h - k0 - 7, _mm256_add_ps(o.E0, q));
+    _mm256_storeu_ps(x + 4 * h - k0 - 7, _mm256_sub_ps(o.E0, q));
 }
 
 // The butterflies k = 0 of both blocks at stage h and k' = 0 and k' = h at
@@ -540,17 +557,38 @@ VELKOR_AVX2_INLINE void pair_first(float *x, int len, int h, double c, double s)
     }
 }
 
-// The group k0 .. k0 + 7 of every 4h elements of x[0 .. len).
-VELKOR_AVX2_INLINE void pair_group(float *x, int len, int h, int k0, const twiddles8 &t1,
-                                   const twiddles8 &t2, const twiddles8 &t3)
+// Every step of stages h and 2h over x[0 .. len): the groups k0 = 1, 9, ..
+// h/2 - 7, each over every 4h elements, software pipelined: stage h of one
+// step runs beside stage 2h of the step before, which it does not depend
+// on, so that the long chain of a step (two twiddle products and four
+// conversions deep) overlaps the next one's, across groups too.
+// group_twiddles(from, h, k0, t) gives a group's twiddles: stage h's,
+// stage 2h's of k' = k and of k' = h - k.
+template <typename Tables>
+VELKOR_AVX2_INLINE void pair_steps(float *x, int len, int h, const Tables &from)
 {
-    if (k0 + 7 == h / 2) {
-        for (int b = 0; b < len; b += 4 * h)
-            pair8<true>(x + b, h, k0, t1, t2, t3);
-    } else {
-        for (int b = 0; b < len; b += 4 * h)
-            pair8<false>(x + b, h, k0, t1, t2, t3);
+    twiddles8 t[2][3];
+    pair_half half[2];
+    int g = 0; // the group's slot in t
+    int i = 0; // the step's slot in half
+    float *last_x = nullptr;
+    int last_k0 = 0, last_g = 0;
+    for (int k0 = 1; k0 <= h / 2; k0 += 8, g ^= 1) {
+        group_twiddles(from, h, k0, t[g]);
+        const bool last_group = k0 + 7 == h / 2;
+        for (int b = 0; b < len; b += 4 * h, i ^= 1) {
+            if (last_group)
+                pair8_first<true>(x + b, h, k0, t[g][0], &half[i]);
+            else
+                pair8_first<false>(x + b, h, k0, t[g][0], &half[i]);
+            if (last_x)
+                pair8_second(last_x, h, last_k0, t[last_g][1], t[last_g][2], half[i ^ 1]);
+            last_x = x + b;
+            last_k0 = k0;
+            last_g = g;
+        }
     }
+    pair8_second(last_x, h, last_k0, t[last_g][1], t[last_g][2], half[i ^ 1]);
 }
 
 // The table entries of butterflies k0' .. k0' + 7 of stage 2h, k0' = h - k0
@@ -583,6 +621,33 @@ VELKOR_AVX2_INLINE twiddles8 wide8(const double *part, int h, int k0)
             _mm256_loadu_pd(s + 4)};
 }
 
+// The float tables in the stage layout, and a plan's parts of stages h and
+// 2h.
+struct stage_tables {
+    const float *cos_table, *sin_table;
+};
+
+struct wide_tables {
+    const double *stage, *next;
+};
+
+VELKOR_AVX2_INLINE void group_twiddles(const stage_tables &f, int h, int k0, twiddles8 *t)
+{
+    stage_entries8(f.cos_table, h, k0, &t[0].c_lo, &t[0].c_hi);
+    stage_entries8(f.sin_table, h, k0, &t[0].s_lo, &t[0].s_hi);
+    stage_entries8(f.cos_table, 2 * h, k0, &t[1].c_lo, &t[1].c_hi);
+    stage_entries8(f.sin_table, 2 * h, k0, &t[1].s_lo, &t[1].s_hi);
+    mirror_entries8(f.cos_table, h, k0, &t[2].c_lo, &t[2].c_hi);
+    mirror_entries8(f.sin_table, h, k0, &t[2].s_lo, &t[2].s_hi);
+}
+
+VELKOR_AVX2_INLINE void group_twiddles(const wide_tables &f, int h, int k0, twiddles8 *t)
+{
+    t[0] = wide8(f.stage, h, k0);
+    t[1] = wide8(f.next, 2 * h, k0);
+    t[2] = wide8(f.next, 2 * h, h - k0 - 7);
+}
+
 } // namespace
 
 // Stages h and 2h in one sweep, eight butterflies of each block a step;
@@ -592,16 +657,7 @@ VELKOR_AVX2 void fht_stage_pair_avx2(float *x, int len, int h, const float *cos_
                                      const float *sin_table)
 {
     pair_first(x, len, h, cos_table[0], sin_table[0]);
-    for (int k0 = 1; k0 <= h / 2; k0 += 8) {
-        twiddles8 t1, t2, t3;
-        stage_entries8(cos_table, h, k0, &t1.c_lo, &t1.c_hi);
-        stage_entries8(sin_table, h, k0, &t1.s_lo, &t1.s_hi);
-        stage_entries8(cos_table, 2 * h, k0, &t2.c_lo, &t2.c_hi);
-        stage_entries8(sin_table, 2 * h, k0, &t2.s_lo, &t2.s_hi);
-        mirror_entries8(cos_table, h, k0, &t3.c_lo, &t3.c_hi);
-        mirror_entries8(sin_table, h, k0, &t3.s_lo, &t3.s_hi);
-        pair_group(x, len, h, k0, t1, t2, t3);
-    }
+    pair_steps(x, len, h, stage_tables{cos_table, sin_table});
 }
 
 // The same with a plan's widened twiddles: stage h's part, stage 2h's
@@ -610,9 +666,7 @@ VELKOR_AVX2 void fht_stage_pair_wide_avx2(float *x, int len, int h, const double
 {
     const double *next = twiddles + (fht_wide_stage(2 * h) - fht_wide_stage(h));
     pair_first(x, len, h, next[fht_wide_pos(h)], next[fht_wide_pos(h) + fht_wide_sines(2 * h)]);
-    for (int k0 = 1; k0 <= h / 2; k0 += 8)
-        pair_group(x, len, h, k0, wide8(twiddles, h, k0), wide8(next, 2 * h, k0),
-                   wide8(next, 2 * h, h - k0 - 7));
+    pair_steps(x, len, h, wide_tables{twiddles, next});
 }
 
 #endif
