@@ -1,5 +1,6 @@
 // fht_avx2.cpp - the AVX2 kernels of the radix-2 transform: the table
-// builder, the first three stages and the general butterfly stage.  Each
+// builder, the first three stages, the general butterfly stage and two
+// general stages in one sweep.  Each
 // butterfly lane does exactly the operations of the portable code, in the
 // same order and precision (the twiddle products in double, rounded once to
 // float; no fused multiply-add), so both give the same bits; the table
