@@ -4,9 +4,9 @@
 // stages in one sweep (each pair, and every stage in pairs), the
 // fused reordering and first passes per element, and the table builder per
 // entry, for each kernel kind, on arrays in the first-level cache (2^12)
-// and past it (2^16).  Cycles are nanoseconds of
-// the thread's CPU time times the clock measured the same way on a chain of
-// dependent additions (one a cycle), since this machine offers no cycle
+// and past it (2^16), and the table builder alone from 2^10 to 2^20.
+// Cycles are nanoseconds of the thread's CPU time times the clock measured
+// the same way on a chain of dependent additions (one a cycle), since this machine offers no cycle
 // counter to programs.  Each figure is the fastest of its repetitions (and
 // the clock the fastest of its own): on a shared machine, other programs
 // on the same core only ever add time.
@@ -145,6 +145,18 @@ void bench_kind(simd_kind kind, const char *name, int reps, double cpn)
             x0, reps, [&](float *) { fht_fill_tables(c.data(), s.data(), n, pi_f, kind); });
         std::printf("  tables           %6.2f cycles per entry (a cosine and a sine)\n",
                     tb * cpn / (n / 4));
+    }
+    // The table builder alone at the counts of fht's targets, where its
+    // share of a call is largest (2^10) and where its block is past the
+    // second-level cache (2^18, 2^20); fewer repetitions for the large ones.
+    std::printf("\n%s, table builder\n", name);
+    for (int n : {1 << 10, 1 << 14, 1 << 18, 1 << 20}) {
+        std::vector<float> c(n / 4), s(n / 4);
+        const std::vector<float> none(1);
+        const double tb = ns_per_call(none, n > (1 << 16) ? reps / 10 + 1 : reps, [&](float *) {
+            fht_fill_tables(c.data(), s.data(), n, pi_f, kind);
+        });
+        std::printf("  N = %-8d %6.2f cycles per entry\n", n, tb * cpn / (n / 4));
     }
 }
 

@@ -66,8 +66,8 @@ typedef struct velkor_fht_plan velkor_fht_plan;
  * (norm_data divides it back).
  * N = 0 or a power of two up to 2^30: the radix-2 transform in single
  * precision, its results fixed to the bit, with two scratch tables of N/4
- * floats per call (2 N bytes: 2 KB for 2^10, 2 MB for 2^20; none below 4)
- * and nothing else from the heap.  Any other N >= 1: through
+ * floats per call in one block (2 N bytes: 2 KB for 2^10, 2 MB for 2^20;
+ * none below 4) and nothing else from the heap.  Any other N >= 1: through
  * Fourier transforms in double precision, each result rounded once to float
  * (within 3e-7 of the largest |H[k]|), with one scratch block per call:
  * without prime factors above 61, at most 16 N bytes (about 8 N for large

@@ -27,16 +27,22 @@ VELKOR_AVX2_FMA_INLINE __m256d poly_cos(__m256d z)
     return _mm256_fmadd_pd(z, w, _mm256_set1_pd(1.0));
 }
 
-// Lanes whose double lies too near a float midpoint (fht_table_undecided).
-VELKOR_AVX2_INLINE __m256i undecided(__m256d a)
+// All ones in the lanes where both c and s lie far enough from a float
+// midpoint (not fht_table_undecided): below is midpoint - margin, span
+// 2 margin.
+VELKOR_AVX2_INLINE __m256i decided_lanes(__m256d c, __m256d s, __m256i below, __m256i span)
 {
-    const __m256i low = _mm256_and_si256(_mm256_castpd_si256(a), _mm256_set1_epi64x(0x1FFFFFFF));
-    const __m256i d = _mm256_sub_epi64(
-        low, _mm256_set1_epi64x(static_cast<long long>(FHT_TABLE_MIDPOINT - FHT_TABLE_MARGIN)));
-    const __m256i above = _mm256_cmpgt_epi64(d, _mm256_set1_epi64x(-1));
-    const __m256i below =
-        _mm256_cmpgt_epi64(_mm256_set1_epi64x(static_cast<long long>(2 * FHT_TABLE_MARGIN + 1)), d);
-    return _mm256_and_si256(above, below);
+    const __m256i low = _mm256_set1_epi64x(static_cast<long long>(FHT_TABLE_LOW_BITS));
+    const __m256i dc = _mm256_and_si256(_mm256_sub_epi64(_mm256_castpd_si256(c), below), low);
+    const __m256i ds = _mm256_and_si256(_mm256_sub_epi64(_mm256_castpd_si256(s), below), low);
+    return _mm256_and_si256(_mm256_cmpgt_epi64(dc, span), _mm256_cmpgt_epi64(ds, span));
+}
+
+// The lanes of c or s (a bit each) whose double lies too near a float
+// midpoint.
+VELKOR_AVX2_INLINE int undecided_lanes(__m256d c, __m256d s, __m256i below, __m256i span)
+{
+    return ~_mm256_movemask_pd(_mm256_castsi256_pd(decided_lanes(c, s, below, span))) & 0xF;
 }
 
 VELKOR_AVX2_INLINE __m128 reverse4(__m128 v)
@@ -219,11 +225,42 @@ VELKOR_AVX2 void fht_reverse_first_stages_avx2(float *x, int n, float c1, float 
     }
 }
 
-VELKOR_AVX2_FMA void fht_table_run_avx2(const fht_table_run &run)
+namespace {
+
+// The entries at positions at + j of run, for each lane j set in lanes, by
+// the exact path.
+void exact_lanes(const fht_table_run &run, int at, int lanes)
+{
+    for (int j = 0; j < 4; j++) {
+        if (lanes & (1 << j)) {
+            fht_table_run one = run;
+            one.cos_out += at + j;
+            one.sin_out += at + j;
+            one.first = run.first + (at + j) * run.step;
+            one.count = 1;
+            fht_table_run_exact(one);
+        }
+    }
+}
+
+struct decision {
+    __m256i below; // midpoint - margin
+    __m256i span;  // 2 margin
+};
+
+VELKOR_AVX2_INLINE decision decision_of(const fht_table_run &run)
+{
+    return {_mm256_set1_epi64x(static_cast<long long>(FHT_TABLE_MIDPOINT - run.margin)),
+            _mm256_set1_epi64x(static_cast<long long>(2 * run.margin))};
+}
+
+// Every entry of run from the polynomials (fht_tables.h).
+VELKOR_AVX2_FMA void table_run_polynomials(const fht_table_run &run)
 {
     const __m256d unit = _mm256_set1_pd(2.0 * static_cast<double>(run.pi_f) / run.n);
     const double step = run.step;
     const __m256d lane = _mm256_set_pd(3.0 * step, 2.0 * step, step, 0.0);
+    const decision dec = decision_of(run);
     // A last group of fewer than four computes all four lanes and keeps its
     // own: the lanes past the run take finite angles and are dropped.
     for (int i = 0; i < run.count; i += 4) {
@@ -254,18 +291,129 @@ VELKOR_AVX2_FMA void fht_table_run_avx2(const fht_table_run &run)
                 run.sin_out[i + j] = sv[j];
             }
         }
-        const int doubt =
-            _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_or_si256(undecided(c), undecided(s)))) &
-            ((1 << lanes) - 1);
-        if (doubt) {
-            for (int j = 0; j < lanes; j++) {
-                if (doubt & (1 << j)) {
-                    fht_table_run one = run;
-                    one.cos_out += i + j;
-                    one.sin_out += i + j;
-                    one.first = base + j * run.step;
-                    one.count = 1;
-                    fht_table_run_exact(one);
+        const int doubt = undecided_lanes(c, s, dec.below, dec.span) & ((1 << lanes) - 1);
+        if (doubt)
+            exact_lanes(run, i, doubt);
+    }
+}
+
+// Four blocks of the angle addition, one base angle a lane (a last group
+// of fewer blocks computes all four bases and uses its own).
+constexpr int TABLE_GROUP = 4 * FHT_TABLE_BLOCK;
+
+// The shortest run the angle addition takes: below it the offsets' own
+// polynomials would cost more than they save.
+constexpr int TABLE_LEAST = 2 * FHT_TABLE_BLOCK;
+
+// cos(b + j d) and sin(b + j d) from the cosine p and sine q of b and
+// those of j d: one product rounded and one fused multiply-add each.
+VELKOR_AVX2_FMA_INLINE void add_angles(__m256d p, __m256d q, __m256d oc, __m256d os, __m256d *x,
+                                       __m256d *y)
+{
+    *x = _mm256_fmsub_pd(p, oc, _mm256_mul_pd(q, os));
+    *y = _mm256_fmadd_pd(q, oc, _mm256_mul_pd(p, os));
+}
+
+// The cosines p and sines q of the bases of the four blocks from entry i of
+// run (lanes past the run take finite angles); false when a base r of the
+// reduced range is negative.
+VELKOR_AVX2_FMA_INLINE bool group_bases(const fht_table_run &run, int i, double unit, int base_at,
+                                        __m256d block_lanes, __m256d *p, __m256d *q)
+{
+    const __m256d t = _mm256_mul_pd(
+        _mm256_add_pd(_mm256_set1_pd(run.first + (i + base_at) * run.step), block_lanes),
+        _mm256_set1_pd(unit));
+    const int blocks = run.count - i < TABLE_GROUP ? (run.count - i) / FHT_TABLE_BLOCK : 4;
+    if (run.reduced) {
+        const __m256d r = _mm256_add_pd(_mm256_sub_pd(_mm256_set1_pd(HALF_PI_HI), t),
+                                        _mm256_set1_pd(HALF_PI_MID));
+        const __m256d z = _mm256_mul_pd(r, r);
+        *p = poly_cos(z);
+        *q = poly_sin(r, z);
+        return (_mm256_movemask_pd(r) & ((1 << blocks) - 1)) == 0;
+    }
+    const __m256d z = _mm256_mul_pd(t, t);
+    *p = poly_cos(z);
+    *q = poly_sin(t, z);
+    return true;
+}
+
+} // namespace
+
+// Runs of whole groups by angle addition from the polynomials' values at
+// each block's base and at the run's offsets (fht_tables.h), shorter runs
+// and blocks of negative r by the polynomials.
+VELKOR_AVX2_FMA void fht_table_run_avx2(const fht_table_run &run)
+{
+    if (run.count % FHT_TABLE_BLOCK != 0 || run.count < TABLE_LEAST) {
+        table_run_polynomials(run);
+        return;
+    }
+    const double unit = 2.0 * static_cast<double>(run.pi_f) / run.n;
+    // The offsets j d, exact (j below 2^4, d a float times a power of two):
+    // ascending for the blocks below pi_f/4, descending above it, where the
+    // base is the block's last entry.
+    const __m256d d = _mm256_set1_pd(run.step * unit);
+    const __m256d ascending = _mm256_set_pd(3.0, 2.0, 1.0, 0.0);
+    __m256d off_cos[FHT_TABLE_BLOCK / 4], off_sin[FHT_TABLE_BLOCK / 4];
+    for (int v = 0; v < FHT_TABLE_BLOCK / 4; v++) {
+        const __m256d j =
+            run.reduced ? _mm256_sub_pd(_mm256_set1_pd(FHT_TABLE_BLOCK - 1.0 - 4 * v), ascending)
+                        : _mm256_add_pd(_mm256_set1_pd(4.0 * v), ascending);
+        const __m256d a = _mm256_mul_pd(j, d);
+        const __m256d z = _mm256_mul_pd(a, a);
+        off_cos[v] = poly_cos(z);
+        off_sin[v] = poly_sin(a, z);
+    }
+    const int base_at = run.reduced ? FHT_TABLE_BLOCK - 1 : 0;
+    const __m256d block_lanes =
+        _mm256_mul_pd(ascending, _mm256_set1_pd(static_cast<double>(FHT_TABLE_BLOCK) * run.step));
+    const decision dec = decision_of(run);
+    // x = cos(b + j d), y = sin(b + j d) (add_angles): below pi_f/4 the
+    // entry's cosine and sine, above it (b and j d in r) its sine and
+    // cosine.  In locals, so that the stores are not taken to change them.
+    float *const x_out = run.reduced ? run.sin_out : run.cos_out;
+    float *const y_out = run.reduced ? run.cos_out : run.sin_out;
+    __m256d p, q;
+    bool whole = group_bases(run, 0, unit, base_at, block_lanes, &p, &q);
+    for (int i = 0; i < run.count; i += TABLE_GROUP) {
+        const int blocks = run.count - i < TABLE_GROUP ? (run.count - i) / FHT_TABLE_BLOCK : 4;
+        alignas(32) double pb[4], qb[4];
+        _mm256_store_pd(pb, p);
+        _mm256_store_pd(qb, q);
+        const bool this_whole = whole;
+        // The next group's bases while this group is formed: their
+        // polynomials' latency would otherwise stand before its first block.
+        if (i + TABLE_GROUP < run.count)
+            whole = group_bases(run, i + TABLE_GROUP, unit, base_at, block_lanes, &p, &q);
+        if (!this_whole) {
+            fht_table_run part = run;
+            part.cos_out += i;
+            part.sin_out += i;
+            part.first = run.first + i * run.step;
+            part.count = blocks * FHT_TABLE_BLOCK;
+            table_run_polynomials(part);
+            continue;
+        }
+        for (int l = 0; l < blocks; l++) {
+            const __m256d pl = _mm256_broadcast_sd(pb + l);
+            const __m256d ql = _mm256_broadcast_sd(qb + l);
+            const int at = i + l * FHT_TABLE_BLOCK;
+            __m256i decided = _mm256_set1_epi64x(-1);
+            VELKOR_UNROLL
+            for (int v = 0; v < FHT_TABLE_BLOCK / 4; v++) {
+                __m256d x, y;
+                add_angles(pl, ql, off_cos[v], off_sin[v], &x, &y);
+                _mm_storeu_ps(x_out + at + 4 * v, _mm256_cvtpd_ps(x));
+                _mm_storeu_ps(y_out + at + 4 * v, _mm256_cvtpd_ps(y));
+                decided = _mm256_and_si256(decided, decided_lanes(x, y, dec.below, dec.span));
+            }
+            if (_mm256_movemask_pd(_mm256_castsi256_pd(decided)) != 0xF) {
+                // Rare: find the undecided entries again, vector by vector.
+                for (int v = 0; v < FHT_TABLE_BLOCK / 4; v++) {
+                    __m256d x, y;
+                    add_angles(pl, ql, off_cos[v], off_sin[v], &x, &y);
+                    exact_lanes(run, at + 4 * v, undecided_lanes(x, y, dec.below, dec.span));
                 }
             }
         }

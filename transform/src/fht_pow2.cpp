@@ -385,23 +385,22 @@ fht_pow2_twiddles fht_pow2_stage_layout(const float *cos_table, const float *sin
 
 int fht_pow2_kind(float *data, int n, simd_kind kind)
 {
+    // Both tables in one block: glibc's allocator keeps a freed block of
+    // this size for the next call of the same count, where two blocks freed
+    // one after the other let it trim the heap's top, and the next call
+    // faulted the pages in again (from 2^18 on).  No state of ours.
     const int quarter = n / 4;
     float *cos_table = nullptr;
     float *sin_table = nullptr;
     if (quarter > 0) {
-        cos_table = scratch_floats(quarter);
+        cos_table = scratch_floats(2 * quarter);
         if (!cos_table)
             return -1;
-        sin_table = scratch_floats(quarter);
-        if (!sin_table) {
-            std::free(cos_table);
-            return -1;
-        }
+        sin_table = cos_table + quarter;
         fht_fill_tables(cos_table, sin_table, n, library_pi_f(), kind);
     }
     fht_pow2_run(data, n, fht_pow2_stage_layout(cos_table, sin_table, n), kind);
     std::free(cos_table);
-    std::free(sin_table);
     return 0;
 }
 

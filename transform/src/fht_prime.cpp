@@ -15,7 +15,9 @@
 //
 // The spectra stay in the long transform's split order (cfft.h) between
 // the forward transforms and the backward one; the pairs k, M/2 - k that
-// the real-sequence separation needs are found in that order directly.
+// the real-sequence separation needs are found in that order directly; the
+// product of the two spectra there is a kernel (rader_product.h), this
+// file's the portable kind.
 // Scratch: one heap block of two M/2 complex values, the n - 1 powers of g
 // as 32-bit indices, and small tables.
 //
@@ -49,30 +51,55 @@ std::uint64_t pow_mod(std::uint64_t b, std::uint64_t e, std::uint64_t n)
     return r;
 }
 
-// powers[e] = g^e mod n for e < count, in four interleaved runs (each
+// powers[e] = g^e mod n for e < count, in POWER_RUNS interleaved runs (each
 // starting at its own power) so that the multiplications modulo n do not
-// wait on each other.  The remainder comes from a double-precision quotient
-// corrected by one step either way: g < n < 2^31, so the product is below
-// 2^62 and the quotient's error below one.
+// wait on each other (eight measured faster than four at 65537, and
+// sixteen slower than four: their states no longer stay in registers).
+// The remainder comes from a double-precision quotient corrected by one
+// step either way: g < n < 2^31, so the product is below 2^62 and the
+// quotient's error below one.
+const std::size_t POWER_RUNS = 8;
+
 void fill_powers(std::uint32_t *powers, std::uint64_t g, std::uint64_t n, std::size_t count)
 {
-    const std::size_t run = (count + 3) / 4;
+    const std::size_t run = (count + POWER_RUNS - 1) / POWER_RUNS;
     const double inv_n = 1.0 / static_cast<double>(n);
     const std::int64_t sn = static_cast<std::int64_t>(n);
-    std::uint64_t idx[4];
-    for (int c = 0; c < 4; c++)
+    std::uint64_t idx[POWER_RUNS];
+    for (std::size_t c = 0; c < POWER_RUNS; c++)
         idx[c] = pow_mod(g, c * run, n);
     for (std::size_t i = 0; i < run; i++)
-        for (std::size_t c = 0; c < 4; c++) {
+        for (std::size_t c = 0; c < POWER_RUNS; c++) {
             if (c * run + i < count)
                 powers[c * run + i] = static_cast<std::uint32_t>(idx[c]);
-            const std::uint64_t t = idx[c] * g;
-            const std::uint64_t q = static_cast<std::uint64_t>(static_cast<double>(t) * inv_n);
-            std::int64_t r = static_cast<std::int64_t>(t - q * n);
+            // Both below 2^62: the signed conversions, which are single
+            // instructions, give the same values as the unsigned ones.
+            const std::int64_t t = static_cast<std::int64_t>(idx[c] * g);
+            const std::int64_t q = static_cast<std::int64_t>(static_cast<double>(t) * inv_n);
+            std::int64_t r = t - q * sn;
             r += r < 0 ? sn : 0;
             r -= r >= sn ? sn : 0;
             idx[c] = static_cast<std::uint64_t>(r);
         }
+}
+
+// The permutation's reads and writes land anywhere in the samples, which
+// beyond a few hundred thousand do not fit in the nearer caches: the entry
+// GATHER_AHEAD steps on is asked for while this one is taken, so that many
+// of those misses are in flight at once (the powers say where they are).
+const std::size_t GATHER_AHEAD = 64;
+
+template <typename T>
+inline void fetch_ahead(const T *base, const std::uint32_t *powers, std::size_t e, std::size_t len,
+                        std::size_t scale, bool write)
+{
+    if (e + GATHER_AHEAD < len) {
+        const T *at = base + scale * powers[e + GATHER_AHEAD];
+        if (write)
+            __builtin_prefetch(at, 1);
+        else
+            __builtin_prefetch(at, 0);
+    }
 }
 
 // Entry q of a packed real sequence (even entries real parts, odd ones
@@ -85,57 +112,8 @@ inline void put(cpx *z, std::size_t q, double v)
         z[q >> 1].re = v;
 }
 
-// The real spectrum at k and h - k (h = M / 2) of a packed real sequence
-// from its half-length transform Z at k and h - k: with e and o the spectra
-// of the even and odd entries, S[k] = e + w o and S[h - k] = conj(e - w o),
-// w = exp(-2 pi i k / M).
-inline void real_pair(cpx zk, cpx zm, cpx w, cpx *sk, cpx *sm)
-{
-    const cpx e = scale(add(zk, conj(zm)), 0.5);
-    const cpx t = cmul(w, scale(times_minus_i(sub(zk, conj(zm))), 0.5));
-    *sk = add(e, t);
-    *sm = conj(sub(e, t));
-}
-
-// Multiplies the real spectra of the packed sequences za and zk (their
-// half-length transforms, in split order) and leaves in za the conjugate
-// of the half-length spectrum of the packed product, ready for the
-// backward transform.  g has order M.
-void multiply_spectra(cpx *za, const cpx *zk, const cfft_split *plan, const root_gen *g)
-{
-    const std::size_t p = plan->p;
-    const std::size_t q = plan->q;
-    const std::size_t h = plan->m;
-    // k = 0: the spectra at 0 and h are real.
-    {
-        const double a0 = za[0].re + za[0].im, ah = za[0].re - za[0].im;
-        const double b0 = zk[0].re + zk[0].im, bh = zk[0].re - zk[0].im;
-        const double c0 = a0 * b0, ch = ah * bh;
-        za[0] = conj(add(scale({c0 + ch, 0.0}, 0.5), scale(times_i({c0 - ch, 0.0}), 0.5)));
-    }
-    for (std::size_t k1 = 0; k1 < p; k1++)
-        for (std::size_t k2 = k1 == 0 ? 1 : 0; k2 < q; k2++) {
-            const std::size_t k = k1 + p * k2;
-            if (2 * k > h)
-                continue;
-            const std::size_t at = q * k1 + k2;
-            const std::size_t mirror = k1 == 0 ? q - k2 : q * (p - k1) + (q - 1 - k2);
-            const cpx w = root_at(g, k);
-            cpx ak, am, bk, bm;
-            real_pair(za[at], za[mirror], w, &ak, &am);
-            real_pair(zk[at], zk[mirror], w, &bk, &bm);
-            const cpx ck = cmul(ak, bk);
-            const cpx cm = cmul(am, bm);
-            // Y[k] = (C[k] + conj C[h-k]) / 2 + i conj(w) (C[k] - conj C[h-k]) / 2,
-            // and at h - k the same with the roles swapped and -w for conj(w).
-            const cpx yk = add(scale(add(ck, conj(cm)), 0.5),
-                               cmul(conj(w), scale(times_i(sub(ck, conj(cm))), 0.5)));
-            const cpx ym =
-                sub(scale(add(cm, conj(ck)), 0.5), cmul(w, scale(times_i(sub(cm, conj(ck))), 0.5)));
-            za[at] = conj(yk);
-            za[mirror] = conj(ym);
-        }
-}
+#define RADER_FN inline
+#include "rader_product.h"
 
 // The convolution's lengths for the count n, a prime or (paired) twice a
 // prime: cyclic at len = prime - 1 when the transforms can take it (len /
@@ -297,6 +275,7 @@ void run_paired(float *data, const prime_prepared *r, const prime_work *w)
     const cpx z0 = {data[0], data[1]};
     cpx sum = z0;
     for (std::size_t e = 0; e < len; e++) {
+        fetch_ahead(data, powers, e, len, 2, false);
         const std::size_t at = powers[e]; // g^e
         const cpx z = {data[2 * at], data[2 * at + 1]};
         sum = add(sum, z);
@@ -310,8 +289,10 @@ void run_paired(float *data, const prime_prepared *r, const prime_work *w)
     cfft_from_split(&split, za);
     const double inv_h = 1.0 / static_cast<double>(h);
     values[0] = sum;
-    for (std::size_t e = 0; e < len; e++)
+    for (std::size_t e = 0; e < len; e++) {
+        fetch_ahead(values, powers, e, len, 1, true);
         values[powers[e]] = add(z0, {za[e].re * inv_h, -za[e].im * inv_h});
+    }
     kernels_of(split.kind).hartley_pairs(values, data, r->p.n, r->p.prime, &r->g_n);
 }
 
@@ -333,12 +314,13 @@ void run(float *data, const prime_prepared *r, const prime_work *w)
         za[j] = {0.0, 0.0};
     double sum = data[0];
     for (std::size_t e = 0; e < len; e++) {
+        fetch_ahead(data, powers, e, len, 1, false);
         const double x = data[powers[e]]; // x[g^e]
         sum += x;
         put(za, e == 0 ? 0 : len - e, x); // entry q holds x[g^-q]
     }
     cfft_to_split(&split, za);
-    multiply_spectra(za, r->t.zk, &split, &r->g_m);
+    kernels_of(split.kind).rader_products(za, r->t.zk, split.p, split.q, &r->g_m);
     cfft_from_split(&split, za);
 
     const double x0 = data[0];
@@ -347,11 +329,27 @@ void run(float *data, const prime_prepared *r, const prime_work *w)
     for (std::size_t e = 0; e < len; e++) {
         // The backward transform is the conjugate of the forward one.
         const double v = (e & 1 ? -za[e >> 1].im : za[e >> 1].re) * inv_h;
+        fetch_ahead(data, powers, e, len, 1, true);
         data[powers[e]] = static_cast<float>(x0 + v);
     }
 }
 
 } // namespace
+
+void rader_products_portable(cpx *za, const cpx *zk, std::size_t p, std::size_t q,
+                             const root_gen *g)
+{
+    const std::size_t h = p * q;
+    rader_product_zero(za, zk);
+    for (std::size_t k1 = 0; k1 < p; k1++)
+        for (std::size_t k2 = k1 == 0 ? 1 : 0; k2 < q; k2++) {
+            const std::size_t k = k1 + p * k2;
+            if (2 * k > h)
+                continue;
+            rader_product_one(za, zk, rader_at(k1, k2, q), rader_mirror(k1, k2, p, q),
+                              root_at(g, k));
+        }
+}
 
 std::uint64_t primitive_root(std::uint64_t n)
 {

@@ -1,6 +1,7 @@
 // fht_tables.cpp - the radix-2 transform's cosine and sine tables: the
-// portable fast builder, the exact double-double path behind it, and the
-// choice of the vector builder (the reasoning is in fht_tables.h).
+// portable fast builder (angle addition and polynomials), the exact
+// double-double path behind it, and the choice of the vector builder (the
+// reasoning is in fht_tables.h).
 #include "fht_tables.h"
 #include "kernels.h"
 
@@ -154,15 +155,24 @@ void fht_table_run_exact(const fht_table_run &run)
         exact_entry(run.cos_out + i, run.sin_out + i, run.n, run.pi_f, run.first + i * run.step);
 }
 
-void fht_table_run_portable(const fht_table_run &run)
+namespace {
+
+// Every entry of run from the polynomials.
+void table_run_polynomials(const fht_table_run &run)
 {
     // K step equals 2 pi_f K / n exactly: n is a power of two.
     const double unit = 2.0 * static_cast<double>(run.pi_f) / run.n;
-    for (int i = 0; i < run.count; i++) {
-        const int big_k = run.first + i * run.step;
+    // In locals, so that the stores are not taken to change them.
+    float *const cos_out = run.cos_out;
+    float *const sin_out = run.sin_out;
+    const int first = run.first, step = run.step, count = run.count;
+    const bool reduced = run.reduced;
+    const std::uint64_t margin = run.margin;
+    for (int i = 0; i < count; i++) {
+        const int big_k = first + i * step;
         const double t = static_cast<double>(big_k) * unit;
         double c, s;
-        if (run.reduced) {
+        if (reduced) {
             const double r = (HALF_PI_HI - t) + HALF_PI_MID;
             const double z = r * r;
             c = sin_poly(r, z);
@@ -172,11 +182,80 @@ void fht_table_run_portable(const fht_table_run &run)
             c = cos_poly(z);
             s = sin_poly(t, z);
         }
-        if (fht_table_undecided(double_bits(c)) || fht_table_undecided(double_bits(s))) {
-            exact_entry(run.cos_out + i, run.sin_out + i, run.n, run.pi_f, big_k);
+        if (fht_table_undecided(double_bits(c), margin) ||
+            fht_table_undecided(double_bits(s), margin)) {
+            exact_entry(cos_out + i, sin_out + i, run.n, run.pi_f, big_k);
         } else {
-            run.cos_out[i] = static_cast<float>(c);
-            run.sin_out[i] = static_cast<float>(s);
+            cos_out[i] = static_cast<float>(c);
+            sin_out[i] = static_cast<float>(s);
+        }
+    }
+}
+
+} // namespace
+
+// Runs of whole blocks, two or more, by angle addition from the
+// polynomials' values at each block's base and at the run's offsets
+// (fht_tables.h); shorter runs and blocks of negative r by the polynomials.
+void fht_table_run_portable(const fht_table_run &run)
+{
+    const int block = FHT_TABLE_BLOCK;
+    if (run.count % block != 0 || run.count < 2 * block) {
+        table_run_polynomials(run);
+        return;
+    }
+    const double unit = 2.0 * static_cast<double>(run.pi_f) / run.n;
+    const double d = run.step * unit;
+    const bool reduced = run.reduced;
+    // The offsets j d, exact: ascending below pi_f/4, descending above it,
+    // where the base is the block's last entry.
+    double off_cos[FHT_TABLE_BLOCK], off_sin[FHT_TABLE_BLOCK];
+    for (int j = 0; j < block; j++) {
+        const double a = (reduced ? block - 1 - j : j) * d;
+        const double z = a * a;
+        off_cos[j] = cos_poly(z);
+        off_sin[j] = sin_poly(a, z);
+    }
+    const int base_at = reduced ? block - 1 : 0;
+    // x = cos(b + j d), y = sin(b + j d): below pi_f/4 the entry's cosine
+    // and sine, above it (b and j d in r) its sine and cosine.
+    float *const x_out = reduced ? run.sin_out : run.cos_out;
+    float *const y_out = reduced ? run.cos_out : run.sin_out;
+    const int first = run.first, step = run.step, count = run.count;
+    const std::uint64_t margin = run.margin;
+    for (int i = 0; i < count; i += block) {
+        const double t = static_cast<double>(first + (i + base_at) * step) * unit;
+        double p, q; // cos and sin of the block's base
+        if (reduced) {
+            const double r = (HALF_PI_HI - t) + HALF_PI_MID;
+            if (r < 0) {
+                fht_table_run part = run;
+                part.cos_out += i;
+                part.sin_out += i;
+                part.first = first + i * step;
+                part.count = block;
+                table_run_polynomials(part);
+                continue;
+            }
+            const double z = r * r;
+            p = cos_poly(z);
+            q = sin_poly(r, z);
+        } else {
+            const double z = t * t;
+            p = cos_poly(z);
+            q = sin_poly(t, z);
+        }
+        for (int j = 0; j < block; j++) {
+            const double x = p * off_cos[j] - q * off_sin[j];
+            const double y = q * off_cos[j] + p * off_sin[j];
+            if (fht_table_undecided(double_bits(x), margin) ||
+                fht_table_undecided(double_bits(y), margin)) {
+                exact_entry(run.cos_out + i + j, run.sin_out + i + j, run.n, run.pi_f,
+                            first + (i + j) * step);
+            } else {
+                x_out[i + j] = static_cast<float>(x);
+                y_out[i + j] = static_cast<float>(y);
+            }
         }
     }
 }
@@ -186,10 +265,11 @@ namespace {
 // Calls build for every run of the layout of fht_tables.h: position 0, then
 // per stage g the odd k, split where the angle passes pi_f/4.
 template <typename Build>
-void for_each_run(float *cos_table, float *sin_table, int n, float pi_f, Build build)
+void for_each_run(float *cos_table, float *sin_table, int n, float pi_f, std::uint64_t margin,
+                  Build build)
 {
     // Position 0: pi_f/2, K = n/4.
-    build(fht_table_run{cos_table, sin_table, n, pi_f, n / 4, 1, 1, true});
+    build(fht_table_run{cos_table, sin_table, n, pi_f, n / 4, 1, 1, true, margin});
     for (int g = 4; g <= n / 2; g *= 2) {
         // Odd k of stage g: K = k n / (2 g); the angle is at most pi_f/4 for
         // k <= g/4.
@@ -198,9 +278,9 @@ void for_each_run(float *cos_table, float *sin_table, int n, float pi_f, Build b
         const int total = g / 4;
         float *c = cos_table + g / 4;
         float *s = sin_table + g / 4;
-        build(fht_table_run{c, s, n, pi_f, unit, 2 * unit, direct, false});
+        build(fht_table_run{c, s, n, pi_f, unit, 2 * unit, direct, false, margin});
         build(fht_table_run{c + direct, s + direct, n, pi_f, unit * (2 * direct + 1), 2 * unit,
-                            total - direct, true});
+                            total - direct, true, margin});
     }
 }
 
@@ -208,12 +288,18 @@ void for_each_run(float *cos_table, float *sin_table, int n, float pi_f, Build b
 
 void fht_fill_tables(float *cos_table, float *sin_table, int n, float pi_f, simd_kind kind)
 {
-    for_each_run(cos_table, sin_table, n, pi_f, kernels_of(kind).table_run);
+    for_each_run(cos_table, sin_table, n, pi_f, FHT_TABLE_MARGIN, kernels_of(kind).table_run);
+}
+
+void fht_fill_tables_with_margin(float *cos_table, float *sin_table, int n, float pi_f,
+                                 simd_kind kind, std::uint64_t margin)
+{
+    for_each_run(cos_table, sin_table, n, pi_f, margin, kernels_of(kind).table_run);
 }
 
 void fht_fill_tables_exact(float *cos_table, float *sin_table, int n, float pi_f)
 {
-    for_each_run(cos_table, sin_table, n, pi_f, fht_table_run_exact);
+    for_each_run(cos_table, sin_table, n, pi_f, FHT_TABLE_MARGIN, fht_table_run_exact);
 }
 
 void fht_fill_wide(double *wide, int n, const float *cos_table, const float *sin_table)

@@ -23,8 +23,37 @@
 // double a to float then gives the same float as the exact value would,
 // unless a lies within that error of the midpoint between two floats.  Any
 // entry whose double lies within 1024 units of the last place of such a
-// midpoint (128 times the bound) is recomputed by the exact path in
-// double-double: about one entry in 250000.
+// midpoint (32 times the largest bound below) is recomputed by the exact
+// path in double-double: about one entry in 250000.
+//
+// Both builders take the polynomials only for the base angles; the entries
+// of a long run follow by angle addition (fht_tables.cpp, fht_avx2.cpp): a
+// run is cut into blocks of FHT_TABLE_BLOCK entries, each block's base
+// angle b and the run's FHT_TABLE_BLOCK offsets j d (d the run's angle
+// step) have their cosine and sine from the polynomials, and each entry is
+//   cos(b + j d) = cos b cos j d - sin b sin j d,
+//   sin(b + j d) = sin b cos j d + cos b sin j d,
+// by two products rounded and their sum (the vector builder: one product
+// rounded and one fused multiply-add, a rounding fewer).  Below pi_f/4 the
+// base is the block's first angle t and the offsets go up; above it the
+// base is the block's last (smallest) r and the offsets go up in r, so that
+// both b and j d are >= 0 and every angle b + j d <= pi/4 + 2^-25.  Then:
+// - take each polynomial value within 7 units of 2^-53 of the function of
+//   the argument it was given (truncation and evaluation; the eighth unit
+//   above is r's rounding), and that rounding, in the reduced blocks, as a
+//   shift of b by at most one unit of b, which moves sin(b + j d) by at
+//   most pi/2 units relative (sin x >= 2 x / pi) and cos(b + j d) by at
+//   most one;
+// - the sum whose terms have one sign (sin(b + j d)) loses nothing to
+//   cancellation: each product of two factors is within 14 units, then two
+//   roundings and the shift: below 18 units;
+// - the difference (cos(b + j d)) has terms of at most cos(b - j d) <= 1
+//   and a result of at least cos(pi/4 + 2^-25) > 0.7071, so its error of at
+//   most (14 + 1) units of each term, one rounding and the shift is below
+//   15 / 0.7071 + 2 < 24 units.
+// Both stay below 32 units, so the margin of 1024 still decides every entry
+// it lets through.  A block whose r would be negative (only from n = 2^27
+// on, where pi/2 - pi_f/2 exceeds an angle step) takes the polynomials.
 #ifndef VELKOR_FHT_TABLES_H
 #define VELKOR_FHT_TABLES_H
 
@@ -34,6 +63,13 @@
 
 // Both tables for n a power of two >= 4, by the builder of the given kind.
 void fht_fill_tables(float *cos_table, float *sin_table, int n, float pi_f, simd_kind kind);
+
+// Both tables with margin in place of FHT_TABLE_MARGIN as the distance from
+// a midpoint that sends an entry to the exact path (for the tests: the
+// midpoint itself sends every entry there, the stated error bound only
+// those it cannot decide).
+void fht_fill_tables_with_margin(float *cos_table, float *sin_table, int n, float pi_f,
+                                 simd_kind kind, std::uint64_t margin);
 
 // Both tables by the exact path alone (for the tests).
 void fht_fill_tables_exact(float *cos_table, float *sin_table, int n, float pi_f);
@@ -78,7 +114,8 @@ void fht_fill_wide(double *wide, int n, const float *cos_table, const float *sin
 
 // The entries of K = first, first + step, ... (count of them) into
 // cos_out[0 ..] and sin_out[0 ..]; all of them with t above pi_f/4 when
-// reduced is set, none otherwise.
+// reduced is set, none otherwise; entries whose double lies within margin
+// units of a float midpoint go to the exact path.
 struct fht_table_run {
     float *cos_out;
     float *sin_out;
@@ -88,6 +125,7 @@ struct fht_table_run {
     int step;
     int count;
     bool reduced;
+    std::uint64_t margin;
 };
 
 // By the exact path.
@@ -97,17 +135,26 @@ void fht_table_run_exact(const fht_table_run &run);
 
 // The midpoint between two floats, in the 29 bits below a float's last
 // place, and how close (in units of the double's last place) counts as
-// undecided.
+// undecided; a margin is at most FHT_TABLE_MIDPOINT (which sends every
+// entry to the exact path).
 constexpr std::uint64_t FHT_TABLE_MIDPOINT = 0x10000000u;
 constexpr std::uint64_t FHT_TABLE_MARGIN = 1024u;
+constexpr std::uint64_t FHT_TABLE_LOW_BITS = 0x1FFFFFFFu;
+
+// The largest error of the fast builders, in units of the double's last
+// place (the bound above).
+constexpr std::uint64_t FHT_TABLE_BOUND = 32u;
+
+// Entries per block of the vector builder's angle addition.
+constexpr int FHT_TABLE_BLOCK = 16;
 
 // True when the double whose bits are a_bits is too close to the midpoint of
 // two floats for its rounding to float to be trusted.  Every table value is
-// a normal float, so the 29 bits below a float's last place decide.
-inline bool fht_table_undecided(std::uint64_t a_bits)
+// a normal float, so the 29 bits below a float's last place decide: their
+// distance above midpoint - margin, taken modulo 2^29, is at most 2 margin.
+inline bool fht_table_undecided(std::uint64_t a_bits, std::uint64_t margin)
 {
-    const std::uint64_t low = a_bits & 0x1FFFFFFFu;
-    return low - (FHT_TABLE_MIDPOINT - FHT_TABLE_MARGIN) <= 2 * FHT_TABLE_MARGIN;
+    return ((a_bits - (FHT_TABLE_MIDPOINT - margin)) & FHT_TABLE_LOW_BITS) <= 2 * margin;
 }
 
 #endif

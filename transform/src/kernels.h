@@ -78,6 +78,11 @@ struct kernel_set {
     // transform f of their pairs x[2j] + i x[2j + 1]; g has order n.
     void (*hartley_pairs)(const cpx *f, float *data, std::size_t n, std::size_t len,
                           const root_gen *g);
+    // Rader's spectrum product (fht_prime.cpp): za and zk the half-length
+    // transforms of the packed samples and kernel, in the split order of p
+    // by q columns (h = p q); za becomes the conjugate of the half-length
+    // spectrum of the packed product.  g has order 2 h.
+    void (*rader_products)(cpx *za, const cpx *zk, std::size_t p, std::size_t q, const root_gen *g);
 };
 
 // The kernels of the given kind; the portable ones for a kind this build
@@ -110,6 +115,8 @@ void cfft_twiddle_portable(cpx *y, const cpx *x, std::size_t count, const root_g
                            std::size_t stride);
 void hartley_pairs_portable(const cpx *f, float *data, std::size_t n, std::size_t len,
                             const root_gen *g);
+void rader_products_portable(cpx *za, const cpx *zk, std::size_t p, std::size_t q,
+                             const root_gen *g);
 
 #if VELKOR_HAVE_AVX2
 void fht_table_run_avx2(const fht_table_run &run);
@@ -133,6 +140,7 @@ void cfft_twiddle_avx2(cpx *y, const cpx *x, std::size_t count, const root_gen *
                        std::size_t stride);
 void hartley_pairs_avx2(const cpx *f, float *data, std::size_t n, std::size_t len,
                         const root_gen *g);
+void rader_products_avx2(cpx *za, const cpx *zk, std::size_t p, std::size_t q, const root_gen *g);
 #endif
 #if VELKOR_HAVE_DHT_AVX2
 void dht_rows4_avx2(const float *x, int n, float w, int i0, float *out);

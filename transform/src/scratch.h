@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 // An array of n floats from the heap, or null when it cannot be had,
 // including when n floats would not fit in a size_t (32-bit targets).
 // n >= 1; release with std::free.
@@ -59,6 +63,28 @@ std::uint64_t arena_reservation(const Plan *plan,
     return a.too_large ? UINT64_MAX : a.size;
 }
 
+// Asks the system to back the whole 2 MiB pages inside a large block with
+// 2 MiB pages where it can (Linux with transparent huge pages on request):
+// a block of tens of megabytes is otherwise thousands of faults, each
+// zeroing one 4 KiB page, and the long transforms' strides then miss the
+// address cache on most accesses.  Only the block's own bytes are named;
+// elsewhere, or where the system declines, nothing changes.
+inline void arena_prefer_large_pages(unsigned char *block, std::size_t size)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const std::uintptr_t page = std::uintptr_t(1) << 21;
+    if (size < 2 * page)
+        return;
+    const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(block) + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(block) + size) & ~(page - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)size;
+#endif
+}
+
 // Reserves what lay_out takes for plan, has the block from the heap, and
 // lays it out into *l.  False, with nothing held, when the block cannot be
 // had; otherwise release it with arena_release.
@@ -73,6 +99,7 @@ bool arena_open(scratch_arena *a, Layout *l, const Plan *plan,
     a->block = static_cast<unsigned char *>(std::malloc(static_cast<std::size_t>(a->size)));
     if (!a->block)
         return false;
+    arena_prefer_large_pages(a->block, static_cast<std::size_t>(a->size));
     a->size = 0;
     lay_out(a, l, plan);
     return true;

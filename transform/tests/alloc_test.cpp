@@ -97,17 +97,17 @@ void check_each_allocation_failing(const alloc_case &c)
 
 const alloc_case cases[] = {
     {"fht, no tables", run_fht, 2, 0, false, 1u},
-    {"fht, one-entry tables", run_fht, 4, 2, false, 1u},
-    {"fht", run_fht, 64, 2, false, 1u},
+    {"fht, one-entry tables", run_fht, 4, 1, false, 1u},
+    {"fht", run_fht, 64, 1, false, 1u},
     {"dht, empty", run_dht, 0, 0, false, 1u},
     {"dht", run_dht, 24, 1, false, 1u},
     // From 32 on dht sweeps the products i j with a scratch block of its own.
     {"dht, swept", run_dht, 64, 2, false, 1u},
     {"spectr_har, pair", run_spectr_har, 2, 1, false, 1u},
-    {"spectr_har", run_spectr_har, 32, 3, false, 1u},
-    {"argument_har", run_argument_har, 32, 3, false, 1u},
-    {"furie_har", run_furie_har, 32, 3, false, 1u},
-    {"furie_inv", run_furie_inv, 32, 2, true, 1u},
+    {"spectr_har", run_spectr_har, 32, 2, false, 1u},
+    {"argument_har", run_argument_har, 32, 2, false, 1u},
+    {"furie_har", run_furie_har, 32, 2, false, 1u},
+    {"furie_inv", run_furie_inv, 32, 1, true, 1u},
     // fht takes one block for any count that is not a power of two: the odd
     // split (3, 4095), the paired mixed-radix form (1000), Rader's
     // permutation for primes (997, and 65537 at its cyclic length), and the

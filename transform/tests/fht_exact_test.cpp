@@ -1,10 +1,10 @@
 // fht_exact_test.cpp - the optimised radix-2 transform against the plain
 // transcription kept in reference.cpp, to the bit: its tables against libm
 // for every entry of every power of two up to 2^22 (the fast builder of each
-// kind and the exact path alone), and whole transforms of the cases of
-// fht_exact_cases with every kernel kind this CPU has; and the kernel of two
-// stages in one sweep against the plain stages one after the other, at the
-// shapes of its own.
+// kind, also with its margin widened and shrunk, and the exact path alone),
+// and whole transforms of the cases of fht_exact_cases with every kernel
+// kind this CPU has; and the kernel of two stages in one sweep against the
+// plain stages one after the other, at the shapes of its own.
 #include "exact_util.h"
 #include "reference.h"
 
@@ -13,6 +13,7 @@
 #include "kernels.h"
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -50,6 +51,67 @@ TEST(fht_tables, fast_builder_equals_libm_for_every_entry_up_to_2_to_22)
                 << "cos, n = " << n << ", " << kind_name(kind);
             ASSERT_EQ(first_difference(in_angle_order(s, n), want_s), -1)
                 << "sin, n = " << n << ", " << kind_name(kind);
+        }
+    }
+}
+
+// The undecided entries' hand-over in every lane and direction: with the
+// midpoint itself as margin every entry of every run, the angle addition's
+// blocks included, goes to the exact path.
+TEST(fht_tables, every_entry_handed_to_the_exact_path_equals_libm)
+{
+    for (simd_kind kind : kinds_here()) {
+        for (int n : powers_of_two(16)) {
+            if (n < 4)
+                continue;
+            std::vector<float> want_c(n / 4), want_s(n / 4), c(n / 4), s(n / 4);
+            reference_fht_tables(want_c.data(), want_s.data(), n, PI_F);
+            fht_fill_tables_with_margin(c.data(), s.data(), n, PI_F, kind, FHT_TABLE_MIDPOINT);
+            ASSERT_EQ(first_difference(in_angle_order(c, n), want_c), -1)
+                << "cos, n = " << n << ", " << kind_name(kind);
+            ASSERT_EQ(first_difference(in_angle_order(s, n), want_s), -1)
+                << "sin, n = " << n << ", " << kind_name(kind);
+        }
+    }
+}
+
+// The stated error bound as margin: only the entries the fast path cannot
+// decide go to the exact path, so an error past the bound shows wherever it
+// carries a double across a float midpoint.  The angles of 2^20 with 64
+// values of pi_f around the library's (about 1.3 10^8 values, of which
+// some 30 are expected within 64 units of a midpoint), those of every power
+// of two up to 2^22 with the library's, and two with angles past pi/2.
+TEST(fht_tables, fast_builder_equals_libm_with_the_margin_shrunk_to_its_error_bound)
+{
+    struct table_case {
+        int n;
+        float pi_f;
+    };
+    std::vector<table_case> cases;
+    for (int n : powers_of_two(22))
+        if (n >= 4)
+            cases.push_back({n, PI_F});
+    float below = PI_F, above = PI_F;
+    for (int i = 0; i < 32; i++) {
+        below = std::nextafter(below, 0.0f);
+        above = std::nextafter(above, 4.0f);
+        cases.push_back({1 << 20, below});
+        cases.push_back({1 << 20, above});
+    }
+    // A pi_f so far above pi that the last angles pass pi/2 (as the
+    // library's do from 2^27 on): blocks whose r would be negative.
+    cases.push_back({1 << 12, 3.15f});
+    cases.push_back({1 << 16, 3.1425f});
+    for (simd_kind kind : kinds_here()) {
+        for (const table_case &t : cases) {
+            const int n = t.n;
+            std::vector<float> want_c(n / 4), want_s(n / 4), c(n / 4), s(n / 4);
+            reference_fht_tables(want_c.data(), want_s.data(), n, t.pi_f);
+            fht_fill_tables_with_margin(c.data(), s.data(), n, t.pi_f, kind, FHT_TABLE_BOUND);
+            ASSERT_EQ(first_difference(in_angle_order(c, n), want_c), -1)
+                << "cos, n = " << n << ", pi_f " << t.pi_f << ", " << kind_name(kind);
+            ASSERT_EQ(first_difference(in_angle_order(s, n), want_s), -1)
+                << "sin, n = " << n << ", pi_f " << t.pi_f << ", " << kind_name(kind);
         }
     }
 }
