@@ -5,7 +5,8 @@
 // Im X[k]), and beside fht at the nearest power of two, all in this one
 // process; after the run, a table of the ratios from the medians of that
 // same run, and each transform's accuracy against FFTW's long-double DHT of
-// the same samples (also at 10^7 samples, untimed).
+// the same samples (also at 10^7 samples, untimed); then the same for odd
+// counts whose first level has only a few columns.
 //
 // FFTW plans are made beforehand with FFTW_MEASURE, and only their execution
 // (with the combine step) is timed; fht plans are made before the timing
@@ -39,15 +40,28 @@ const any_count counts[] = {
     {1536, "1536 = 3·2^9"},
     {4095, "4095 = 3²·5·7·13"},
     {17017, "17017 = 7·11·13·17"},
+    {20495, "20495 = 5·4099"},
+    {60042, "60042 = 2·3·10007"},
     {65537, "65537 (prime)"},
     {100000, "100000"},
     {100003, "100003 (prime)"},
     {131074, "131074 = 2·65537"},
     {196608, "196608 = 3·2^16"},
+    {196611, "196611 = 3·65537"},
     {390625, "390625 = 5^8"},
     {510510, "510510 = 2·3·5·7·11·13·17"},
     {999983, "999983 (prime)"},
     {1000000, "10^6"},
+};
+
+// Odd counts whose first level (their largest prime factor p, above the
+// radices of the short passes) has only 3, 5 or 7 columns: a second table.
+const any_count few_columns[] = {
+    {3 * 37, "3·37"}, {5 * 37, "5·37"}, {7 * 37, "7·37"}, {3 * 41, "3·41"}, {5 * 41, "5·41"},
+    {7 * 41, "7·41"}, {3 * 43, "3·43"}, {5 * 43, "5·43"}, {7 * 43, "7·43"}, {3 * 47, "3·47"},
+    {5 * 47, "5·47"}, {7 * 47, "7·47"}, {3 * 53, "3·53"}, {5 * 53, "5·53"}, {7 * 53, "7·53"},
+    {3 * 59, "3·59"}, {5 * 59, "5·59"}, {7 * 59, "7·59"}, {3 * 61, "3·61"}, {5 * 61, "5·61"},
+    {7 * 61, "7·61"},
 };
 
 // Checked for accuracy only: the largest count.
@@ -145,10 +159,24 @@ std::string name(const char *what, int n)
     return std::string(what) + "/" + std::to_string(n);
 }
 
+// The counts of both tables, each once.
+std::vector<any_count> every_count()
+{
+    std::vector<any_count> all(std::begin(counts), std::end(counts));
+    for (const any_count &c : few_columns) {
+        bool seen = false;
+        for (const any_count &d : counts)
+            seen = seen || d.n == c.n;
+        if (!seen)
+            all.push_back(c);
+    }
+    return all;
+}
+
 void register_all()
 {
     std::map<int, bool> pow2_seen;
-    for (const any_count &c : counts) {
+    for (const any_count &c : every_count()) {
         benchmark::RegisterBenchmark("fht", bm_in_place<fht>)
             ->Arg(c.n)
             ->Unit(benchmark::kMicrosecond);
@@ -239,6 +267,29 @@ std::string ratio(double a, double b, double target)
     return buf;
 }
 
+// The table of times and ratios for count[0 .. size).
+void print_ratios(const median_reporter &r, const any_count *count, std::size_t size)
+{
+    std::printf("| count | fht | plan | FFTW DHT | FFTW r2c + combine | fht / DHT | plan / DHT "
+                "| fht / r2c+c | plan / r2c+c | fht at nearest 2^k | fht / fht at 2^k |\n");
+    std::printf("| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n");
+    for (const any_count *c = count; c < count + size; c++) {
+        const int p = nearest_pow2(c->n);
+        const double f = r.median(name("fht", c->n));
+        const double pl = r.median(name("fht_plan", c->n));
+        const double d = r.median(name("fftw_dht", c->n));
+        const double rc = r.median(name("fftw_r2c_combined", c->n));
+        const double q = r.median(name("fht", p));
+        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s (2^%d) | %s |\n", c->what,
+                    readable_time(f).c_str(), readable_time(pl).c_str(), readable_time(d).c_str(),
+                    readable_time(rc).c_str(), ratio(f, d, DHT_TARGET).c_str(),
+                    ratio(pl, d, DHT_TARGET).c_str(), ratio(f, rc, FHT_R2C_TARGET).c_str(),
+                    ratio(pl, rc, PLAN_R2C_TARGET).c_str(), readable_time(q).c_str(),
+                    __builtin_ctz(static_cast<unsigned>(p)),
+                    ratio(f, q, is_prime(c->n) ? PRIME_TARGET : 0).c_str());
+    }
+}
+
 void print_table(const median_reporter &r)
 {
     std::printf("\n-- ratios\n\nfht and fht_plan_run at counts that are not powers of two, "
@@ -246,24 +297,7 @@ void print_table(const median_reporter &r)
                 "the combine step); targets: fht and plan / DHT <= %.1f, plan / r2c+combine <= "
                 "%.1f, fht / r2c+combine <= %.1f, a prime / fht at 2^k <= %.1f\n\n",
                 DHT_TARGET, PLAN_R2C_TARGET, FHT_R2C_TARGET, PRIME_TARGET);
-    std::printf("| count | fht | plan | FFTW DHT | FFTW r2c + combine | fht / DHT | plan / DHT "
-                "| fht / r2c+c | plan / r2c+c | fht at nearest 2^k | fht / fht at 2^k |\n");
-    std::printf("| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n");
-    for (const any_count &c : counts) {
-        const int p = nearest_pow2(c.n);
-        const double f = r.median(name("fht", c.n));
-        const double pl = r.median(name("fht_plan", c.n));
-        const double d = r.median(name("fftw_dht", c.n));
-        const double rc = r.median(name("fftw_r2c_combined", c.n));
-        const double q = r.median(name("fht", p));
-        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s (2^%d) | %s |\n", c.what,
-                    readable_time(f).c_str(), readable_time(pl).c_str(), readable_time(d).c_str(),
-                    readable_time(rc).c_str(), ratio(f, d, DHT_TARGET).c_str(),
-                    ratio(pl, d, DHT_TARGET).c_str(), ratio(f, rc, FHT_R2C_TARGET).c_str(),
-                    ratio(pl, rc, PLAN_R2C_TARGET).c_str(), readable_time(q).c_str(),
-                    __builtin_ctz(static_cast<unsigned>(p)),
-                    ratio(f, q, is_prime(c.n) ? PRIME_TARGET : 0).c_str());
-    }
+    print_ratios(r, counts, sizeof counts / sizeof counts[0]);
     std::printf("\nspread of the repetitions, (slowest - fastest) / median\n\n");
     std::printf("| count | fht | plan | FFTW DHT | FFTW r2c + combine |\n");
     std::printf("| --- | ---: | ---: | ---: | ---: |\n");
@@ -286,6 +320,14 @@ void print_table(const median_reporter &r)
     const accuracy a = accuracy_at(ACCURACY_ONLY);
     std::printf("| 10^7 (untimed) | %s | %s | %.2g |\n", error_note(a.fht).c_str(),
                 error_note(a.plan).c_str(), a.fftw);
+    std::printf("\nodd counts with 3, 5 or 7 columns at their first level, the same run\n\n");
+    print_ratios(r, few_columns, sizeof few_columns / sizeof few_columns[0]);
+    std::printf("\n| count | fht accuracy | plan accuracy |\n| --- | ---: | ---: |\n");
+    for (const any_count &c : few_columns) {
+        const accuracy e = accuracy_at(c.n);
+        std::printf("| %s | %s | %s |\n", c.what, error_note(e.fht).c_str(),
+                    error_note(e.plan).c_str());
+    }
 }
 
 } // namespace

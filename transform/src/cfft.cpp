@@ -36,6 +36,10 @@ typedef cpx lane;
 #define LANE_FN VELKOR_ALWAYS_INLINE
 #define LANE_PASS
 
+inline cpx mul_parts(cpx a, cpx b)
+{
+    return {a.re * b.re, a.im * b.im};
+}
 inline cpx zero()
 {
     return {0.0, 0.0};
@@ -102,16 +106,20 @@ void cfft_twiddle_portable(cpx *y, const cpx *x, std::size_t count, const root_g
     twiddle(y, x, count, g, stride);
 }
 
-void odd_sums_portable(const double *y, std::size_t m, std::size_t p, const double *cos_rt,
-                       const double *sin_rt, double *out)
+void odd_sums_portable(const double *y, std::size_t m, std::size_t p, const cpx *w_ab, double *out)
 {
-    odd_sums(y, m, p, cos_rt, sin_rt, out);
+    odd_sums(y, m, p, w_ab, out);
 }
 
-void odd_sums_float_portable(const float *y, std::size_t m, std::size_t p, const double *cos_rt,
-                             const double *sin_rt, double *out)
+void odd_sums_float_portable(const float *y, std::size_t m, std::size_t p, const cpx *w_ab,
+                             double *out)
 {
-    odd_sums(y, m, p, cos_rt, sin_rt, out);
+    odd_sums(y, m, p, w_ab, out);
+}
+
+void odd_sums_across_portable(const cpx *uv, double a0, std::size_t half, const cpx *w_ab, cpx *out)
+{
+    odd_sums_across(uv, a0, half, w_ab, out);
 }
 
 void cfft_widen_pairs_portable(cpx *values, const float *x, std::size_t count)
@@ -265,12 +273,15 @@ void transform_all_columns(const cfft_split *s, cpx *x, bool twiddles)
 
 } // namespace
 
+// Trial division only while p p <= n: what is left then is 1 or a prime.
 int cfft_smooth(std::size_t n)
 {
-    for (std::size_t p = 2; p <= cfft_max_prime && n > 1; p++)
+    while (n > 1 && n % 2 == 0)
+        n /= 2;
+    for (std::size_t p = 3; p <= cfft_max_prime && p * p <= n; p += 2)
         while (n % p == 0)
             n /= p;
-    return n == 1;
+    return n >= 1 && n <= cfft_max_prime;
 }
 
 std::uint64_t cfft_fast_length(std::uint64_t target)

@@ -16,10 +16,12 @@
 const std::size_t cfft_max_prime = 61;
 
 // The odd split's sums (kernels.h): how many columns a call takes, and the
-// row length of its tables of roots, [t][r] for t, r up to
-// cfft_max_prime / 2.
+// row length of its tables of roots: entry [a][b - 1] for a, b = 1 ..
+// (p - 1) / 2 holds a part of w_p^(ab), which is the same read as [t][r]
+// or as [r][t]; rows of cfft_max_prime / 2 entries rounded up to whole
+// vectors of four, zero past (p - 1) / 2.
 const std::size_t ODD_COLUMNS = 4;
-const std::size_t ODD_ROOTS = cfft_max_prime / 2 + 1;
+const std::size_t ODD_ROOTS = (cfft_max_prime / 2 + 3) / 4 * 4;
 
 // 1 when every prime factor of n >= 1 is at most cfft_max_prime, else 0.
 int cfft_smooth(std::size_t n);

@@ -85,6 +85,10 @@ LANE_FN void store_sums_one(float *minus, float *plus, lane a)
     _mm_store_ss(plus, _mm_cvtsd_ss(_mm_setzero_ps(), _mm_hadd_pd(v, v)));
 }
 
+LANE_FN lane mul_parts(lane a, lane b)
+{
+    return _mm256_mul_pd(a, b);
+}
 LANE_FN lane zero()
 {
     return _mm256_setzero_pd();
@@ -154,16 +158,19 @@ void cfft_twiddle_avx2(cpx *y, const cpx *x, std::size_t count, const root_gen *
     twiddle(y, x, count, g, stride);
 }
 
-void odd_sums_avx2(const double *y, std::size_t m, std::size_t p, const double *cos_rt,
-                   const double *sin_rt, double *out)
+void odd_sums_avx2(const double *y, std::size_t m, std::size_t p, const cpx *w_ab, double *out)
 {
-    odd_sums(y, m, p, cos_rt, sin_rt, out);
+    odd_sums(y, m, p, w_ab, out);
 }
 
-void odd_sums_float_avx2(const float *y, std::size_t m, std::size_t p, const double *cos_rt,
-                         const double *sin_rt, double *out)
+void odd_sums_float_avx2(const float *y, std::size_t m, std::size_t p, const cpx *w_ab, double *out)
 {
-    odd_sums(y, m, p, cos_rt, sin_rt, out);
+    odd_sums(y, m, p, w_ab, out);
+}
+
+void odd_sums_across_avx2(const cpx *uv, double a0, std::size_t half, const cpx *w_ab, cpx *out)
+{
+    odd_sums_across(uv, a0, half, w_ab, out);
 }
 
 void cfft_widen_pairs_avx2(cpx *values, const float *x, std::size_t count)

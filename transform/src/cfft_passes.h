@@ -14,6 +14,7 @@
 //   add, sub, scale, conj, times_i, times_minus_i, times_one_minus_i,
 //   times_minus_one_minus_i, cmul, zero()
 //                    the arithmetic of cpx.h, lane by lane
+//   mul_parts(a, b)  each part of a times the same part of b
 //   load(p)          lanes from p[0 .. LANES)
 //   load_one(p)      p[0] in the first lane, zeros in the others
 //   load_apart(p, d) lane l from p[l d]
@@ -253,9 +254,10 @@ LANE_FN lane roots_at(const root_gen *g, std::size_t a, std::size_t b)
 // j of one level of length p m, one column a double of the lanes: with
 // u_r = y[j + r m] + y[j + (p - r) m] and v_r their difference, sum =
 // y[j] + u_1 + ... and, for t = 1 .. (p - 1) / 2, re[t] = y[j] + sum_r u_r
-// cos_rt[t][r] and im[t] = 0 + sum_r v_r sin_rt[t][r], each in ascending r
-// as the scalar code forms them.  out[0 ..) holds the sums, out[8 t ..)
-// the re[t] and out[8 t + 4 ..) the im[t] of the four columns.
+// Re w_ab[t][r - 1] and im[t] = 0 + sum_r v_r Im w_ab[t][r - 1] (the table
+// of cfft.h's ODD_ROOTS), each in ascending r as the scalar code forms them.
+// out[0 ..) holds the sums, out[8 t ..) the re[t] and out[8 t + 4 ..) the
+// im[t] of the four columns.
 LANE_FN lane columns_at(const double *y)
 {
     return load(reinterpret_cast<const cpx *>(y));
@@ -266,8 +268,7 @@ LANE_FN lane columns_at(const float *y)
 }
 
 template <typename T>
-LANE_PASS void odd_sums(const T *y, std::size_t m, std::size_t p, const double *cos_rt,
-                        const double *sin_rt, double *out)
+LANE_PASS void odd_sums(const T *y, std::size_t m, std::size_t p, const cpx *w_ab, double *out)
 {
     const std::size_t half = (p - 1) / 2;
     const std::size_t groups = ODD_COLUMNS / (2 * LANES);
@@ -289,8 +290,8 @@ LANE_PASS void odd_sums(const T *y, std::size_t m, std::size_t p, const double *
             const lane v = sub(ar, br);
             sum[g] = add(sum[g], u);
             for (std::size_t t = 1; t <= half; t++) {
-                re[g][t] = add(re[g][t], scale(u, cos_rt[t * ODD_ROOTS + r]));
-                im[g][t] = add(im[g][t], scale(v, sin_rt[t * ODD_ROOTS + r]));
+                re[g][t] = add(re[g][t], scale(u, w_ab[t * ODD_ROOTS + r - 1].re));
+                im[g][t] = add(im[g][t], scale(v, w_ab[t * ODD_ROOTS + r - 1].im));
             }
         }
     for (std::size_t g = 0; g < groups; g++) {
@@ -299,6 +300,57 @@ LANE_PASS void odd_sums(const T *y, std::size_t m, std::size_t p, const double *
             store(reinterpret_cast<cpx *>(out + 8 * t + 2 * LANES * g), re[g][t]);
             store(reinterpret_cast<cpx *>(out + 8 * t + 4 + 2 * LANES * g), im[g][t]);
         }
+    }
+}
+
+// The same sums for one column, taken across the outputs t rather than
+// across columns, for the columns a level has fewer than ODD_COLUMNS of (or
+// left over): from uv[r] = {u_r, v_r} (r = 1 .. half) and a0, out[t - 1] =
+// {a0 + sum_r u_r Re w_ab[r][t - 1], 0 + sum_r v_r Im w_ab[r][t - 1]} (the
+// table as above, read by rows), each part in ascending r as the scalar
+// code forms it (u c and c u are the same product), LANES outputs a lane;
+// out receives half entries rounded up to whole lanes.  Up to eight lanes
+// are carried together, so that each row of the table is read once for
+// them and no sum waits on its own last addition.
+template <std::size_t B>
+LANE_FN void odd_across_block(const cpx *uv, double a0, std::size_t half, const cpx *w_ab, cpx *out)
+{
+    cpx first[LANES];
+    for (std::size_t l = 0; l < LANES; l++)
+        first[l] = {a0, 0.0};
+    lane s[B];
+    VELKOR_UNROLL
+    for (std::size_t g = 0; g < B; g++)
+        s[g] = load(first);
+    for (std::size_t r = 1; r <= half; r++) {
+        const lane f = broadcast(uv + r);
+        const cpx *row = w_ab + r * ODD_ROOTS;
+        VELKOR_UNROLL
+        for (std::size_t g = 0; g < B; g++)
+            s[g] = add(s[g], mul_parts(load(row + LANES * g), f));
+    }
+    VELKOR_UNROLL
+    for (std::size_t g = 0; g < B; g++)
+        store(out + LANES * g, s[g]);
+}
+
+LANE_PASS void odd_sums_across(const cpx *uv, double a0, std::size_t half, const cpx *w_ab,
+                               cpx *out)
+{
+    const std::size_t block = 8 * LANES;
+    std::size_t t = 0;
+    for (; t + block <= half; t += block)
+        odd_across_block<8>(uv, a0, half, w_ab + t, out + t);
+    switch ((half - t + LANES - 1) / LANES) {
+    case 8: odd_across_block<8>(uv, a0, half, w_ab + t, out + t); break;
+    case 7: odd_across_block<7>(uv, a0, half, w_ab + t, out + t); break;
+    case 6: odd_across_block<6>(uv, a0, half, w_ab + t, out + t); break;
+    case 5: odd_across_block<5>(uv, a0, half, w_ab + t, out + t); break;
+    case 4: odd_across_block<4>(uv, a0, half, w_ab + t, out + t); break;
+    case 3: odd_across_block<3>(uv, a0, half, w_ab + t, out + t); break;
+    case 2: odd_across_block<2>(uv, a0, half, w_ab + t, out + t); break;
+    case 1: odd_across_block<1>(uv, a0, half, w_ab + t, out + t); break;
+    default: break;
     }
 }
 

@@ -19,6 +19,12 @@
 //   - When it is a prime above (twice a prime: paired), Rader's permutation
 //     turns it into a complex cyclic convolution of length L - 1
 //     (fht_prime.cpp).
+//   - When it is a prime P above cfft_max_prime times a smooth Q (coprime
+//     to P, since Q has no factor above cfft_max_prime), Good and Thomas's
+//     index maps make it P transforms of length Q and Q of length P with no
+//     twiddles between, and Rader's permutation makes each of length P a
+//     cyclic convolution of length P - 1 (zero-padded where P - 1 is not
+//     smooth), where that costs less than the chirp below.
 //   - Otherwise (a large prime factor of a composite count) Bluestein's
 //     chirp-z identity nk = (n^2 + k^2 - (k-n)^2) / 2 turns the transform
 //     into a circular convolution, done with three transforms of the
@@ -44,6 +50,7 @@
 #include "kernels.h"
 #include "scratch.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -81,12 +88,17 @@ void store_hartley(const cpx *f, float *data, std::size_t n, std::size_t len, bo
 }
 
 // The lengths of a path through one complex transform: n samples as len
-// complex values (paired or not), and for the chirp convolution its length m.
+// complex values (paired or not), and for the chirp convolution its length m;
+// for Rader's permutation inside a composite length, len = big * small with
+// big the prime, its convolution's length conv and the primitive root of
+// big that orders it.
 struct any_plan {
     std::size_t n;
     std::size_t len;
     bool paired;
     std::uint64_t m;
+    std::size_t big, small, conv, root;
+    std::size_t e_big, e_small; // 1 mod big and 0 mod small, and the reverse
 };
 
 // The path of a count n >= 1 that is not a power of two, with its plan.
@@ -94,8 +106,62 @@ enum any_path {
     ANY_ODD,    // odd and smooth: fht_odd.cpp
     ANY_SMOOTH, // a smooth complex length: one complex transform
     ANY_PRIME,  // a prime above cfft_max_prime, or twice one: fht_prime.cpp
+    ANY_RADER,  // a large prime times a smooth cofactor, by Rader's permutation
     ANY_CHIRP   // the rest: the chirp convolution
 };
+
+// The cofactors of the permutation's path are transformed by one plain
+// cfft each, so they stay short enough to run in cache.
+const std::size_t RADER_SMALL_MAX = 1u << 15;
+
+// Sets big, small and conv for Rader's permutation when len is a prime
+// above cfft_max_prime times a smooth cofactor up to RADER_SMALL_MAX and its
+// transforms, by the count of their butterflies (length times its log), come
+// to less than the chirp's three of length m: 2 small + 1 of length conv (the
+// kernel's too), and big of length small.
+// The inverse of a mod q (a and q coprime, q > 1), by Euclid's algorithm.
+std::size_t inverse_mod(std::size_t a, std::size_t q)
+{
+    long long r0 = static_cast<long long>(q), r1 = static_cast<long long>(a % q);
+    long long t0 = 0, t1 = 1;
+    while (r1 != 0) {
+        const long long k = r0 / r1;
+        const long long r2 = r0 - k * r1, t2 = t0 - k * t1;
+        r0 = r1;
+        r1 = r2;
+        t0 = t1;
+        t1 = t2;
+    }
+    return static_cast<std::size_t>(t0 < 0 ? t0 + static_cast<long long>(q) : t0);
+}
+
+bool rader_fits(any_plan *p)
+{
+    std::size_t small = 1, rest = p->len;
+    for (std::size_t d = 2; d <= cfft_max_prime; d++)
+        while (rest % d == 0) {
+            rest /= d;
+            small *= d;
+        }
+    if (small == 1 || small > RADER_SMALL_MAX || !prime(rest))
+        return false;
+    const std::size_t conv =
+        cfft_smooth(rest - 1) ? rest - 1 : static_cast<std::size_t>(cfft_fast_length(2 * rest - 3));
+    const double lc = static_cast<double>(conv), ls = static_cast<double>(small);
+    const double lm = static_cast<double>(p->m);
+    const double rader =
+        (2 * ls + 1) * lc * std::log2(lc) + static_cast<double>(rest) * ls * std::log2(ls);
+    if (!(rader < 3 * lm * std::log2(lm)))
+        return false;
+    p->big = rest;
+    p->small = small;
+    p->conv = conv;
+    // e_big = small (small^-1 mod big), e_small = big (big^-1 mod small),
+    // each below len (len < 2^31, so the products fit).
+    p->e_big = small * inverse_mod(small, rest) % p->len;
+    p->e_small = rest * inverse_mod(rest, small) % p->len;
+    return true;
+}
 
 any_path plan_any(any_plan *p, std::size_t count)
 {
@@ -103,6 +169,7 @@ any_path plan_any(any_plan *p, std::size_t count)
     p->paired = count % 2 == 0;
     p->len = p->paired ? count / 2 : count;
     p->m = 0;
+    p->big = p->small = p->conv = p->root = p->e_big = p->e_small = 0;
     if (!p->paired && count > 1 && cfft_smooth(count))
         return ANY_ODD;
     if (cfft_smooth(p->len))
@@ -110,6 +177,11 @@ any_path plan_any(any_plan *p, std::size_t count)
     if (prime(p->len))
         return ANY_PRIME;
     p->m = cfft_fast_length(2 * static_cast<std::uint64_t>(p->len) - 1);
+    if (rader_fits(p)) {
+        p->m = 0;
+        p->root = static_cast<std::size_t>(primitive_root(p->big));
+        return ANY_RADER;
+    }
     return ANY_CHIRP;
 }
 
@@ -121,17 +193,29 @@ any_path plan_any(any_plan *p, std::size_t count)
 //    split tables for length m, the roots of order m and of order 2 len.
 //    (Where m does not fit in a size_t, the take of the kernel already
 //    marks the arena too large, and what follows is not used.)
+//  - Rader's: the kernel's spectrum (conv, in split order), the split
+//    tables for length conv, the roots of order conv and of order n, those
+//    of order small, and the permutations in and out (big - 1 each).
 struct any_tables {
     cpx *chirp;
     cpx *kernel;
     cpx *split;
     cpx *roots_m;
     cpx *roots;
+    cpx *roots_small;
+    std::uint32_t *order_in;  // g^-q mod big
+    std::uint32_t *order_out; // g^q mod big
 };
 
+// Rader's path takes besides: the spectrum in natural order (len), the
+// convolution (conv) and a column and its work (small each).
 struct any_work {
     cpx *values;
     cpx *split;
+    cpx *natural;
+    cpx *conv;
+    cpx *column;
+    cpx *column_work;
 };
 
 struct any_layout {
@@ -142,12 +226,25 @@ struct any_layout {
 // The length of the path's complex transform.
 std::size_t transform_length(const any_plan *p)
 {
-    return p->m ? static_cast<std::size_t>(p->m) : p->len;
+    return p->big ? p->conv : p->m ? static_cast<std::size_t>(p->m) : p->len;
 }
 
 void lay_out_tables(scratch_arena *a, any_tables *t, const any_plan *p)
 {
     const std::size_t m = transform_length(p);
+    t->roots_small = nullptr;
+    t->order_in = t->order_out = nullptr;
+    if (p->big) {
+        t->chirp = nullptr;
+        t->kernel = arena_take<cpx>(a, m);
+        t->split = arena_take<cpx>(a, cfft_split_tables_size(m));
+        t->roots_m = arena_take<cpx>(a, root_gen_size(m));
+        t->roots = arena_take<cpx>(a, root_gen_size(p->n));
+        t->roots_small = arena_take<cpx>(a, p->small);
+        t->order_in = arena_take<std::uint32_t>(a, p->big - 1);
+        t->order_out = arena_take<std::uint32_t>(a, p->big - 1);
+        return;
+    }
     t->chirp = p->m ? arena_take<cpx>(a, p->len) : nullptr;
     t->kernel = p->m ? arena_take<cpx>(a, p->m) : nullptr;
     t->split = arena_take<cpx>(a, cfft_split_tables_size(m));
@@ -160,6 +257,13 @@ void lay_out_work(scratch_arena *a, any_work *w, const any_plan *p)
     const std::size_t m = transform_length(p);
     w->values = arena_take<cpx>(a, p->m ? p->m : p->len);
     w->split = arena_take<cpx>(a, cfft_split_size(m) - cfft_split_tables_size(m));
+    w->natural = w->conv = w->column = w->column_work = nullptr;
+    if (p->big) {
+        w->natural = arena_take<cpx>(a, p->len);
+        w->conv = arena_take<cpx>(a, m);
+        w->column = arena_take<cpx>(a, p->small);
+        w->column_work = arena_take<cpx>(a, p->small);
+    }
 }
 
 void lay_out(scratch_arena *a, any_layout *l, const any_plan *p)
@@ -188,6 +292,47 @@ struct any_prepared {
 
 namespace {
 
+// Rader's tables: with g the primitive root of P = big, the permutations
+// g^-q and g^q mod P, and the kernel c[s] = w_P^(g^s) (s < P - 1) as a
+// cyclic sequence of length P - 1 laid out for a circular convolution of
+// length conv (negative offsets at its top where it is padded), its
+// spectrum in split order.
+void prepare_rader(any_prepared *r, const any_work *w)
+{
+    const any_plan &p = r->p;
+    const std::size_t big = p.big, conv = p.conv;
+    root_gen_init(&r->g, r->t.roots, p.n, r->kind);
+    root_gen_init(&r->g_m, r->t.roots_m, conv, r->kind);
+    cfft_split_init_tables(&r->split, r->t.split, conv, &r->g_m, 1, r->kind);
+    fill_roots(r->t.roots_small, p.small, &r->g, p.n / p.small);
+    // g^q mod P by multiplying by g, reduced by subtraction where g is
+    // below 64 (the smallest primitive root mostly is), else by division;
+    // g^-q is g^(P - 1 - q).
+    cpx *kernel = r->t.kernel;
+    for (std::size_t j = 0; j < conv; j++)
+        kernel[j] = {0.0, 0.0};
+    const std::size_t g = p.root, step = p.n / big;
+    std::size_t power = 1;
+    for (std::size_t q = 0; q + 1 < big; q++) {
+        r->t.order_out[q] = static_cast<std::uint32_t>(power);
+        r->t.order_in[q == 0 ? 0 : big - 1 - q] = static_cast<std::uint32_t>(power);
+        const cpx c = root_at(&r->g, power * step);
+        kernel[q] = c;
+        if (conv != big - 1 && q > 0)
+            kernel[conv - (big - 1) + q] = c;
+        if (g < 64) {
+            power *= g;
+            while (power >= big)
+                power -= big;
+        } else {
+            power = static_cast<std::size_t>(static_cast<std::uint64_t>(power) * g % big);
+        }
+    }
+    cfft_split split = r->split;
+    cfft_split_attach(&split, w->split);
+    cfft_to_split(&split, kernel);
+}
+
 // Sets up the roots and the split on the tables of r (laid out already)
 // and, for the chirp, fills the chirp and the kernel's spectrum with the
 // work w as scratch.
@@ -195,6 +340,10 @@ void prepare(any_prepared *r, const any_work *w)
 {
     const any_plan &p = r->p;
     const std::size_t len = p.len;
+    if (p.big) {
+        prepare_rader(r, w);
+        return;
+    }
     if (!p.m) {
         root_gen_init(&r->g, r->t.roots, p.n, r->kind);
         cfft_split_init_tables(&r->split, r->t.split, len, &r->g, p.n / len, r->kind);
@@ -281,9 +430,80 @@ void run_chirp(float *data, const any_prepared *r, const any_work *w)
     store_hartley(signal, data, n, len, paired, &r->g, r->kind);
 }
 
+// Transform of len = P Q (P = big prime, Q = small, coprime): sample
+// (n1 Q + n2 P) mod len of the P x Q array is transformed along n2 (length
+// Q) into row k2 at values + k2 P, each row then along n1 (length P) by
+// Rader's permutation: X[0] = sum x, and X[g^q] = x[0] + sum_s x[g^-s]
+// c[q - s], the cyclic convolution of a[s] = x[g^-s] with the kernel, by
+// the split transform forward, the product with the kernel's spectrum, and
+// the inverse as the conjugate of the forward transform of the conjugate
+// (1 / conv applied with x[0]).  X[k1, k2] is F at the k with k = k1 mod P
+// and k = k2 mod Q: (k1 Q (Q^-1 mod P) + k2 P (P^-1 mod Q)) mod len.
+void run_rader(float *data, const any_prepared *r, const any_work *w)
+{
+    const any_plan &p = r->p;
+    const std::size_t len = p.len, big = p.big, small = p.small, conv = p.conv;
+    const cpx *kernel = r->t.kernel;
+    cfft_split split = r->split;
+    cfft_split_attach(&split, w->split);
+    cpx *values = w->values;
+    for (std::size_t n1 = 0; n1 < big; n1++) {
+        std::size_t at = n1 * small; // (n1 Q + n2 P) mod len
+        for (std::size_t n2 = 0; n2 < small; n2++) {
+            w->column[n2] = sample_value(data, at, p.paired);
+            at += big;
+            if (at >= len)
+                at -= len;
+        }
+        const cpx *f = cfft(w->column, w->column_work, r->t.roots_small, small, r->kind);
+        for (std::size_t k2 = 0; k2 < small; k2++)
+            values[k2 * big + n1] = f[k2];
+    }
+    const double inv = 1.0 / static_cast<double>(conv);
+    cpx *a = w->conv;
+    for (std::size_t k2 = 0; k2 < small; k2++) {
+        cpx *row = values + k2 * big;
+        cpx sum = row[0];
+        for (std::size_t q = 0; q + 1 < big; q++) {
+            a[q] = row[r->t.order_in[q]];
+            sum = add(sum, a[q]);
+        }
+        for (std::size_t q = big - 1; q < conv; q++)
+            a[q] = {0.0, 0.0};
+        cfft_to_split(&split, a);
+        for (std::size_t j = 0; j < conv; j++)
+            a[j] = conj(cmul(a[j], kernel[j]));
+        cfft_from_split(&split, a);
+        const cpx first = row[0];
+        row[0] = sum;
+        for (std::size_t q = 0; q + 1 < big; q++)
+            row[r->t.order_out[q]] = {first.re + a[q].re * inv, first.im - a[q].im * inv};
+    }
+    // The k of (k1, k2) from that of (k1 - 1, k2) by adding e_big, and
+    // from that of (0, k2 - 1) by adding e_small (mod len).
+    const std::size_t e1 = p.e_big, e2 = p.e_small;
+    std::size_t start = 0;
+    for (std::size_t k2 = 0; k2 < small; k2++) {
+        const cpx *row = values + k2 * big;
+        std::size_t k = start;
+        for (std::size_t k1 = 0; k1 < big; k1++) {
+            w->natural[k] = row[k1];
+            k += e1;
+            if (k >= len)
+                k -= len;
+        }
+        start += e2;
+        if (start >= len)
+            start -= len;
+    }
+    store_hartley(w->natural, data, p.n, len, p.paired, &r->g, r->kind);
+}
+
 void run(float *data, const any_prepared *r, const any_work *w)
 {
-    if (r->p.m)
+    if (r->p.big)
+        run_rader(data, r, w);
+    else if (r->p.m)
         run_chirp(data, r, w);
     else
         run_smooth(data, r, w);
@@ -315,6 +535,7 @@ int fht_any_kind(float *data, int n, simd_kind kind)
     case ANY_ODD: return fht_odd(data, r.p.n, kind);
     case ANY_PRIME: return fht_prime(data, r.p.n, kind);
     case ANY_SMOOTH:
+    case ANY_RADER:
     case ANY_CHIRP: break;
     }
     return transform_once(data, &r);
@@ -329,6 +550,7 @@ std::uint64_t fht_any_scratch(int n)
     case ANY_ODD: return fht_odd_scratch(p.n);
     case ANY_PRIME: return fht_prime_scratch(p.n);
     case ANY_SMOOTH:
+    case ANY_RADER:
     case ANY_CHIRP: break;
     }
     return arena_reservation(&p, lay_out);
@@ -390,6 +612,7 @@ int fht_any_run(float *data, const any_prepared *r)
     case ANY_ODD: return fht_odd_run(data, r->odd);
     case ANY_PRIME: return fht_prime_run(data, r->prime);
     case ANY_SMOOTH:
+    case ANY_RADER:
     case ANY_CHIRP: break;
     }
     scratch_arena a;

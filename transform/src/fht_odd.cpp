@@ -25,19 +25,31 @@ namespace {
 const std::size_t max_levels = 64;
 
 // Up to this many outputs a butterfly (p up to 9), the scalar sums are
-// formed one output at a time.
+// formed one output at a time; above, a column's sums are the kernel's,
+// across its outputs.
 const std::size_t SUMS_ONE_AT_A_TIME = 4;
 
-// The level's p for the remaining odd length n > 1.
+// Up to this m (odd, so 3, 5 or 7: a prime, one pass of the complex
+// transform), a level's (p - 1) / 2 transforms of length m are one pass
+// over all of them, through a buffer of this many on the stack, rather than
+// a call each: each is the first and only pass of its own transform, with
+// the same twiddles (the root of 0), so the bits are the same.
+const std::size_t TOGETHER_MAX = 7;
+
+// The level's p for the remaining odd length n > 1 (smooth): its largest
+// prime factor, what is left once no d with d d <= rest divides it (or the
+// largest d, when nothing is left), 9 for powers of three.
 std::size_t level_radix(std::size_t n)
 {
     std::size_t largest = 1;
     std::size_t rest = n;
-    for (std::size_t d = 3; d <= cfft_max_prime; d += 2)
+    for (std::size_t d = 3; d * d <= rest; d += 2)
         while (rest % d == 0) {
             rest /= d;
             largest = d;
         }
+    if (rest > largest)
+        largest = rest;
     if (largest == 3 && n % 9 == 0)
         return 9;
     return largest;
@@ -73,15 +85,15 @@ void plan_levels(odd_plan *o, std::size_t n)
 // The odd split's sums of the kernels, for the level's input as doubles or
 // as floats.
 void odd_sums_of(const kernel_set &k, const double *y, std::size_t m, std::size_t p,
-                 const double *cos_rt, const double *sin_rt, double *out)
+                 const cpx *w_ab, double *out)
 {
-    k.odd_sums(y, m, p, cos_rt, sin_rt, out);
+    k.odd_sums(y, m, p, w_ab, out);
 }
 
-void odd_sums_of(const kernel_set &k, const float *y, std::size_t m, std::size_t p,
-                 const double *cos_rt, const double *sin_rt, double *out)
+void odd_sums_of(const kernel_set &k, const float *y, std::size_t m, std::size_t p, const cpx *w_ab,
+                 double *out)
 {
-    k.odd_sums_float(y, m, p, cos_rt, sin_rt, out);
+    k.odd_sums_float(y, m, p, w_ab, out);
 }
 
 // One level of length n = p m: reads the real input y (all of it before
@@ -106,34 +118,44 @@ void level(const T *y, double *y0, cpx *z, float *data, const odd_plan *o, std::
         wp[k] = root_at(g, k * (top / p));
     cfft_split plan = *tables;
     cfft_split_attach(&plan, work);
+    // Sequence t - 1 at z[(t - 1) m + j], or, for the transforms together,
+    // interleaved at z[j half + t - 1].
+    const bool together = plan.p == 1 && m > 1 && m <= TOGETHER_MAX;
+    const std::size_t at_t = together ? 1 : m;
+    const std::size_t at_j = together ? half : 1;
 
-    // cos_rt[t][r] and sin_rt[t][r]: the parts of w_p^(rt), looked up
-    // rather than indexed by r t mod p in the inner loop.
-    double cos_rt[cfft_max_prime / 2 + 1][ODD_ROOTS];
-    double sin_rt[cfft_max_prime / 2 + 1][ODD_ROOTS];
-    for (std::size_t t = 1; t <= half; t++)
-        for (std::size_t r = 1, rt = t; r <= half; r++, rt = rt + t < p ? rt + t : rt + t - p) {
-            cos_rt[t][r] = wp[rt].re;
-            sin_rt[t][r] = wp[rt].im;
-        }
+    // w_ab[a][b - 1] = w_p^(ab), looked up rather than indexed by a b mod
+    // p in the inner loop; the same read as [t][r - 1] (the sums of four
+    // columns and the scalar ones) and as [r][t - 1] (those of one column
+    // across its outputs), so each entry is found once for both halves.
+    // Zero past half, to whole vectors.
+    const bool across = (plan.p > 1 || m % ODD_COLUMNS != 0) && half > SUMS_ONE_AT_A_TIME;
+    const std::size_t width = (half + 3) / 4 * 4;
+    cpx w_ab[ODD_ROOTS][ODD_ROOTS];
+    for (std::size_t a = 1; a <= half; a++) {
+        for (std::size_t b = a, ab = a * a % p; b <= half;
+             b++, ab = ab + a < p ? ab + a : ab + a - p)
+            w_ab[a][b - 1] = w_ab[b][a - 1] = wp[ab];
+        for (std::size_t b = half; b < width; b++)
+            w_ab[a][b] = {0.0, 0.0};
+    }
     // Unsplit (split order is natural order), ODD_COLUMNS columns at a time
     // through the kernels, the same sums in the same order as below.
     std::size_t first = 0;
     if (plan.p == 1) {
         double out[8 * (cfft_max_prime / 2 + 1)];
         for (; first + ODD_COLUMNS <= m; first += ODD_COLUMNS) {
-            odd_sums_of(kernels_of(kind), y + first, m, p, &cos_rt[0][0], &sin_rt[0][0], out);
+            odd_sums_of(kernels_of(kind), y + first, m, p, &w_ab[0][0], out);
             for (std::size_t l = 0; l < ODD_COLUMNS; l++) {
                 const std::size_t j = first + l;
                 for (std::size_t t = 1; t <= half; t++)
-                    z[(t - 1) * m + j] =
+                    z[(t - 1) * at_t + j * at_j] =
                         cmul({out[8 * t + l], out[8 * t + 4 + l]}, root_at(g, j * t * (top / n)));
                 y0[j] = out[l];
             }
         }
     }
-    double u[cfft_max_prime / 2 + 1];
-    double v[cfft_max_prime / 2 + 1];
+    cpx uv[ODD_ROOTS]; // {u_r, v_r}
     for (std::size_t k1 = 0; k1 < plan.p; k1++)
         for (std::size_t k2 = k1 == 0 ? first : 0; k2 < plan.q; k2++) {
             const std::size_t j = k1 + plan.p * k2;
@@ -142,43 +164,45 @@ void level(const T *y, double *y0, cpx *z, float *data, const odd_plan *o, std::
             for (std::size_t r = 1; r <= half; r++) {
                 const double ar = y[j + r * m];
                 const double br = y[j + (p - r) * m];
-                u[r] = ar + br;
-                v[r] = ar - br;
-                sum += u[r];
+                uv[r] = {ar + br, ar - br};
+                sum += uv[r].re;
             }
             // Each output's sums in ascending r: for a few outputs one at a
-            // time (in registers), for many all side by side (r outside, t
-            // inside), so that no sum waits on its own last addition.
-            double re[cfft_max_prime / 2 + 1];
-            double im[cfft_max_prime / 2 + 1];
-            if (half <= SUMS_ONE_AT_A_TIME) {
+            // time (in registers), for many by the kernel, across the
+            // outputs.  f[t - 1] holds output t.
+            cpx f[ODD_ROOTS];
+            if (!across) {
                 for (std::size_t t = 1; t <= half; t++) {
                     double a = a0, b = 0.0;
                     for (std::size_t r = 1; r <= half; r++) {
-                        a += u[r] * cos_rt[t][r];
-                        b += v[r] * sin_rt[t][r];
+                        a += uv[r].re * w_ab[t][r - 1].re;
+                        b += uv[r].im * w_ab[t][r - 1].im;
                     }
-                    re[t] = a;
-                    im[t] = b;
+                    f[t - 1] = {a, b};
                 }
             } else {
-                for (std::size_t t = 1; t <= half; t++) {
-                    re[t] = a0;
-                    im[t] = 0.0;
-                }
-                for (std::size_t r = 1; r <= half; r++)
-                    for (std::size_t t = 1; t <= half; t++) {
-                        re[t] += u[r] * cos_rt[t][r];
-                        im[t] += v[r] * sin_rt[t][r];
-                    }
+                kernels_of(kind).odd_sums_across(uv, a0, half, &w_ab[0][0], f);
             }
             for (std::size_t t = 1; t <= half; t++) {
                 // j t < n: the twiddle's index needs no reduction.
-                z[(t - 1) * m + plan.q * k1 + k2] =
-                    cmul({re[t], im[t]}, root_at(g, j * t * (top / n)));
+                z[(t - 1) * at_t + (plan.q * k1 + k2) * at_j] =
+                    cmul(f[t - 1], root_at(g, j * t * (top / n)));
             }
             y0[j] = sum;
         }
+    if (together) {
+        // Output k of transform t - 1 at f[k half + t - 1].
+        cpx f[TOGETHER_MAX * (cfft_max_prime / 2)];
+        kernels_of(kind).cfft_pass(z, f, plan.roots_q, m, half, 1, m);
+        for (std::size_t t = 1; t <= half; t++)
+            for (std::size_t k = 0; k < m; k++) {
+                const cpx h = f[k * half + t - 1];
+                const std::size_t index = t + p * k;
+                data[stride * index] = static_cast<float>(h.re - h.im);
+                data[stride * (n - index)] = static_cast<float>(h.re + h.im);
+            }
+        return;
+    }
     for (std::size_t t = 1; t <= half; t++) {
         cpx *f = z + (t - 1) * m;
         if (plan.p == 1)

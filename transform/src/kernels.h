@@ -57,10 +57,13 @@ struct kernel_set {
     // The odd split's sums for ODD_COLUMNS neighbouring columns of one
     // level of length p m, from its input y as doubles or as floats
     // (cfft_passes.h says what out holds).
-    void (*odd_sums)(const double *y, std::size_t m, std::size_t p, const double *cos_rt,
-                     const double *sin_rt, double *out);
-    void (*odd_sums_float)(const float *y, std::size_t m, std::size_t p, const double *cos_rt,
-                           const double *sin_rt, double *out);
+    void (*odd_sums)(const double *y, std::size_t m, std::size_t p, const cpx *w_ab, double *out);
+    void (*odd_sums_float)(const float *y, std::size_t m, std::size_t p, const cpx *w_ab,
+                           double *out);
+    // The same sums for one column, across its outputs, from its u and v
+    // as the parts of uv[r]; out[t - 1] = {re[t], im[t]}
+    // (cfft_passes.h says what the tables and outputs hold).
+    void (*odd_sums_across)(const cpx *uv, double a0, std::size_t half, const cpx *w_ab, cpx *out);
     // values[k] = x[2k] + i x[2k + 1] for k < count (paired samples).
     void (*widen_pairs)(cpx *values, const float *x, std::size_t count);
     // out[k] = exp(-2 pi i k step / order) for k < count, from g (of that
@@ -104,10 +107,11 @@ void dht_cas_portable(const double *t, double *cas, int count);
 void cfft_pass_portable(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
                         std::size_t m, std::size_t p);
 void cfft_widen_pairs_portable(cpx *values, const float *x, std::size_t count);
-void odd_sums_portable(const double *y, std::size_t m, std::size_t p, const double *cos_rt,
-                       const double *sin_rt, double *out);
-void odd_sums_float_portable(const float *y, std::size_t m, std::size_t p, const double *cos_rt,
-                             const double *sin_rt, double *out);
+void odd_sums_portable(const double *y, std::size_t m, std::size_t p, const cpx *w_ab, double *out);
+void odd_sums_float_portable(const float *y, std::size_t m, std::size_t p, const cpx *w_ab,
+                             double *out);
+void odd_sums_across_portable(const cpx *uv, double a0, std::size_t half, const cpx *w_ab,
+                              cpx *out);
 void cfft_roots_portable(cpx *out, std::size_t count, const root_gen *g, std::size_t step);
 void cfft_unit_roots_portable(cpx *out, std::size_t count, std::size_t first, std::size_t stride,
                               std::size_t n);
@@ -129,10 +133,10 @@ void fht_stage_pair_wide_avx2(float *x, int len, int h, const double *twiddles);
 void cfft_pass_avx2(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
                     std::size_t m, std::size_t p);
 void cfft_widen_pairs_avx2(cpx *values, const float *x, std::size_t count);
-void odd_sums_avx2(const double *y, std::size_t m, std::size_t p, const double *cos_rt,
-                   const double *sin_rt, double *out);
-void odd_sums_float_avx2(const float *y, std::size_t m, std::size_t p, const double *cos_rt,
-                         const double *sin_rt, double *out);
+void odd_sums_avx2(const double *y, std::size_t m, std::size_t p, const cpx *w_ab, double *out);
+void odd_sums_float_avx2(const float *y, std::size_t m, std::size_t p, const cpx *w_ab,
+                         double *out);
+void odd_sums_across_avx2(const cpx *uv, double a0, std::size_t half, const cpx *w_ab, cpx *out);
 void cfft_roots_avx2(cpx *out, std::size_t count, const root_gen *g, std::size_t step);
 void cfft_unit_roots_avx2(cpx *out, std::size_t count, std::size_t first, std::size_t stride,
                           std::size_t n);

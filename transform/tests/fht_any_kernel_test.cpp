@@ -27,14 +27,18 @@ std::vector<float> transformed(std::vector<float> x, simd_kind kind)
 // Every count to 200 that is not a power of two takes each radix at every
 // stride, odd numbers of butterflies and of columns (the vector passes'
 // single-lane tails), and the convolution paths; the larger ones mix the
-// radices at lengths where the long transforms are split.
+// radices at lengths where the long transforms are split, and take the odd
+// split's sums across the outputs with 5, 7 and 11 columns and, at 37 3^10,
+// in split order; 501, 20495, 60042 and 196611 Rader's permutation inside a
+// composite length.
 TEST(fht_any_kernels, every_kind_gives_the_portable_bits)
 {
     std::vector<int> counts;
     for (int n = 3; n <= 200; n++)
         if ((n & (n - 1)) != 0)
             counts.push_back(n);
-    for (int n : {1000, 1536, 2062, 4095, 15625, 17017, 65537, 100003, 131074, 196608})
+    for (int n : {259, 305, 427, 501, 671, 1000, 1536, 2062, 4095, 15625, 17017, 20495, 60042,
+                  65537, 100003, 131074, 196608, 196611, 2184813})
         counts.push_back(n);
     for (int n : counts) {
         for (std::uint32_t seed : {1u, 2u}) {

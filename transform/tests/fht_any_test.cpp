@@ -39,11 +39,22 @@ TEST(fht_any, every_count_to_160_against_direct_sum)
 // convolution takes (Rader's permutation needs a prime); the first counts
 // of the chirp with a prime factor above 61 in a count that is neither a
 // prime nor twice one (3 67, 4 67, 6 67); twice a prime, padded (2 1031)
-// and cyclic (2 257).
+// and cyclic (2 257).  Then odd counts by the columns of their first level
+// (m = n / p, always odd; p its largest prime factor): 3 columns of p = 7
+// (sums one output at a time) and of p = 11 (the first taken across the
+// outputs), of 31 (the vector kernel's tail of eight lanes), 59 and 61; 5
+// and 7 columns (four through the kernel of four columns, the rest across)
+// of 11, 37 and 61; 9 and 11 columns, whose transforms are no longer one
+// pass together (9 37, 11 61).  One column, the primes up to 61 alone, and
+// 3 columns of 37 to 53 are among the counts to 160.  Last, Rader's
+// permutation inside a composite length: a prime whose P - 1 is smooth
+// (3 67, 4 67 and 6 67 above: cyclic, odd and paired) and one whose P - 1
+// is not (3 167, 2 5 167: zero-padded), with cofactors 3, 5 and 15.
 TEST(fht_any, named_counts_against_direct_sum)
 {
-    for (int n : {3, 5, 6, 7, 12, 100, 997, 1000, 1023, 1025, 1369, 1681, 4418, 4489, 201, 268, 402,
-                  2062, 514})
+    for (int n : {3,    5,    6,   7,   12,  100,  997, 1000, 1023, 1025, 1369,   1681,
+                  4418, 4489, 201, 268, 402, 2062, 514, 21,   33,   93,   177,    183,
+                  55,   185,  305, 77,  259, 427,  333, 671,  501,  1670, 15 * 67})
         for (std::uint32_t seed = 1; seed <= 2; seed++) {
             std::vector<float> x = random_samples(n, seed * 131u + static_cast<std::uint32_t>(n));
             const std::vector<long double> want = reference_hartley(x);
@@ -65,9 +76,13 @@ TEST(fht_any, impulses_give_their_cas_rows)
 
 #ifdef VELKOR_HAVE_FFTW
 // 3^10, 7 11 13 17 and 5^8 (odd splits, the last with levels split for the
-// cache), the primes 65537 (cyclic at n - 1), 100003 and 999983 (zero-padded
-// convolutions), 2 * 65537 and 2 * 100003 (twice a prime, cyclic and
-// padded), 10^5 and 10^6 (paired, smooth); the benchmark's other counts
+// cache), 37 3^10 (a first level of p = 37 split for the cache, every
+// column's sums taken across its outputs), the primes 65537 (cyclic at
+// n - 1), 100003 and 999983 (zero-padded convolutions), 2 * 65537 and
+// 2 * 100003 (twice a prime, cyclic and padded), 10^5 and 10^6 (paired,
+// smooth); 3 65537, 5 4099 and 2 3 10007
+// (Rader's permutation inside a composite length: cyclic, padded, and
+// padded with the samples paired); the benchmark's other counts
 // (1536 = 3 2^9, 4095 = 3^2 5 7 13, 3 2^16 and 2 3 5 7 11 13 17, paired
 // and odd splits of every small prime) and 10^7, the largest count the
 // accuracy is promised at; one test per count, so they can run side by side.
@@ -83,9 +98,9 @@ TEST_P(fht_any_large, against_fftw)
 }
 
 INSTANTIATE_TEST_SUITE_P(counts, fht_any_large,
-                         ::testing::Values(59049, 17017, 390625, 65537, 100003, 131074, 200006,
-                                           100000, 1000000, 999983, 1536, 4095, 196608, 510510,
-                                           10000000));
+                         ::testing::Values(59049, 17017, 390625, 2184813, 65537, 100003, 131074,
+                                           200006, 100000, 1000000, 999983, 196611, 20495, 60042,
+                                           1536, 4095, 196608, 510510, 10000000));
 #endif
 
 // The Fourier transform of x from its exact Hartley spectrum h.
