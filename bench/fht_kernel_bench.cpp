@@ -1,6 +1,7 @@
 // fht_kernel_bench.cpp - the radix-2 transform's kernels one at a time, in
 // cycles: the general stage per butterfly (each h from 8 on, and over all
-// of them, with the twiddles of the stage layout and with a plan's), the
+// of them, with the twiddles of the stage layout and with a plan's), two
+// stages in one sweep (each pair, and every stage in pairs), the
 // fused reordering and first passes per element, and the table builder per
 // entry, for each kernel kind, on arrays in the first-level cache (2^12)
 // and past it (2^16), and the table builder alone from 2^10 to 2^20.
@@ -107,6 +108,34 @@ void bench_kind(simd_kind kind, const char *name, int reps, double cpn)
             });
         std::printf("  every plan stage %6.2f cycles per butterfly\n",
                     all_wide * cpn / (butterflies * stages));
+        // Stages h and 2h in one sweep, and every stage as the transform
+        // runs them: h = 8 alone, then h and 2h together from 16 on, the
+        // last alone when their number is odd.
+        double all_pairs = 0, all_pairs_wide = 0;
+        int h = 16;
+        for (; 4 * h <= n; h *= 4) {
+            const double ns = ns_per_call(
+                x0, reps, [&](float *x) { k.stage_pair(x, n, h, c.data(), s.data()); });
+            const double ns_wide = ns_per_call(x0, reps, [&](float *x) {
+                k.stage_pair_wide(x, n, h, wide.data() + fht_wide_stage(h));
+            });
+            all_pairs += ns;
+            all_pairs_wide += ns_wide;
+            std::printf("  stages h = %-5d and 2h %6.2f cycles per butterfly (plan's: %.2f)\n", h,
+                        ns * cpn / (2 * butterflies), ns_wide * cpn / (2 * butterflies));
+        }
+        const int rest[2] = {8, h};
+        for (int r : rest) {
+            if (r > n / 2)
+                continue;
+            all_pairs += ns_per_call(x0, reps, [&](float *x) { k.stage(x, n, r, c.data(), s.data()); });
+            all_pairs_wide += ns_per_call(x0, reps, [&](float *x) {
+                k.stage_wide(x, n, r, wide.data() + fht_wide_stage(r));
+            });
+        }
+        std::printf("  every stage, in pairs %6.2f cycles per butterfly (plan's: %.2f)\n",
+                    all_pairs * cpn / (butterflies * stages),
+                    all_pairs_wide * cpn / (butterflies * stages));
         const float c1 = c[fht_table_pos(1, 4)], s1 = s[fht_table_pos(1, 4)];
         const float c2 = c[fht_table_pos(2, 4)], s2 = s[fht_table_pos(2, 4)];
         const double rf =

@@ -1,5 +1,6 @@
 // fht_avx2.cpp - the AVX2 kernels of the radix-2 transform: the table
-// builder, the first three stages and the general butterfly stage.  Each
+// builder, the first three stages, the general butterfly stage and two
+// general stages in one sweep.  Each
 // butterfly lane does exactly the operations of the portable code, in the
 // same order and precision (the twiddle products in double, rounded once to
 // float; no fused multiply-add), so both give the same bits; the table
@@ -564,9 +565,257 @@ VELKOR_AVX2 void fht_stage_wide_avx2(float *x, int len, int h, const double *twi
         return;
     }
     first_butterflies(x, len, h);
-    for (int k0 = 1; k0 <= h / 2; k0 += 8, twiddles += 16)
-        group_pair(x, len, h, k0, _mm256_loadu_pd(twiddles), _mm256_loadu_pd(twiddles + 4),
-                   _mm256_loadu_pd(twiddles + 8), _mm256_loadu_pd(twiddles + 12));
+    const double *sines = twiddles + fht_wide_sines(h);
+    for (int k0 = 1; k0 <= h / 2; k0 += 8)
+        group_pair(x, len, h, k0, _mm256_loadu_pd(twiddles + k0 - 1),
+                   _mm256_loadu_pd(sines + k0 - 1), _mm256_loadu_pd(twiddles + k0 + 3),
+                   _mm256_loadu_pd(sines + k0 + 3));
+}
+
+namespace {
+
+// The twiddles of eight neighbouring butterflies, k0 .. k0 + 3 (lo) and
+// k0 + 4 .. k0 + 7 (hi).
+struct twiddles8 {
+    __m256d c_lo, s_lo, c_hi, s_hi;
+};
+
+// u = f(b c + e s) and v = f(b s - e c) for four lanes, as in butterflies8d.
+VELKOR_AVX2_INLINE void twiddle4(__m128 b, __m128 e, __m256d c, __m256d s, __m128 *u, __m128 *v)
+{
+    const __m256d bd = _mm256_cvtps_pd(b);
+    const __m256d ed = _mm256_cvtps_pd(e);
+    *u = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(bd, c), _mm256_mul_pd(ed, s)));
+    *v = _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(bd, s), _mm256_mul_pd(ed, c)));
+}
+
+// Stage h and then stage 2h on the thirty-two elements k, h - k, h + k and
+// 2h - k (k = k0 .. k0 + 7) of both blocks of stage h in the 4h elements
+// at x: the eight butterflies of each block at stage h, then the stage 2h
+// butterflies k and h - k, which read exactly those elements, each loaded
+// and stored once for the two stages.  Every lane is the operation of
+// butterflies8d, operands and rounding alike.  The stage h results of the
+// second block are formed by 128-bit halves, in the order the stage 2h
+// products read them (k ascending for k' = k, descending for k' = h - k),
+// so they are widened with no instruction that crosses register halves;
+// the first block's feed only sums and stay 256 bits wide, in the order of
+// memory where they go.  In the last group (k0 + 7 = h/2) lane 7 is the
+// butterfly k = h/2, where A = D and B = E: there u is replaced by v, so
+// that A and B take d + v and d - v, what the later stores give at stage h;
+// then the stage 2h butterfly h/2 is in both sets (k' = k in lane 7, k' = h
+// - k in lane 0), formed twice from the same operands, and stored twice,
+// the same bits.
+// What stage h leaves for stage 2h in the 4h elements of a step: the first
+// block's results in the order of memory where they go, the second's by
+// halves in the order the products of stage 2h read them.
+struct pair_half {
+    __m256 A0, B0, D0, E0;
+    __m128 A1_lo, A1_hi, E1_lo, E1_hi; // k ascending (k' = k)
+    __m128 D1_lo, D1_hi, B1_lo, B1_hi; // k' = h - k ascending
+};
+
+template <bool LAST>
+VELKOR_AVX2_INLINE void pair8_first(const float *x, int h, int k0, const twiddles8 &t1,
+                                    pair_half *o)
+{
+    const float *const y = x + 2 * h; // the second block
+    // Block 0 at stage h: b from memory, e reversed within its halves.
+    __m128 u0_lo, v0_lo, u0_hi, v0_hi;
+    twiddle4(_mm_loadu_ps(x + h + k0), reverse4(_mm_loadu_ps(x + 2 * h - k0 - 3)), t1.c_lo,
+             t1.s_lo, &u0_lo, &v0_lo);
+    twiddle4(_mm_loadu_ps(x + h + k0 + 4), reverse4(_mm_loadu_ps(x + 2 * h - k0 - 7)), t1.c_hi,
+             t1.s_hi, &u0_hi, &v0_hi);
+    // Block 1 at stage h, by halves, k ascending.
+    __m128 u1_lo, v1_lo, u1_hi, v1_hi;
+    twiddle4(_mm_loadu_ps(y + h + k0), reverse4(_mm_loadu_ps(y + 2 * h - k0 - 3)), t1.c_lo,
+             t1.s_lo, &u1_lo, &v1_lo);
+    twiddle4(_mm_loadu_ps(y + h + k0 + 4), reverse4(_mm_loadu_ps(y + 2 * h - k0 - 7)), t1.c_hi,
+             t1.s_hi, &u1_hi, &v1_hi);
+    if (LAST) {
+        u0_hi = _mm_blend_ps(u0_hi, v0_hi, 8);
+        u1_hi = _mm_blend_ps(u1_hi, v1_hi, 8);
+    }
+    const __m256 u0 = _mm256_set_m128(u0_hi, u0_lo);
+    const __m256 v0r = _mm256_set_m128(v0_lo, v0_hi);
+    const __m256 v0 = _mm256_shuffle_ps(v0r, v0r, _MM_SHUFFLE(0, 1, 2, 3));
+    const __m256 a0 = _mm256_loadu_ps(x + k0);
+    const __m256 d0 = _mm256_loadu_ps(x + h - k0 - 7);
+    o->A0 = _mm256_add_ps(a0, u0); // at x + k0
+    o->B0 = _mm256_sub_ps(a0, u0); // at x + h + k0
+    o->D0 = _mm256_add_ps(d0, v0); // at x + h - k0 - 7
+    o->E0 = _mm256_sub_ps(d0, v0); // at x + 2h - k0 - 7
+    const __m128 a1_lo = _mm_loadu_ps(y + k0), a1_hi = _mm_loadu_ps(y + k0 + 4);
+    const __m128 d1_lo = reverse4(_mm_loadu_ps(y + h - k0 - 3));
+    const __m128 d1_hi = reverse4(_mm_loadu_ps(y + h - k0 - 7));
+    o->A1_lo = _mm_add_ps(a1_lo, u1_lo);
+    o->A1_hi = _mm_add_ps(a1_hi, u1_hi);
+    o->E1_lo = _mm_sub_ps(d1_lo, v1_lo);
+    o->E1_hi = _mm_sub_ps(d1_hi, v1_hi);
+    o->D1_lo = reverse4(_mm_add_ps(d1_hi, v1_hi));
+    o->D1_hi = reverse4(_mm_add_ps(d1_lo, v1_lo));
+    o->B1_lo = reverse4(_mm_sub_ps(a1_hi, u1_hi));
+    o->B1_hi = reverse4(_mm_sub_ps(a1_lo, u1_lo));
+}
+
+VELKOR_AVX2_INLINE void pair8_second(float *x, int h, int k0, const twiddles8 &t2,
+                                     const twiddles8 &t3, const pair_half &o)
+{
+    // Stage 2h, k' = k: a = A0, b = A1, d = E0, e = E1 (b, e k ascending).
+    __m128 p_lo, q_lo, p_hi, q_hi;
+    twiddle4(o.A1_lo, o.E1_lo, t2.c_lo, t2.s_lo, &p_lo, &q_lo);
+    twiddle4(o.A1_hi, o.E1_hi, t2.c_hi, t2.s_hi, &p_hi, &q_hi);
+    const __m256 p = _mm256_set_m128(p_hi, p_lo);
+    const __m256 qr = _mm256_set_m128(q_lo, q_hi);
+    const __m256 q = _mm256_shuffle_ps(qr, qr, _MM_SHUFFLE(0, 1, 2, 3));
+    // Stage 2h, k' = h - k, from k0' = h - k0 - 7 up: a = D0, b = D1, d =
+    // B0, e = B1 (b, e k' ascending, k descending).
+    __m128 r_lo, w_lo, r_hi, w_hi;
+    twiddle4(o.D1_lo, o.B1_lo, t3.c_lo, t3.s_lo, &r_lo, &w_lo);
+    twiddle4(o.D1_hi, o.B1_hi, t3.c_hi, t3.s_hi, &r_hi, &w_hi);
+    const __m256 r = _mm256_set_m128(r_hi, r_lo);
+    const __m256 wr = _mm256_set_m128(w_lo, w_hi);
+    const __m256 w = _mm256_shuffle_ps(wr, wr, _MM_SHUFFLE(0, 1, 2, 3));
+    _mm256_storeu_ps(x + h - k0 - 7, _mm256_add_ps(o.D0, r));
+    _mm256_storeu_ps(x + 3 * h - k0 - 7, _mm256_sub_ps(o.D0, r));
+    _mm256_storeu_ps(x + h + k0, _mm256_add_ps(o.B0, w));
+    _mm256_storeu_ps(x + 3 * h + k0, _mm256_sub_ps(o.B0, w));
+    _mm256_storeu_ps(x + k0, _mm256_add_ps(o.A0, p));
+    _mm256_storeu_ps(x + 2 * h + k0, _mm256_sub_ps(o.A0, p));
+    _mm256_storeu_ps(x + 2 * h - k0 - 7, _mm256_add_ps(o.E0, q));
+    _mm256_storeu_ps(x + 4 * h - k0 - 7, _mm256_sub_ps(o.E0, q));
+}
+
+// The butterflies k = 0 of both blocks at stage h and k' = 0 and k' = h at
+// stage 2h, which close over the elements 0, h, 2h and 3h of every 4h
+// elements; c and s are the twiddles of k' = h (the angle pi_f/2).  At k'
+// = h, A = D and B = E, and the stores of d + v and d - v win.
+VELKOR_AVX2_INLINE void pair_first(float *x, int len, int h, double c, double s)
+{
+    for (int b = 0; b < len; b += 4 * h) {
+        float *z = x + b;
+        const float y0 = z[0] + z[h];
+        const float y1 = z[0] - z[h];
+        const float y2 = z[2 * h] + z[3 * h];
+        const float y3 = z[2 * h] - z[3 * h];
+        const double bd = y3;
+        const float v = static_cast<float>(bd * s - bd * c);
+        z[0] = y0 + y2;
+        z[2 * h] = y0 - y2;
+        z[h] = y1 + v;
+        z[3 * h] = y1 - v;
+    }
+}
+
+// Every step of stages h and 2h over x[0 .. len): the groups k0 = 1, 9, ..
+// h/2 - 7, each over every 4h elements, software pipelined: stage h of one
+// step runs beside stage 2h of the step before, which it does not depend
+// on, so that the long chain of a step (two twiddle products and four
+// conversions deep) overlaps the next one's, across groups too.
+// group_twiddles(from, h, k0, t) gives a group's twiddles: stage h's,
+// stage 2h's of k' = k and of k' = h - k.
+template <typename Tables>
+VELKOR_AVX2_INLINE void pair_steps(float *x, int len, int h, const Tables &from)
+{
+    twiddles8 t[2][3];
+    pair_half half[2];
+    int g = 0; // the group's slot in t
+    int i = 0; // the step's slot in half
+    float *last_x = nullptr;
+    int last_k0 = 0, last_g = 0;
+    for (int k0 = 1; k0 <= h / 2; k0 += 8, g ^= 1) {
+        group_twiddles(from, h, k0, t[g]);
+        const bool last_group = k0 + 7 == h / 2;
+        for (int b = 0; b < len; b += 4 * h, i ^= 1) {
+            if (last_group)
+                pair8_first<true>(x + b, h, k0, t[g][0], &half[i]);
+            else
+                pair8_first<false>(x + b, h, k0, t[g][0], &half[i]);
+            if (last_x)
+                pair8_second(last_x, h, last_k0, t[last_g][1], t[last_g][2], half[i ^ 1]);
+            last_x = x + b;
+            last_k0 = k0;
+            last_g = g;
+        }
+    }
+    pair8_second(last_x, h, last_k0, t[last_g][1], t[last_g][2], half[i ^ 1]);
+}
+
+// The table entries of butterflies k0' .. k0' + 7 of stage 2h, k0' = h - k0
+// - 7 = 8 m (k0 = 8 j + 1), from the stage layout, widened in two halves:
+// the four odd k0' + 1, + 3, + 5, + 7 adjacent at stage 2h (positions h/2 +
+// 4 m on), k0' + 2 and + 6 at stage h (h/4 + 2 m on), k0' + 4 at stage h/2
+// (h/8 + m), and k0' = 8 m wherever the odd part of m puts it.
+VELKOR_AVX2_INLINE void mirror_entries8(const float *table, int h, int k0, __m256d *lo,
+                                        __m256d *hi)
+{
+    const int m = (h - k0 - 7) / 8;
+    const int t = __builtin_ctz(static_cast<unsigned>(m));
+    const __m128 odd = _mm_loadu_ps(table + h / 2 + 4 * m);
+    const __m128 two =
+        _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double *>(table + h / 4 + 2 * m)));
+    const __m128 four = _mm_load_ss(table + h / 8 + m);
+    const __m128 rest = _mm_load_ss(table + ((h / 4) >> t) / 4 + ((m >> t) - 1) / 2);
+    const __m128 evens = _mm_unpacklo_ps(_mm_unpacklo_ps(rest, four), two);
+    *lo = _mm256_cvtps_pd(_mm_unpacklo_ps(evens, odd));
+    *hi = _mm256_cvtps_pd(_mm_unpackhi_ps(evens, odd));
+}
+
+// Eight neighbouring twiddles from a plan's stage part (fht_tables.h),
+// from butterfly k0 on.
+VELKOR_AVX2_INLINE twiddles8 wide8(const double *part, int h, int k0)
+{
+    const double *c = part + fht_wide_pos(k0);
+    const double *s = c + fht_wide_sines(h);
+    return {_mm256_loadu_pd(c), _mm256_loadu_pd(s), _mm256_loadu_pd(c + 4),
+            _mm256_loadu_pd(s + 4)};
+}
+
+// The float tables in the stage layout, and a plan's parts of stages h and
+// 2h.
+struct stage_tables {
+    const float *cos_table, *sin_table;
+};
+
+struct wide_tables {
+    const double *stage, *next;
+};
+
+VELKOR_AVX2_INLINE void group_twiddles(const stage_tables &f, int h, int k0, twiddles8 *t)
+{
+    stage_entries8(f.cos_table, h, k0, &t[0].c_lo, &t[0].c_hi);
+    stage_entries8(f.sin_table, h, k0, &t[0].s_lo, &t[0].s_hi);
+    stage_entries8(f.cos_table, 2 * h, k0, &t[1].c_lo, &t[1].c_hi);
+    stage_entries8(f.sin_table, 2 * h, k0, &t[1].s_lo, &t[1].s_hi);
+    mirror_entries8(f.cos_table, h, k0, &t[2].c_lo, &t[2].c_hi);
+    mirror_entries8(f.sin_table, h, k0, &t[2].s_lo, &t[2].s_hi);
+}
+
+VELKOR_AVX2_INLINE void group_twiddles(const wide_tables &f, int h, int k0, twiddles8 *t)
+{
+    t[0] = wide8(f.stage, h, k0);
+    t[1] = wide8(f.next, 2 * h, k0);
+    t[2] = wide8(f.next, 2 * h, h - k0 - 7);
+}
+
+} // namespace
+
+// Stages h and 2h in one sweep, eight butterflies of each block a step;
+// each group's twiddles of both stages, gathered and widened once, serve
+// every 4h elements.
+VELKOR_AVX2 void fht_stage_pair_avx2(float *x, int len, int h, const float *cos_table,
+                                     const float *sin_table)
+{
+    pair_first(x, len, h, cos_table[0], sin_table[0]);
+    pair_steps(x, len, h, stage_tables{cos_table, sin_table});
+}
+
+// The same with a plan's widened twiddles: stage h's part, stage 2h's
+// right after it.
+VELKOR_AVX2 void fht_stage_pair_wide_avx2(float *x, int len, int h, const double *twiddles)
+{
+    const double *next = twiddles + (fht_wide_stage(2 * h) - fht_wide_stage(h));
+    pair_first(x, len, h, next[fht_wide_pos(h)], next[fht_wide_pos(h) + fht_wide_sines(2 * h)]);
+    pair_steps(x, len, h, wide_tables{twiddles, next});
 }
 
 #endif

@@ -18,6 +18,10 @@
 //   tile it is gathered from, in the same sweep;
 // - the general butterflies of a stage run several at a time in vector
 //   lanes where the CPU has AVX2 (fht_avx2.cpp);
+// - from h = 16 on the general stages go in pairs, h and 2h: the vector
+//   kernel takes both in one sweep, each element loaded and stored once
+//   for the two (the depth-first levels above the leaves likewise, two at
+//   a time while a quarter is still a leaf or longer);
 // - the tables hold the same entries, built without a libm call per entry,
 //   laid out stage by stage so that each stage's entries are packed
 //   (fht_tables.h).
@@ -35,6 +39,11 @@ namespace {
 
 // Blocks of at most this many elements (32 KB) run all their stages at once.
 const int LEAF_LENGTH = 8192;
+
+// Blocks of at least this many elements run their stages in pairs: below
+// it (a transform shorter than a leaf) the stages one at a time were
+// measured faster, by up to 12 % at 256 elements with a plan.
+const int PAIRS_FROM = 8192;
 
 // Tile side of the blocked reordering, in index bits (16 elements, one
 // cache line of floats).
@@ -251,8 +260,21 @@ void fht_stage_wide_portable(float *x, int len, int h, const double *twiddles)
 {
     stage_blocks<double>(x, len, h, [=](int k, double *c, double *s) {
         *c = twiddles[fht_wide_pos(k)];
-        *s = twiddles[fht_wide_pos(k) + FHT_WIDE_GROUP];
+        *s = twiddles[fht_wide_pos(k) + fht_wide_sines(h)];
     });
+}
+
+void fht_stage_pair_portable(float *x, int len, int h, const float *cos_table,
+                             const float *sin_table)
+{
+    fht_stage_portable(x, len, h, cos_table, sin_table);
+    fht_stage_portable(x, len, 2 * h, cos_table, sin_table);
+}
+
+void fht_stage_pair_wide_portable(float *x, int len, int h, const double *twiddles)
+{
+    fht_stage_wide_portable(x, len, h, twiddles);
+    fht_stage_wide_portable(x, len, 2 * h, twiddles + (fht_wide_stage(2 * h) - fht_wide_stage(h)));
 }
 
 namespace {
@@ -273,11 +295,30 @@ void run_stage(const pass &p, float *x, int len, int h)
         p.kernels->stage(x, len, h, p.t->cos_table, p.t->sin_table);
 }
 
+// General stages h and 2h of the blocks of x[0 .. len), h >= 16, in one
+// sweep where the kernels can.
+void run_pair(const pass &p, float *x, int len, int h)
+{
+    if (p.t->wide)
+        p.kernels->stage_pair_wide(x, len, h, p.t->wide + fht_wide_stage(h));
+    else
+        p.kernels->stage_pair(x, len, h, p.t->cos_table, p.t->sin_table);
+}
+
 // All stages of the block x[0 .. len), len >= 8, already in bit-reversed
 // order (the first ones too, unless first_done): depth first above
-// LEAF_LENGTH, stage after stage below.
+// LEAF_LENGTH, two levels at a time while a quarter is still that long (its
+// two stages in one sweep), then, from PAIRS_FROM on, stage after stage in
+// pairs: the stage h = 8, each h and 2h from 16 on, and the last stage
+// alone when their number is odd; a shorter block stage after stage.
 void transform_block(const pass &p, float *x, int len)
 {
+    if (len / 4 >= LEAF_LENGTH) {
+        for (int q = 0; q < 4; q++)
+            transform_block(p, x + q * (len / 4), len / 4);
+        run_pair(p, x, len, len / 4);
+        return;
+    }
     if (len > LEAF_LENGTH) {
         transform_block(p, x, len / 2);
         transform_block(p, x + len / 2, len / 2);
@@ -286,7 +327,16 @@ void transform_block(const pass &p, float *x, int len)
     }
     if (!p.first_done)
         p.kernels->first_stages(x, len, p.t->c1, p.t->s1, p.t->c2, p.t->s2);
-    for (int h = 8; h <= len / 2; h *= 2)
+    if (len < PAIRS_FROM) {
+        for (int h = 8; h <= len / 2; h *= 2)
+            run_stage(p, x, len, h);
+        return;
+    }
+    run_stage(p, x, len, 8);
+    int h = 16;
+    for (; 4 * h <= len; h *= 4)
+        run_pair(p, x, len, h);
+    if (h <= len / 2)
         run_stage(p, x, len, h);
 }
 

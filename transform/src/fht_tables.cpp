@@ -309,7 +309,7 @@ void fht_fill_wide(double *wide, int n, const float *cos_table, const float *sin
         for (int k = 1; k <= h / 2; k++) {
             const int at = fht_table_pos(k, h);
             stage[fht_wide_pos(k)] = cos_table[at];
-            stage[fht_wide_pos(k) + FHT_WIDE_GROUP] = sin_table[at];
+            stage[fht_wide_pos(k) + fht_wide_sines(h)] = sin_table[at];
         }
     }
 }

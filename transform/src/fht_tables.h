@@ -85,22 +85,26 @@ inline int fht_table_pos(int k, int h)
 }
 
 // The widened tables of a plan, in butterfly order: for each general stage
-// h = 8, 16, .. n/2, its butterflies k = 1 .. h/2 in groups of
-// FHT_WIDE_GROUP, each group the cosines of its k then their sines, in
-// double (each the float entry, widened).  Stage h's part starts at
-// fht_wide_stage(h); n - 8 doubles in all.
-constexpr int FHT_WIDE_GROUP = 4;
-
+// h = 8, 16, .. n/2, the cosines of its butterflies k = 1 .. h/2 in
+// ascending k, then their sines, in double (each the float entry, widened),
+// so that any eight neighbouring k, from whichever k they start, are two
+// plain loads of each.  Stage h's part starts at fht_wide_stage(h); n - 8
+// doubles in all.
 inline int fht_wide_stage(int h)
 {
     return h - 8;
 }
 
-// Where the cosine of butterfly k sits within its stage's part; its sine
-// is FHT_WIDE_GROUP further on.
+// Where the cosine of butterfly k sits within its stage's part.
 inline int fht_wide_pos(int k)
 {
-    return (k - 1) / FHT_WIDE_GROUP * 2 * FHT_WIDE_GROUP + (k - 1) % FHT_WIDE_GROUP;
+    return k - 1;
+}
+
+// How far the sines of stage h lie past its cosines.
+inline int fht_wide_sines(int h)
+{
+    return h / 2;
 }
 
 // The widened tables of n (a power of two >= 16) from the stage layout.

@@ -32,6 +32,13 @@ struct kernel_set {
     // The same stage with its twiddles widened, in butterfly order: stage
     // h's part of a plan's table (fht_tables.h).
     void (*stage_wide)(float *x, int len, int h, const double *twiddles);
+    // The stages h and 2h (h >= 16) over the blocks of x[0 .. len), len a
+    // multiple of 4h, with the same results as the two stages one after
+    // the other; the vector kernels take both in one sweep.
+    void (*stage_pair)(float *x, int len, int h, const float *cos_table, const float *sin_table);
+    // The same with a plan's widened twiddles, stage h's part (stage 2h's
+    // follows it).
+    void (*stage_pair_wide)(float *x, int len, int h, const double *twiddles);
 
     // Direct transform: output elements i0 .. i0 + 3 (rows4) or i0 .. i0 + 7
     // (rows8) of the transform of x[0 .. n) with angle step w into out[0 ..],
@@ -94,6 +101,9 @@ void fht_first_stages_portable(float *x, int len, float c1, float s1, float c2, 
 void fht_reverse_first_stages_portable(float *x, int n, float c1, float s1, float c2, float s2);
 void fht_stage_portable(float *x, int len, int h, const float *cos_table, const float *sin_table);
 void fht_stage_wide_portable(float *x, int len, int h, const double *twiddles);
+void fht_stage_pair_portable(float *x, int len, int h, const float *cos_table,
+                             const float *sin_table);
+void fht_stage_pair_wide_portable(float *x, int len, int h, const double *twiddles);
 void dht_rows4_portable(const float *x, int n, float w, int i0, float *out);
 void dht_rows8_portable(const float *x, int n, float w, int i0, float *out);
 void dht_cas_portable(const double *t, double *cas, int count);
@@ -121,6 +131,8 @@ void fht_first_stages_avx2(float *x, int len, float c1, float s1, float c2, floa
 void fht_reverse_first_stages_avx2(float *x, int n, float c1, float s1, float c2, float s2);
 void fht_stage_avx2(float *x, int len, int h, const float *cos_table, const float *sin_table);
 void fht_stage_wide_avx2(float *x, int len, int h, const double *twiddles);
+void fht_stage_pair_avx2(float *x, int len, int h, const float *cos_table, const float *sin_table);
+void fht_stage_pair_wide_avx2(float *x, int len, int h, const double *twiddles);
 void cfft_pass_avx2(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
                     std::size_t m, std::size_t p);
 void cfft_widen_pairs_avx2(cpx *values, const float *x, std::size_t count);

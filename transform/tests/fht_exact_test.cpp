@@ -3,12 +3,14 @@
 // for every entry of every power of two up to 2^22 (the fast builder of each
 // kind, also with its margin widened and shrunk, and the exact path alone),
 // and whole transforms of the cases of fht_exact_cases with every kernel
-// kind this CPU has.
+// kind this CPU has; and the kernel of two stages in one sweep against the
+// plain stages one after the other, at the shapes of its own.
 #include "exact_util.h"
 #include "reference.h"
 
 #include "drivers.h"
 #include "fht_tables.h"
+#include "kernels.h"
 
 #include <cmath>
 #include <cstdint>
@@ -145,6 +147,48 @@ TEST(fht_exact, every_case_with_every_kernel_kind)
             ASSERT_EQ(check_against_reference(reference_fht, fht_pow2_kind, case_input(c), kind),
                       -1)
                 << case_name(c) << ", " << kind_name(kind);
+}
+
+// Stages h and 2h in one sweep, from a table of either form, against the
+// portable stage h and then 2h from the float tables.  The rows: h = 16,
+// where one group of eight holds both k = 1 and k = h/2 and the blocks
+// are 64 long; 32, 64 (the last group no longer the first); stages the
+// transform fuses above its depth-first leaves (8192, 16384); each over
+// one, two and three spans of 4h, so that both the first and the later
+// spans meet every lane, the k = 0 lanes (elements 0, h, 2h and 3h of each
+// span) included.
+TEST(fht_stage_pair, equals_its_two_stages_with_every_kernel_kind)
+{
+    for (simd_kind kind : kinds_here()) {
+        const kernel_set &k = kernels_of(kind);
+        for (int h : {16, 32, 64, 256, 2048, 8192}) {
+            for (int spans : {1, 2, 3}) {
+                const int len = spans * 4 * h;
+                int n = 4 * h;
+                while (n < len)
+                    n *= 2;
+                std::vector<float> c(n / 4), s(n / 4);
+                fht_fill_tables(c.data(), s.data(), n, PI_F, kind);
+                std::vector<double> wide(n - 8);
+                fht_fill_wide(wide.data(), n, c.data(), s.data());
+                for (const std::vector<float> &x : {random_bit_patterns(len, 31u + h),
+                                                    special_samples(len, 37u + spans)}) {
+                    std::vector<float> want = x;
+                    fht_stage_portable(want.data(), len, h, c.data(), s.data());
+                    fht_stage_portable(want.data(), len, 2 * h, c.data(), s.data());
+                    std::vector<float> got = x;
+                    k.stage_pair(got.data(), len, h, c.data(), s.data());
+                    EXPECT_EQ(first_difference(got, want), -1)
+                        << "h = " << h << ", " << spans << " spans, " << kind_name(kind);
+                    got = x;
+                    k.stage_pair_wide(got.data(), len, h, wide.data() + fht_wide_stage(h));
+                    EXPECT_EQ(first_difference(got, want), -1)
+                        << "plan's twiddles, h = " << h << ", " << spans << " spans, "
+                        << kind_name(kind);
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -20,6 +20,8 @@ TEST(kernel_table, portable_set_holds_the_portable_kernels)
     EXPECT_ENTRY(k, reverse_first_stages, fht_reverse_first_stages_portable);
     EXPECT_ENTRY(k, stage, fht_stage_portable);
     EXPECT_ENTRY(k, stage_wide, fht_stage_wide_portable);
+    EXPECT_ENTRY(k, stage_pair, fht_stage_pair_portable);
+    EXPECT_ENTRY(k, stage_pair_wide, fht_stage_pair_wide_portable);
     EXPECT_ENTRY(k, dht_rows4, dht_rows4_portable);
     EXPECT_ENTRY(k, dht_rows8, dht_rows8_portable);
     EXPECT_ENTRY(k, dht_cas, dht_cas_portable);
@@ -37,6 +39,8 @@ TEST(kernel_table, avx2_set_holds_the_avx2_kernels)
     EXPECT_ENTRY(k, reverse_first_stages, fht_reverse_first_stages_avx2);
     EXPECT_ENTRY(k, stage, fht_stage_avx2);
     EXPECT_ENTRY(k, stage_wide, fht_stage_wide_avx2);
+    EXPECT_ENTRY(k, stage_pair, fht_stage_pair_avx2);
+    EXPECT_ENTRY(k, stage_pair_wide, fht_stage_pair_wide_avx2);
 #if VELKOR_HAVE_DHT_AVX2
     EXPECT_ENTRY(k, dht_rows4, dht_rows4_avx2);
     EXPECT_ENTRY(k, dht_rows8, dht_rows8_avx2);
