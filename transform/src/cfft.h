@@ -102,7 +102,7 @@ struct cfft_split {
     // Where kept (cfft_split_keep_row_twiddles), the twiddles of rows 1 ..
     // p - 1 of cfft_from_split, q each; else null and formed from g.
     const cpx *row_twiddles;
-    root_gen g;   // order m * step: exp(-2 pi i k / m) is entry k * step
+    root_gen g; // order m * step: exp(-2 pi i k / m) is entry k * step
     std::size_t step;
     simd_kind kind; // of the passes
 };

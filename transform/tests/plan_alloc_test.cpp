@@ -18,8 +18,8 @@ namespace {
 // prime at its cyclic length, twice a prime, the passes of primes up to 61
 // odd and paired, chirp odd and paired, paired and split into rows and
 // columns).
-const int COUNTS[] = {0,    1,   2,     4,    1024, 1 << 16, 3,   4095,  1000,
-                      997, 65537, 2062, 111,  2050,    201, 402, 100000};
+const int COUNTS[] = {0,   1,     2,    4,   1024, 1 << 16, 3,   4095,  1000,
+                      997, 65537, 2062, 111, 2050, 201,     402, 100000};
 
 TEST(plan_alloc, new_with_each_allocation_failing_in_turn)
 {
