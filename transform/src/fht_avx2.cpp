@@ -589,6 +589,17 @@ VELKOR_AVX2_INLINE void twiddle4(__m128 b, __m128 e, __m256d c, __m256d s, __m12
     *v = _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(bd, s), _mm256_mul_pd(ed, c)));
 }
 
+// Two halves of eight butterflies' results joined into vectors: u in lane
+// order, v reversed across all eight lanes (the order of the mirror
+// elements it is added to).
+VELKOR_AVX2_INLINE void join_halves(__m128 u_lo, __m128 u_hi, __m128 v_lo, __m128 v_hi, __m256 *u,
+                                    __m256 *v)
+{
+    *u = _mm256_set_m128(u_hi, u_lo);
+    const __m256 vr = _mm256_set_m128(v_lo, v_hi);
+    *v = _mm256_shuffle_ps(vr, vr, _MM_SHUFFLE(0, 1, 2, 3));
+}
+
 // Stage h and then stage 2h on the thirty-two elements k, h - k, h + k and
 // 2h - k (k = k0 .. k0 + 7) of both blocks of stage h in the 4h elements
 // at x: the eight butterflies of each block at stage h, then the stage 2h
@@ -635,9 +646,8 @@ VELKOR_AVX2_INLINE void pair8_first(const float *x, int h, int k0, const twiddle
         u0_hi = _mm_blend_ps(u0_hi, v0_hi, 8);
         u1_hi = _mm_blend_ps(u1_hi, v1_hi, 8);
     }
-    const __m256 u0 = _mm256_set_m128(u0_hi, u0_lo);
-    const __m256 v0r = _mm256_set_m128(v0_lo, v0_hi);
-    const __m256 v0 = _mm256_shuffle_ps(v0r, v0r, _MM_SHUFFLE(0, 1, 2, 3));
+    __m256 u0, v0;
+    join_halves(u0_lo, u0_hi, v0_lo, v0_hi, &u0, &v0);
     const __m256 a0 = _mm256_loadu_ps(x + k0);
     const __m256 d0 = _mm256_loadu_ps(x + h - k0 - 7);
     o->A0 = _mm256_add_ps(a0, u0); // at x + k0
@@ -664,17 +674,15 @@ VELKOR_AVX2_INLINE void pair8_second(float *x, int h, int k0, const twiddles8 &t
     __m128 p_lo, q_lo, p_hi, q_hi;
     twiddle4(o.A1_lo, o.E1_lo, t2.c_lo, t2.s_lo, &p_lo, &q_lo);
     twiddle4(o.A1_hi, o.E1_hi, t2.c_hi, t2.s_hi, &p_hi, &q_hi);
-    const __m256 p = _mm256_set_m128(p_hi, p_lo);
-    const __m256 qr = _mm256_set_m128(q_lo, q_hi);
-    const __m256 q = _mm256_shuffle_ps(qr, qr, _MM_SHUFFLE(0, 1, 2, 3));
+    __m256 p, q;
+    join_halves(p_lo, p_hi, q_lo, q_hi, &p, &q);
     // Stage 2h, k' = h - k, from k0' = h - k0 - 7 up: a = D0, b = D1, d =
     // B0, e = B1 (b, e k' ascending, k descending).
     __m128 r_lo, w_lo, r_hi, w_hi;
     twiddle4(o.D1_lo, o.B1_lo, t3.c_lo, t3.s_lo, &r_lo, &w_lo);
     twiddle4(o.D1_hi, o.B1_hi, t3.c_hi, t3.s_hi, &r_hi, &w_hi);
-    const __m256 r = _mm256_set_m128(r_hi, r_lo);
-    const __m256 wr = _mm256_set_m128(w_lo, w_hi);
-    const __m256 w = _mm256_shuffle_ps(wr, wr, _MM_SHUFFLE(0, 1, 2, 3));
+    __m256 r, w;
+    join_halves(r_lo, r_hi, w_lo, w_hi, &r, &w);
     _mm256_storeu_ps(x + h - k0 - 7, _mm256_add_ps(o.D0, r));
     _mm256_storeu_ps(x + 3 * h - k0 - 7, _mm256_sub_ps(o.D0, r));
     _mm256_storeu_ps(x + h + k0, _mm256_add_ps(o.B0, w));
