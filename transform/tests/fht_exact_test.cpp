@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -27,6 +28,24 @@ std::vector<float> in_angle_order(const std::vector<float> &table, int n)
     for (int k = 1; k <= n / 4; k++)
         t[k - 1] = table[fht_table_pos(k, n / 2)];
     return t;
+}
+
+// Where the tables that build fills for n and pi_f first differ from the
+// reference's, as "cos entry K" or "sin entry K" (K from 1 in angle
+// order); empty when every entry has the same bits.
+template <typename Build>
+std::string first_wrong_entry(int n, float pi_f, Build build)
+{
+    std::vector<float> want_c(n / 4), want_s(n / 4), c(n / 4), s(n / 4);
+    reference_fht_tables(want_c.data(), want_s.data(), n, pi_f);
+    build(c.data(), s.data());
+    const long in_c = first_difference(in_angle_order(c, n), want_c);
+    if (in_c >= 0)
+        return "cos entry " + std::to_string(in_c + 1);
+    const long in_s = first_difference(in_angle_order(s, n), want_s);
+    if (in_s >= 0)
+        return "sin entry " + std::to_string(in_s + 1);
+    return "";
 }
 
 // Counts of the form 2^m, m = 0 .. most.
@@ -44,13 +63,12 @@ TEST(fht_tables, fast_builder_equals_libm_for_every_entry_up_to_2_to_22)
         for (int n : powers_of_two(22)) {
             if (n < 4)
                 continue;
-            std::vector<float> want_c(n / 4), want_s(n / 4), c(n / 4), s(n / 4);
-            reference_fht_tables(want_c.data(), want_s.data(), n, PI_F);
-            fht_fill_tables(c.data(), s.data(), n, PI_F, kind);
-            ASSERT_EQ(first_difference(in_angle_order(c, n), want_c), -1)
-                << "cos, n = " << n << ", " << kind_name(kind);
-            ASSERT_EQ(first_difference(in_angle_order(s, n), want_s), -1)
-                << "sin, n = " << n << ", " << kind_name(kind);
+            ASSERT_EQ(first_wrong_entry(n, PI_F,
+                                        [&](float *c, float *s) {
+                                            fht_fill_tables(c, s, n, PI_F, kind);
+                                        }),
+                      "")
+                << "n = " << n << ", " << kind_name(kind);
         }
     }
 }
@@ -64,13 +82,13 @@ TEST(fht_tables, every_entry_handed_to_the_exact_path_equals_libm)
         for (int n : powers_of_two(16)) {
             if (n < 4)
                 continue;
-            std::vector<float> want_c(n / 4), want_s(n / 4), c(n / 4), s(n / 4);
-            reference_fht_tables(want_c.data(), want_s.data(), n, PI_F);
-            fht_fill_tables_with_margin(c.data(), s.data(), n, PI_F, kind, FHT_TABLE_MIDPOINT);
-            ASSERT_EQ(first_difference(in_angle_order(c, n), want_c), -1)
-                << "cos, n = " << n << ", " << kind_name(kind);
-            ASSERT_EQ(first_difference(in_angle_order(s, n), want_s), -1)
-                << "sin, n = " << n << ", " << kind_name(kind);
+            ASSERT_EQ(first_wrong_entry(n, PI_F,
+                                        [&](float *c, float *s) {
+                                            fht_fill_tables_with_margin(c, s, n, PI_F, kind,
+                                                                        FHT_TABLE_MIDPOINT);
+                                        }),
+                      "")
+                << "n = " << n << ", " << kind_name(kind);
         }
     }
 }
@@ -104,14 +122,13 @@ TEST(fht_tables, fast_builder_equals_libm_with_the_margin_shrunk_to_its_error_bo
     cases.push_back({1 << 16, 3.1425f});
     for (simd_kind kind : kinds_here()) {
         for (const table_case &t : cases) {
-            const int n = t.n;
-            std::vector<float> want_c(n / 4), want_s(n / 4), c(n / 4), s(n / 4);
-            reference_fht_tables(want_c.data(), want_s.data(), n, t.pi_f);
-            fht_fill_tables_with_margin(c.data(), s.data(), n, t.pi_f, kind, FHT_TABLE_BOUND);
-            ASSERT_EQ(first_difference(in_angle_order(c, n), want_c), -1)
-                << "cos, n = " << n << ", pi_f " << t.pi_f << ", " << kind_name(kind);
-            ASSERT_EQ(first_difference(in_angle_order(s, n), want_s), -1)
-                << "sin, n = " << n << ", pi_f " << t.pi_f << ", " << kind_name(kind);
+            ASSERT_EQ(first_wrong_entry(t.n, t.pi_f,
+                                        [&](float *c, float *s) {
+                                            fht_fill_tables_with_margin(c, s, t.n, t.pi_f, kind,
+                                                                        FHT_TABLE_BOUND);
+                                        }),
+                      "")
+                << "n = " << t.n << ", pi_f " << t.pi_f << ", " << kind_name(kind);
         }
     }
 }
@@ -121,11 +138,9 @@ TEST(fht_tables, fast_builder_equals_libm_with_the_margin_shrunk_to_its_error_bo
 TEST(fht_tables, exact_path_equals_libm_for_every_entry_of_2_to_22)
 {
     const int n = 1 << 22;
-    std::vector<float> want_c(n / 4), want_s(n / 4), c(n / 4), s(n / 4);
-    reference_fht_tables(want_c.data(), want_s.data(), n, PI_F);
-    fht_fill_tables_exact(c.data(), s.data(), n, PI_F);
-    EXPECT_EQ(first_difference(in_angle_order(c, n), want_c), -1);
-    EXPECT_EQ(first_difference(in_angle_order(s, n), want_s), -1);
+    EXPECT_EQ(first_wrong_entry(n, PI_F,
+                                [&](float *c, float *s) { fht_fill_tables_exact(c, s, n, PI_F); }),
+              "");
 }
 
 TEST(fht_tables, last_entries_are_the_floats_nearest_to_cos_and_sin_of_half_pi_f)
