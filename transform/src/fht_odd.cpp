@@ -96,40 +96,54 @@ void odd_sums_of(const kernel_set &k, const float *y, std::size_t m, std::size_t
     k.odd_sums_float(y, m, p, w_ab, out);
 }
 
-// One level of length n = p m: reads the real input y (all of it before
-// any store), leaves y_0 in y0 (m entries; y0 may be y), and stores H at
-// t + p k and at n - t - p k, t = 1 .. (p - 1) / 2, at data[stride * index].
-// z has room for the (p - 1) / 2 sequences; g has order top, tables is set
-// up for length m (its tables only) and work has room for its work.
+// The sums of a level whose columns are fewer than ODD_COLUMNS (plan not
+// split) and whose outputs are more than SUMS_ONE_AT_A_TIME, all columns
+// at once with the roots read from wp (odd_sums_gathered); as in
+// table_sums, sequence t - 1 of column j goes to z[(t - 1) + j at_j] (the
+// sequences of such a level are one apart in t), times w_n^(jt) (root jt
+// twist of g), and y_0 to y0.
 template <typename T>
-void level(const T *y, double *y0, cpx *z, float *data, const odd_plan *o, std::size_t at,
-           const root_gen *g, const cfft_split *tables, cpx *work, simd_kind kind)
+void gathered_sums(const T *y, double *y0, cpx *z, std::size_t m, std::size_t p, const cpx *wp,
+                   const root_gen *g, std::size_t twist, std::size_t at_j, simd_kind kind)
 {
-    const std::size_t n = o->len[at];
-    const std::size_t p = o->radix[at];
-    const std::size_t m = n / p;
     const std::size_t half = (p - 1) / 2;
-    const std::size_t top = o->count;
-    std::size_t stride = 1;
-    for (std::size_t l = 0; l < at; l++)
-        stride *= o->radix[l];
-    cpx wp[cfft_max_prime];
-    for (std::size_t k = 0; k < p; k++)
-        wp[k] = root_at(g, k * (top / p));
-    cfft_split plan = *tables;
-    cfft_split_attach(&plan, work);
-    // Sequence t - 1 at z[(t - 1) m + j], or, for the transforms together,
-    // interleaved at z[j half + t - 1].
-    const bool together = plan.p == 1 && m > 1 && m <= TOGETHER_MAX;
-    const std::size_t at_t = together ? 1 : m;
-    const std::size_t at_j = together ? half : 1;
+    // Column j's {a0, 0} at [j][0] and {u_r, v_r} at [j][r].
+    cpx uv[ODD_COLUMNS - 1][ODD_ROOTS];
+    double sum[ODD_COLUMNS - 1];
+    for (std::size_t j = 0; j < m; j++) {
+        const double a0 = y[j];
+        uv[j][0] = {a0, 0.0};
+        sum[j] = a0;
+        for (std::size_t r = 1; r <= half; r++) {
+            const double ar = y[j + r * m];
+            const double br = y[j + (p - r) * m];
+            uv[j][r] = {ar + br, ar - br};
+            sum[j] += uv[j][r].re;
+        }
+    }
+    kernels_of(kind).odd_sums_gathered(&uv[0][0], m, half, wp, p, g, twist, z, at_j);
+    for (std::size_t j = 0; j < m; j++)
+        y0[j] = sum[j];
+}
 
+// The sums of a level through its table of roots: ODD_COLUMNS columns at a
+// time by the kernel where the level is not split, the others one at a
+// time, for a few outputs in registers, for many by the kernel across the
+// outputs.  Sequence t - 1 of column j goes to z[(t - 1) at_t + j' at_j],
+// j' its place in split order, times w_n^(jt) (root jt twist of g), and
+// y_0 to y0.
+template <typename T>
+void table_sums(const T *y, double *y0, cpx *z, std::size_t m, std::size_t p, const cpx *wp,
+                const root_gen *g, std::size_t twist, const cfft_split *plan, std::size_t at_t,
+                std::size_t at_j, simd_kind kind)
+{
+    const std::size_t half = (p - 1) / 2;
     // w_ab[a][b - 1] = w_p^(ab), looked up rather than indexed by a b mod
     // p in the inner loop; the same read as [t][r - 1] (the sums of four
     // columns and the scalar ones) and as [r][t - 1] (those of one column
     // across its outputs), so each entry is found once for both halves.
     // Zero past half, to whole vectors.
-    const bool across = (plan.p > 1 || m % ODD_COLUMNS != 0) && half > SUMS_ONE_AT_A_TIME;
+    const bool across = (plan->p > 1 || m % ODD_COLUMNS != 0) && half > SUMS_ONE_AT_A_TIME;
     const std::size_t width = (half + 3) / 4 * 4;
     cpx w_ab[ODD_ROOTS][ODD_ROOTS];
     for (std::size_t a = 1; a <= half; a++) {
@@ -142,7 +156,7 @@ void level(const T *y, double *y0, cpx *z, float *data, const odd_plan *o, std::
     // Unsplit (split order is natural order), ODD_COLUMNS columns at a time
     // through the kernels, the same sums in the same order as below.
     std::size_t first = 0;
-    if (plan.p == 1) {
+    if (plan->p == 1) {
         double out[8 * (cfft_max_prime / 2 + 1)];
         for (; first + ODD_COLUMNS <= m; first += ODD_COLUMNS) {
             odd_sums_of(kernels_of(kind), y + first, m, p, &w_ab[0][0], out);
@@ -150,15 +164,15 @@ void level(const T *y, double *y0, cpx *z, float *data, const odd_plan *o, std::
                 const std::size_t j = first + l;
                 for (std::size_t t = 1; t <= half; t++)
                     z[(t - 1) * at_t + j * at_j] =
-                        cmul({out[8 * t + l], out[8 * t + 4 + l]}, root_at(g, j * t * (top / n)));
+                        cmul({out[8 * t + l], out[8 * t + 4 + l]}, root_at(g, j * t * twist));
                 y0[j] = out[l];
             }
         }
     }
     cpx uv[ODD_ROOTS]; // {u_r, v_r}
-    for (std::size_t k1 = 0; k1 < plan.p; k1++)
-        for (std::size_t k2 = k1 == 0 ? first : 0; k2 < plan.q; k2++) {
-            const std::size_t j = k1 + plan.p * k2;
+    for (std::size_t k1 = 0; k1 < plan->p; k1++)
+        for (std::size_t k2 = k1 == 0 ? first : 0; k2 < plan->q; k2++) {
+            const std::size_t j = k1 + plan->p * k2;
             const double a0 = y[j];
             double sum = a0;
             for (std::size_t r = 1; r <= half; r++) {
@@ -185,11 +199,55 @@ void level(const T *y, double *y0, cpx *z, float *data, const odd_plan *o, std::
             }
             for (std::size_t t = 1; t <= half; t++) {
                 // j t < n: the twiddle's index needs no reduction.
-                z[(t - 1) * at_t + (plan.q * k1 + k2) * at_j] =
-                    cmul(f[t - 1], root_at(g, j * t * (top / n)));
+                z[(t - 1) * at_t + (plan->q * k1 + k2) * at_j] =
+                    cmul(f[t - 1], root_at(g, j * t * twist));
             }
             y0[j] = sum;
         }
+}
+
+// One level of length n = p m: reads the real input y (all of it before
+// any store), leaves y_0 in y0 (m entries; y0 may be y), and stores H at
+// t + p k and at n - t - p k, t = 1 .. (p - 1) / 2, at data[stride * index].
+// z has room for the (p - 1) / 2 sequences; g has order top, tables is set
+// up for length m (its tables only) and work has room for its work.
+template <typename T>
+void level(const T *y, double *y0, cpx *z, float *data, const odd_plan *o, std::size_t at,
+           const root_gen *g, const cfft_split *tables, cpx *work, simd_kind kind)
+{
+    const std::size_t n = o->len[at];
+    const std::size_t p = o->radix[at];
+    const std::size_t m = n / p;
+    const std::size_t half = (p - 1) / 2;
+    const std::size_t top = o->count;
+    std::size_t stride = 1;
+    for (std::size_t l = 0; l < at; l++)
+        stride *= o->radix[l];
+    // w_p^k at wp[k] and again at wp[p + k], for the sums that read roots
+    // by their exponent mod p.
+    cpx wp[2 * cfft_max_prime];
+    for (std::size_t k = 0; k < p; k++) {
+        const cpx w = root_at(g, k * (top / p));
+        wp[k] = w;
+        wp[p + k] = w;
+    }
+    cfft_split plan = *tables;
+    cfft_split_attach(&plan, work);
+    // Sequence t - 1 at z[(t - 1) m + j], or, for the transforms together,
+    // interleaved at z[j half + t - 1].
+    const bool together = plan.p == 1 && m > 1 && m <= TOGETHER_MAX;
+    const std::size_t at_t = together ? 1 : m;
+    const std::size_t at_j = together ? half : 1;
+
+    // A level of fewer columns than the four-column kernel takes, every
+    // one summed across its outputs: all its columns in one call that reads
+    // each root from wp where it falls, with no table of roots to build
+    // (at 111 = 3 37 the table took as long as a column's sums).
+    if (plan.p == 1 && m < ODD_COLUMNS && half > SUMS_ONE_AT_A_TIME) {
+        gathered_sums(y, y0, z, m, p, wp, g, top / n, at_j, kind);
+    } else {
+        table_sums(y, y0, z, m, p, wp, g, top / n, &plan, at_t, at_j, kind);
+    }
     if (together) {
         // Output k of transform t - 1 at f[k half + t - 1].
         cpx f[TOGETHER_MAX * (cfft_max_prime / 2)];

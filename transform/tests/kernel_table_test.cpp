@@ -27,6 +27,7 @@ TEST(kernel_table, portable_set_holds_the_portable_kernels)
     EXPECT_ENTRY(k, dht_cas, dht_cas_portable);
     EXPECT_ENTRY(k, cfft_pass, cfft_pass_portable);
     EXPECT_ENTRY(k, odd_sums_across, odd_sums_across_portable);
+    EXPECT_ENTRY(k, odd_sums_gathered, odd_sums_gathered_portable);
     EXPECT_ENTRY(k, rader_products, rader_products_portable);
 }
 
@@ -53,6 +54,7 @@ TEST(kernel_table, avx2_set_holds_the_avx2_kernels)
 #endif
     EXPECT_ENTRY(k, cfft_pass, cfft_pass_avx2);
     EXPECT_ENTRY(k, odd_sums_across, odd_sums_across_avx2);
+    EXPECT_ENTRY(k, odd_sums_gathered, odd_sums_gathered_avx2);
     EXPECT_ENTRY(k, rader_products, rader_products_avx2);
 }
 #endif
