@@ -174,10 +174,10 @@ void odd_sums_across_avx2(const cpx *uv, double a0, std::size_t half, const cpx 
 }
 
 void odd_sums_gathered_avx2(const cpx *uv, std::size_t columns, std::size_t half, const cpx *wp,
-                            std::size_t p, const root_gen *g, std::size_t twist, cpx *z,
-                            std::size_t at_j)
+                            std::size_t p, const root_gen *g, std::size_t twist, std::size_t first,
+                            cpx *z, std::size_t at_j)
 {
-    odd_sums_gathered(uv, columns, half, wp, p, g, twist, z, at_j);
+    odd_sums_gathered(uv, columns, half, wp, p, g, twist, first, z, at_j);
 }
 
 void cfft_widen_pairs_avx2(cpx *values, const float *x, std::size_t count)

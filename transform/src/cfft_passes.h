@@ -362,7 +362,8 @@ LANE_PASS void odd_sums_across(const cpx *uv, double a0, std::size_t half, const
 // uv[c ODD_ROOTS + r] is column c's {u_r, v_r} (r = 1 .. half) and uv[c
 // ODD_ROOTS] its {a0, 0}, where each sum starts (read as a pair, not built:
 // a pair of doubles just stored one by one is slow to load whole).  Output
-// t of column c, times the root c t twist of g, goes to z[c at_j + t - 1],
+// t of column c, the level's column first + c, times the root (first + c)
+// t twist of g, goes to z[c at_j + t - 1],
 // the sequence the level's transforms take, in whole lanes (the fht_odd.cpp
 // it would otherwise pass through stores each double alone).  Each sum
 // takes the same operations in the same order as odd_sums_across, and each
@@ -374,6 +375,7 @@ struct odd_gathered {
     std::size_t p;
     const root_gen *g;
     std::size_t twist;
+    std::size_t first;
     cpx *z;
     std::size_t at_j;
 };
@@ -423,8 +425,8 @@ LANE_FN void odd_gathered_block(const odd_gathered &o, std::size_t t0)
     for (std::size_t c = 0; c < C; c++)
         VELKOR_UNROLL
         for (std::size_t g = 0; g < B; g++) {
-            const std::size_t t = t0 + 1 + LANES * g;
-            const lane v = cmul(s[c][g], roots_at(&copy, c * t * o.twist, c * (t + 1) * o.twist));
+            const std::size_t t = t0 + 1 + LANES * g, j = o.first + c;
+            const lane v = cmul(s[c][g], roots_at(&copy, j * t * o.twist, j * (t + 1) * o.twist));
             cpx *to = o.z + c * o.at_j + t - 1;
             if (t + LANES - 1 <= o.half)
                 store(to, v);
@@ -456,9 +458,10 @@ LANE_FN void odd_gathered_columns(const odd_gathered &o)
 
 LANE_PASS void odd_sums_gathered(const cpx *uv, std::size_t columns, std::size_t half,
                                  const cpx *wp, std::size_t p, const root_gen *g,
-                                 std::size_t twist, cpx *z, std::size_t at_j)
+                                 std::size_t twist, std::size_t first, cpx *z,
+                                 std::size_t at_j)
 {
-    const odd_gathered o = {uv, half, wp, p, g, twist, z, at_j};
+    const odd_gathered o = {uv, half, wp, p, g, twist, first, z, at_j};
     // As many outputs a block as leave the sums in registers.
     static_assert(ODD_COLUMNS == 4, "a case for each count of columns below ODD_COLUMNS");
     switch (columns) {

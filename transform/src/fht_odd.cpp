@@ -36,6 +36,12 @@ const std::size_t SUMS_ONE_AT_A_TIME = 4;
 // the same twiddles (the root of 0), so the bits are the same.
 const std::size_t TOGETHER_MAX = 7;
 
+// Levels of up to this many columns (unsplit, so 1 or, transformed
+// together, 3, 5 or 7) take their sums by odd_sums_gathered, ODD_GATHERED
+// columns a call, and build no table of roots.
+const std::size_t GATHERED_MAX = TOGETHER_MAX;
+const std::size_t ODD_GATHERED = ODD_COLUMNS - 1;
+
 // The level's p for the remaining odd length n > 1 (smooth): its largest
 // prime factor, what is left once no d with d d <= rest divides it (or the
 // largest d, when nothing is left), 9 for powers of three.
@@ -96,20 +102,19 @@ void odd_sums_of(const kernel_set &k, const float *y, std::size_t m, std::size_t
     k.odd_sums_float(y, m, p, w_ab, out);
 }
 
-// The sums of a level whose columns are fewer than ODD_COLUMNS (plan not
-// split) and whose outputs are more than SUMS_ONE_AT_A_TIME, all columns
-// at once with the roots read from wp (odd_sums_gathered); as in
-// table_sums, sequence t - 1 of column j goes to z[(t - 1) + j at_j] (the
-// sequences of such a level are one apart in t), times w_n^(jt) (root jt
-// twist of g), and y_0 to y0.
+// The sums of a level of at most GATHERED_MAX columns (plan not split)
+// and more than SUMS_ONE_AT_A_TIME outputs, by odd_sums_gathered with the
+// roots read from wp; as in table_sums, sequence t - 1 of column j goes to
+// z[(t - 1) + j at_j] (at such a level the sequences are one apart in t),
+// times w_n^(jt) (root jt twist of g), and y_0 to y0.
 template <typename T>
 void gathered_sums(const T *y, double *y0, cpx *z, std::size_t m, std::size_t p, const cpx *wp,
                    const root_gen *g, std::size_t twist, std::size_t at_j, simd_kind kind)
 {
     const std::size_t half = (p - 1) / 2;
     // Column j's {a0, 0} at [j][0] and {u_r, v_r} at [j][r].
-    cpx uv[ODD_COLUMNS - 1][ODD_ROOTS];
-    double sum[ODD_COLUMNS - 1];
+    cpx uv[TOGETHER_MAX][ODD_ROOTS];
+    double sum[TOGETHER_MAX];
     for (std::size_t j = 0; j < m; j++) {
         const double a0 = y[j];
         uv[j][0] = {a0, 0.0};
@@ -121,7 +126,12 @@ void gathered_sums(const T *y, double *y0, cpx *z, std::size_t m, std::size_t p,
             sum[j] += uv[j][r].re;
         }
     }
-    kernels_of(kind).odd_sums_gathered(&uv[0][0], m, half, wp, p, g, twist, z, at_j);
+    // Up to ODD_GATHERED columns a call.
+    for (std::size_t j = 0; j < m; j += ODD_GATHERED) {
+        const std::size_t columns = m - j < ODD_GATHERED ? m - j : ODD_GATHERED;
+        kernels_of(kind).odd_sums_gathered(&uv[j][0], columns, half, wp, p, g, twist, j,
+                                           z + j * at_j, at_j);
+    }
     for (std::size_t j = 0; j < m; j++)
         y0[j] = sum[j];
 }
@@ -239,11 +249,11 @@ void level(const T *y, double *y0, cpx *z, float *data, const odd_plan *o, std::
     const std::size_t at_t = together ? 1 : m;
     const std::size_t at_j = together ? half : 1;
 
-    // A level of fewer columns than the four-column kernel takes, every
-    // one summed across its outputs: all its columns in one call that reads
-    // each root from wp where it falls, with no table of roots to build
-    // (at 111 = 3 37 the table took as long as a column's sums).
-    if (plan.p == 1 && m < ODD_COLUMNS && half > SUMS_ONE_AT_A_TIME) {
+    // A level of few columns: its sums read each root from wp where it
+    // falls, with no table of roots to build (at 111 = 3 37 the table took
+    // as long as a column's sums).  Its sequences are one apart in t
+    // (at_t = 1: one column, or transformed together).
+    if (plan.p == 1 && m <= GATHERED_MAX && half > SUMS_ONE_AT_A_TIME) {
         gathered_sums(y, y0, z, m, p, wp, g, top / n, at_j, kind);
     } else {
         table_sums(y, y0, z, m, p, wp, g, top / n, &plan, at_t, at_j, kind);

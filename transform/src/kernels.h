@@ -69,7 +69,7 @@ struct kernel_set {
     // rather than from a table.
     void (*odd_sums_gathered)(const cpx *uv, std::size_t columns, std::size_t half,
                               const cpx *wp, std::size_t p, const root_gen *g, std::size_t twist,
-                              cpx *z, std::size_t at_j);
+                              std::size_t first, cpx *z, std::size_t at_j);
     // values[k] = x[2k] + i x[2k + 1] for k < count (paired samples).
     void (*widen_pairs)(cpx *values, const float *x, std::size_t count);
     // out[k] = exp(-2 pi i k step / order) for k < count, from g (of that
@@ -123,7 +123,7 @@ void odd_sums_across_portable(const cpx *uv, double a0, std::size_t half, const 
                               cpx *out);
 void odd_sums_gathered_portable(const cpx *uv, std::size_t columns, std::size_t half,
                                 const cpx *wp, std::size_t p, const root_gen *g,
-                                std::size_t twist, cpx *z, std::size_t at_j);
+                                std::size_t twist, std::size_t first, cpx *z, std::size_t at_j);
 void cfft_roots_portable(cpx *out, std::size_t count, const root_gen *g, std::size_t step);
 void cfft_unit_roots_portable(cpx *out, std::size_t count, std::size_t first, std::size_t stride,
                               std::size_t n);
@@ -150,8 +150,8 @@ void odd_sums_float_avx2(const float *y, std::size_t m, std::size_t p, const cpx
                          double *out);
 void odd_sums_across_avx2(const cpx *uv, double a0, std::size_t half, const cpx *w_ab, cpx *out);
 void odd_sums_gathered_avx2(const cpx *uv, std::size_t columns, std::size_t half, const cpx *wp,
-                            std::size_t p, const root_gen *g, std::size_t twist, cpx *z,
-                            std::size_t at_j);
+                            std::size_t p, const root_gen *g, std::size_t twist, std::size_t first,
+                            cpx *z, std::size_t at_j);
 void cfft_roots_avx2(cpx *out, std::size_t count, const root_gen *g, std::size_t step);
 void cfft_unit_roots_avx2(cpx *out, std::size_t count, std::size_t first, std::size_t stride,
                           std::size_t n);
