@@ -19,10 +19,12 @@
 #include "scratch.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
-const std::size_t max_levels = 64;
+// An odd count below 2^31 has at most 19 prime factors (3^20 > 2^31).
+const std::size_t max_levels = 20;
 
 // Up to this many outputs a butterfly (p up to 9), the scalar sums are
 // formed one output at a time; above, a column's sums are the kernel's,
@@ -42,50 +44,59 @@ const std::size_t TOGETHER_MAX = 7;
 const std::size_t GATHERED_MAX = TOGETHER_MAX;
 const std::size_t ODD_GATHERED = ODD_COLUMNS - 1;
 
-// The level's p for the remaining odd length n > 1 (smooth): its largest
-// prime factor, what is left once no d with d d <= rest divides it (or the
-// largest d, when nothing is left), 9 for powers of three.
-std::size_t level_radix(std::size_t n)
-{
-    std::size_t largest = 1;
-    std::size_t rest = n;
-    for (std::size_t d = 3; d * d <= rest; d += 2)
-        while (rest % d == 0) {
-            rest /= d;
-            largest = d;
-        }
-    if (rest > largest)
-        largest = rest;
-    if (largest == 3 && n % 9 == 0)
-        return 9;
-    return largest;
-}
-
+// Each level's p is the largest prime factor of what is left of the count,
+// 9 where only threes are left and at least two of them.
 struct odd_plan {
     std::size_t count;  // n at the top
     std::size_t levels; // lengths len[0] = n > len[1] > ... > 1
     std::size_t len[max_levels];
     std::size_t radix[max_levels];
-    std::size_t values; // complex entries for the y_t of the first level
-    std::size_t split;  // entries of the largest level's split tables
+    std::size_t m[max_levels];      // len / radix, the next level's len
+    std::size_t stride[max_levels]; // count / len, where the level's H go
+    std::size_t values;             // complex entries for the y_t of the first level
+    std::size_t split;              // entries of the largest level's split tables
 };
 
+// The odd count n >= 1 (below 2^31) factored once, in 32 bits, and its
+// levels multiplied out: at 111 the search for each level's factor again
+// took 3 % of the transform.
 void plan_levels(odd_plan *o, std::size_t n)
 {
+    // n's prime factors in ascending order: trial division while d d <=
+    // what is left, which is then 1 or a prime.
+    std::uint32_t factor[max_levels];
+    std::size_t factors = 0;
+    std::uint32_t rest = static_cast<std::uint32_t>(n);
+    for (std::uint32_t d = 3; d * d <= rest; d += 2)
+        while (rest % d == 0) {
+            rest /= d;
+            factor[factors++] = d;
+        }
+    if (rest > 1)
+        factor[factors++] = rest;
     o->count = n;
     o->levels = 0;
     o->split = 0;
-    while (n > 1) {
-        const std::size_t p = level_radix(n);
+    std::size_t stride = 1;
+    while (factors > 0) {
+        std::size_t p = factor[--factors];
+        if (p == 3 && factors > 0) {
+            p = 9;
+            factors--;
+        }
+        const std::size_t m = n / p;
         o->len[o->levels] = n;
         o->radix[o->levels] = p;
+        o->m[o->levels] = m;
+        o->stride[o->levels] = stride;
         o->levels++;
-        const std::size_t size = cfft_split_size(n / p);
+        const std::size_t size = cfft_split_size(m);
         if (size > o->split)
             o->split = size;
-        n /= p;
+        stride *= p;
+        n = m;
     }
-    o->values = o->levels ? (o->radix[0] - 1) / 2 * (o->len[0] / o->radix[0]) : 0;
+    o->values = o->levels ? (o->radix[0] - 1) / 2 * o->m[0] : 0;
 }
 
 // The odd split's sums of the kernels, for the level's input as doubles or
@@ -227,20 +238,14 @@ void level(const T *y, double *y0, cpx *z, float *data, const odd_plan *o, std::
 {
     const std::size_t n = o->len[at];
     const std::size_t p = o->radix[at];
-    const std::size_t m = n / p;
+    const std::size_t m = o->m[at];
     const std::size_t half = (p - 1) / 2;
-    const std::size_t top = o->count;
-    std::size_t stride = 1;
-    for (std::size_t l = 0; l < at; l++)
-        stride *= o->radix[l];
+    const std::size_t stride = o->stride[at]; // top / n, for g of order top
     // w_p^k at wp[k] and again at wp[p + k], for the sums that read roots
     // by their exponent mod p.
     cpx wp[2 * cfft_max_prime];
-    for (std::size_t k = 0; k < p; k++) {
-        const cpx w = root_at(g, k * (top / p));
-        wp[k] = w;
-        wp[p + k] = w;
-    }
+    kernels_of(kind).cfft_roots(wp, p, g, stride * m);
+    std::memcpy(wp + p, wp, p * sizeof(cpx));
     cfft_split plan = *tables;
     cfft_split_attach(&plan, work);
     // Sequence t - 1 at z[(t - 1) m + j], or, for the transforms together,
@@ -254,9 +259,9 @@ void level(const T *y, double *y0, cpx *z, float *data, const odd_plan *o, std::
     // as long as a column's sums).  Its sequences are one apart in t
     // (at_t = 1: one column, or transformed together).
     if (plan.p == 1 && m <= GATHERED_MAX && half > SUMS_ONE_AT_A_TIME) {
-        gathered_sums(y, y0, z, m, p, wp, g, top / n, at_j, kind);
+        gathered_sums(y, y0, z, m, p, wp, g, stride, at_j, kind);
     } else {
-        table_sums(y, y0, z, m, p, wp, g, top / n, &plan, at_t, at_j, kind);
+        table_sums(y, y0, z, m, p, wp, g, stride, &plan, at_t, at_j, kind);
     }
     if (together) {
         // Output k of transform t - 1 at f[k half + t - 1].
@@ -298,7 +303,7 @@ struct odd_layout {
 void lay_out(scratch_arena *a, odd_layout *l, const odd_plan *o)
 {
     l->z = arena_take<cpx>(a, o->values);
-    l->y0 = arena_take<double>(a, o->len[0] / o->radix[0]);
+    l->y0 = arena_take<double>(a, o->m[0]);
     l->space = arena_take<cpx>(a, o->split);
     l->roots = arena_take<cpx>(a, root_gen_size(o->count));
 }
@@ -320,7 +325,7 @@ struct odd_work {
 
 std::size_t level_length(const odd_plan *o, std::size_t at)
 {
-    return o->len[at] / o->radix[at];
+    return o->m[at];
 }
 
 void lay_out_tables(scratch_arena *a, odd_tables *t, const odd_plan *o)
@@ -393,7 +398,7 @@ int fht_odd(float *data, std::size_t n, simd_kind kind)
     odd_work w = {l.z, l.y0, nullptr};
     for (std::size_t at = 0; at < o.levels; at++) {
         const std::size_t m = level_length(&o, at);
-        cfft_split_init_tables(&split[0], l.space, m, &g, n / m, kind);
+        cfft_split_init_tables(&split[0], l.space, m, &g, o.stride[at] * o.radix[at], kind);
         w.split = l.space + cfft_split_tables_size(m);
         if (at == 0)
             level<float>(data, w.y0, w.z, data, &o, 0, &g, &split[0], w.split, kind);
@@ -424,7 +429,8 @@ odd_prepared *fht_odd_prepare(std::size_t n, simd_kind kind)
     root_gen_init(&r->g, t.roots, n, kind);
     for (std::size_t at = 0; at < r->o.levels; at++) {
         const std::size_t m = level_length(&r->o, at);
-        cfft_split_init_tables(&t.levels[at], t.split[at], m, &r->g, n / m, kind);
+        cfft_split_init_tables(&t.levels[at], t.split[at], m, &r->g,
+                               r->o.stride[at] * r->o.radix[at], kind);
     }
     r->split = t.levels;
     r->block = a.block;
