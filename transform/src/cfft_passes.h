@@ -467,7 +467,7 @@ LANE_PASS void odd_sums_gathered(const cpx *uv, std::size_t columns, std::size_t
     switch (columns) {
     case 1: odd_gathered_columns<1, 8>(o); return;
     case 2: odd_gathered_columns<2, 6>(o); return;
-    case 3: odd_gathered_columns<3, 4>(o); return;
+    case 3: odd_gathered_columns<3, 3>(o); return;
     default: return;
     }
 }
