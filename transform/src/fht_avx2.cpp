@@ -481,24 +481,62 @@ VELKOR_AVX2_INLINE void finish8(float *x, int h, int k0, const products8 &p)
 
 // The whole block of the stage h = 8 (sixteen elements): the butterflies k
 // = 0 .. 4 as two 256-bit sums and stores.  The twiddle products of k = 1
-// .. 4 are formed four lanes at a time as in products8d; then the block's first half L =
-// x[0 .. 7] becomes L + w and its second half L - w, with w = (x[8], u1,
-// u2, u3, v4, v3, v2, v1): lane 0 is the butterfly k = 0, lanes 1 .. 3 the
-// sums with a, lanes 4 .. 7 those with d (lane 4, where A = D and B = E,
-// takes d's, as the later stores of finish8 do).  Every lane is the
-// same single float sum as before.
-VELKOR_AVX2_INLINE void block8(float *x, __m256d cd, __m256d sd)
+// .. 4 are formed four lanes at a time as in products8d; then the block's
+// first half L = x[0 .. 7] becomes L + w and its second half L - w, with w
+// = (x[8], u1, u2, u3, v4, v3, v2, v1): lane 0 is the butterfly k = 0,
+// lanes 1 .. 3 the sums with a, lanes 4 .. 7 those with d (lane 4, where A
+// = D and B = E, takes d's, as the later stores of finish8 do).  Every lane
+// is the same single float sum as before.  In three steps, as the eight
+// butterflies above: b and e widened; the products and their sums; the
+// rest.
+struct widened4 {
+    __m256d b, e;
+};
+
+struct products4 {
+    __m256d u, v;
+};
+
+VELKOR_AVX2_INLINE widened4 widen_block8(const float *x)
+{
+    return {_mm256_cvtps_pd(_mm_loadu_ps(x + 9)), _mm256_cvtps_pd(reverse4(_mm_loadu_ps(x + 12)))};
+}
+
+VELKOR_AVX2_INLINE products4 products_block8(const widened4 &w, __m256d cd, __m256d sd)
+{
+    return {_mm256_add_pd(_mm256_mul_pd(w.b, cd), _mm256_mul_pd(w.e, sd)),
+            _mm256_sub_pd(_mm256_mul_pd(w.b, sd), _mm256_mul_pd(w.e, cd))};
+}
+
+VELKOR_AVX2_INLINE void finish_block8(float *x, const products4 &p)
 {
     const __m256 lo = _mm256_loadu_ps(x);
     const __m128 hi0 = _mm_loadu_ps(x + 8);
-    const __m256d bd = _mm256_cvtps_pd(_mm_loadu_ps(x + 9));
-    const __m256d ed = _mm256_cvtps_pd(reverse4(_mm_loadu_ps(x + 12)));
-    const __m128 u = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(bd, cd), _mm256_mul_pd(ed, sd)));
-    const __m128 v = _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(bd, sd), _mm256_mul_pd(ed, cd)));
+    const __m128 u = _mm256_cvtpd_ps(p.u);
+    const __m128 v = _mm256_cvtpd_ps(p.v);
     const __m128 w_lo = _mm_blend_ps(_mm_shuffle_ps(u, u, _MM_SHUFFLE(2, 1, 0, 0)), hi0, 1);
     const __m256 w = _mm256_set_m128(reverse4(v), w_lo);
     _mm256_storeu_ps(x, _mm256_add_ps(lo, w));
     _mm256_storeu_ps(x + 8, _mm256_sub_ps(lo, w));
+}
+
+// The stage h = 8 over x[0 .. len), software pipelined as group_blocks.
+VELKOR_AVX2_INLINE void stage8(float *x, int len, __m256d cd, __m256d sd)
+{
+    widened4 w = widen_block8(x);
+    if (len == 16) {
+        finish_block8(x, products_block8(w, cd, sd));
+        return;
+    }
+    products4 p = products_block8(w, cd, sd);
+    w = widen_block8(x + 16);
+    for (int b = 32; b < len; b += 16) {
+        finish_block8(x + b - 32, p);
+        p = products_block8(w, cd, sd);
+        w = widen_block8(x + b);
+    }
+    finish_block8(x + len - 32, p);
+    finish_block8(x + len - 16, products_block8(w, cd, sd));
 }
 
 // The butterflies k = 0 of every block of a stage.
@@ -637,9 +675,7 @@ VELKOR_AVX2 void fht_stage_avx2(float *x, int len, int h, const float *cos_table
                                 const float *sin_table)
 {
     if (h == 8) {
-        const __m256d cd = stage8_entries(cos_table), sd = stage8_entries(sin_table);
-        for (int b = 0; b < len; b += 16)
-            block8(x + b, cd, sd);
+        stage8(x, len, stage8_entries(cos_table), stage8_entries(sin_table));
         return;
     }
     first_butterflies(x, len, h);
@@ -651,9 +687,7 @@ VELKOR_AVX2 void fht_stage_avx2(float *x, int len, int h, const float *cos_table
 VELKOR_AVX2 void fht_stage_wide_avx2(float *x, int len, int h, const double *twiddles)
 {
     if (h == 8) {
-        const __m256d cd = _mm256_loadu_pd(twiddles), sd = _mm256_loadu_pd(twiddles + 4);
-        for (int b = 0; b < len; b += 16)
-            block8(x + b, cd, sd);
+        stage8(x, len, _mm256_loadu_pd(twiddles), _mm256_loadu_pd(twiddles + 4));
         return;
     }
     first_butterflies(x, len, h);
