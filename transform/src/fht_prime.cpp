@@ -51,7 +51,9 @@ std::uint64_t pow_mod(std::uint64_t b, std::uint64_t e, std::uint64_t n)
     return r;
 }
 
-// powers[e] = g^e mod n for e < count, in POWER_RUNS interleaved runs (each
+// powers[e] = g^e mod n for e < count = n - 1.  Since g^(count / 2) = -1
+// mod n (g is a primitive root), the second half is n less the first, so
+// only the first is multiplied out, in POWER_RUNS interleaved runs (each
 // starting at its own power) so that the multiplications modulo n do not
 // wait on each other (eight measured faster than four at 65537, and
 // sixteen slower than four: their states no longer stay in registers).
@@ -62,7 +64,8 @@ const std::size_t POWER_RUNS = 8;
 
 void fill_powers(std::uint32_t *powers, std::uint64_t g, std::uint64_t n, std::size_t count)
 {
-    const std::size_t run = (count + POWER_RUNS - 1) / POWER_RUNS;
+    const std::size_t half = count / 2;
+    const std::size_t run = (half + POWER_RUNS - 1) / POWER_RUNS;
     const double inv_n = 1.0 / static_cast<double>(n);
     const std::int64_t sn = static_cast<std::int64_t>(n);
     std::uint64_t idx[POWER_RUNS];
@@ -70,7 +73,7 @@ void fill_powers(std::uint32_t *powers, std::uint64_t g, std::uint64_t n, std::s
         idx[c] = pow_mod(g, c * run, n);
     for (std::size_t i = 0; i < run; i++)
         for (std::size_t c = 0; c < POWER_RUNS; c++) {
-            if (c * run + i < count)
+            if (c * run + i < half)
                 powers[c * run + i] = static_cast<std::uint32_t>(idx[c]);
             // Both below 2^62: the signed conversions, which are single
             // instructions, give the same values as the unsigned ones.
@@ -81,6 +84,9 @@ void fill_powers(std::uint32_t *powers, std::uint64_t g, std::uint64_t n, std::s
             r -= r >= sn ? sn : 0;
             idx[c] = static_cast<std::uint64_t>(r);
         }
+    const std::uint32_t n32 = static_cast<std::uint32_t>(n);
+    for (std::size_t e = 0; e < half; e++)
+        powers[half + e] = n32 - powers[e];
 }
 
 // The permutation's reads and writes land anywhere in the samples, which
@@ -231,25 +237,39 @@ void prepare(prime_prepared *r, const prime_work *w, simd_kind kind)
     cfft_split_init_tables(&r->split, r->t.split, h, &r->g_m, p.step, kind);
 
     fill_powers(powers, primitive_root(p.prime), p.prime, len);
+    // g^(e + half) = -g^e, so the kernel's second half holds the conjugate
+    // roots of its first: one root formed for each pair, and the two
+    // halves exact mirrors of each other.
+    const std::size_t half = len / 2;
     if (p.paired) {
         // exp(-2 pi i g^e / p) is the root 2 g^e of order n = 2 p.
         for (std::size_t j = len; j < m; j++)
             zk[j] = {0.0, 0.0};
-        for (std::size_t e = 0; e < len; e++) {
+        for (std::size_t e = 0; e < half; e++) {
             const cpx root = root_at(&r->g_n, 2 * static_cast<std::size_t>(powers[e]));
             zk[e] = root;
-            if (!p.cyclic && e > 0)
-                zk[m - len + e] = root;
+            zk[e + half] = conj(root);
+            if (!p.cyclic) {
+                if (e > 0)
+                    zk[m - len + e] = root;
+                zk[m - len + e + half] = conj(root);
+            }
         }
     } else {
         for (std::size_t j = len / 2; j < h; j++)
             zk[j] = {0.0, 0.0};
-        for (std::size_t e = 0; e < len; e++) {
+        for (std::size_t e = 0; e < half; e++) {
+            // root = exp(-2 pi i g^e / n): cas is re - im there and re + im
+            // at the conjugate.
             const cpx root = root_at(&r->g_n, powers[e]);
-            const double cas = root.re - root.im; // root = exp(-2 pi i g^e / n)
+            const double cas = root.re - root.im, mirror = root.re + root.im;
             put(zk, e, cas);
-            if (!p.cyclic && e > 0)
-                put(zk, m - len + e, cas);
+            put(zk, e + half, mirror);
+            if (!p.cyclic) {
+                if (e > 0)
+                    put(zk, m - len + e, cas);
+                put(zk, m - len + e + half, mirror);
+            }
         }
     }
     cfft_split split = r->split;
