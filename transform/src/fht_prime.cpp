@@ -35,55 +35,18 @@
 #include "scratch.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
-std::uint64_t pow_mod(std::uint64_t b, std::uint64_t e, std::uint64_t n)
-{
-    std::uint64_t r = 1;
-    b %= n;
-    while (e) {
-        if (e & 1)
-            r = r * b % n;
-        b = b * b % n;
-        e >>= 1;
-    }
-    return r;
-}
-
 // powers[e] = g^e mod n for e < count = n - 1.  Since g^(count / 2) = -1
 // mod n (g is a primitive root), the second half is n less the first, so
-// only the first is multiplied out, in POWER_RUNS interleaved runs (each
-// starting at its own power) so that the multiplications modulo n do not
-// wait on each other (eight measured faster than four at 65537, and
-// sixteen slower than four: their states no longer stay in registers).
-// The remainder comes from a double-precision quotient corrected by one
-// step either way: g < n < 2^31, so the product is below 2^62 and the
-// quotient's error below one.
-const std::size_t POWER_RUNS = 8;
-
-void fill_powers(std::uint32_t *powers, std::uint64_t g, std::uint64_t n, std::size_t count)
+// only the first is multiplied out (rader_powers).
+void fill_powers(std::uint32_t *powers, std::uint64_t g, std::uint64_t n, std::size_t count,
+                 simd_kind kind)
 {
     const std::size_t half = count / 2;
-    const std::size_t run = (half + POWER_RUNS - 1) / POWER_RUNS;
-    const double inv_n = 1.0 / static_cast<double>(n);
-    const std::int64_t sn = static_cast<std::int64_t>(n);
-    std::uint64_t idx[POWER_RUNS];
-    for (std::size_t c = 0; c < POWER_RUNS; c++)
-        idx[c] = pow_mod(g, c * run, n);
-    for (std::size_t i = 0; i < run; i++)
-        for (std::size_t c = 0; c < POWER_RUNS; c++) {
-            if (c * run + i < half)
-                powers[c * run + i] = static_cast<std::uint32_t>(idx[c]);
-            // Both below 2^62: the signed conversions, which are single
-            // instructions, give the same values as the unsigned ones.
-            const std::int64_t t = static_cast<std::int64_t>(idx[c] * g);
-            const std::int64_t q = static_cast<std::int64_t>(static_cast<double>(t) * inv_n);
-            std::int64_t r = t - q * sn;
-            r += r < 0 ? sn : 0;
-            r -= r >= sn ? sn : 0;
-            idx[c] = static_cast<std::uint64_t>(r);
-        }
+    kernels_of(kind).rader_powers(powers, g, n, half);
     const std::uint32_t n32 = static_cast<std::uint32_t>(n);
     for (std::size_t e = 0; e < half; e++)
         powers[half + e] = n32 - powers[e];
@@ -236,7 +199,7 @@ void prepare(prime_prepared *r, const prime_work *w, simd_kind kind)
     root_gen_init(&r->g_n, r->t.roots_n, n, kind);
     cfft_split_init_tables(&r->split, r->t.split, h, &r->g_m, p.step, kind);
 
-    fill_powers(powers, primitive_root(p.prime), p.prime, len);
+    fill_powers(powers, primitive_root(p.prime), p.prime, len, kind);
     // g^(e + half) = -g^e, so the kernel's second half holds the conjugate
     // roots of its first: one root formed for each pair, and the two
     // halves exact mirrors of each other.
@@ -256,20 +219,15 @@ void prepare(prime_prepared *r, const prime_work *w, simd_kind kind)
             }
         }
     } else {
-        for (std::size_t j = len / 2; j < h; j++)
-            zk[j] = {0.0, 0.0};
-        for (std::size_t e = 0; e < half; e++) {
-            // root = exp(-2 pi i g^e / n): cas is re - im there and re + im
-            // at the conjugate.
-            const cpx root = root_at(&r->g_n, powers[e]);
-            const double cas = root.re - root.im, mirror = root.re + root.im;
-            put(zk, e, cas);
-            put(zk, e + half, mirror);
-            if (!p.cyclic) {
-                if (e > 0)
-                    put(zk, m - len + e, cas);
-                put(zk, m - len + e + half, mirror);
-            }
+        kernels_of(kind).rader_cas(zk, powers, half, &r->g_n);
+        if (!p.cyclic) {
+            // Packed entries len .. m - len zero, and m - len + e for e >= 1
+            // entry e again: whole doubles, copied as bytes.
+            static_assert(sizeof(cpx) == 2 * sizeof(double), "cpx is its two parts");
+            unsigned char *bytes = reinterpret_cast<unsigned char *>(zk);
+            const std::size_t d = sizeof(double);
+            std::memset(bytes + len * d, 0, (m - 2 * len + 1) * d);
+            std::memcpy(bytes + (m - len + 1) * d, bytes + d, (len - 1) * d);
         }
     }
     cfft_split split = r->split;
@@ -355,6 +313,62 @@ void run(float *data, const prime_prepared *r, const prime_work *w)
 }
 
 } // namespace
+
+std::uint64_t pow_mod(std::uint64_t b, std::uint64_t e, std::uint64_t n)
+{
+    std::uint64_t r = 1;
+    b %= n;
+    while (e) {
+        if (e & 1)
+            r = r * b % n;
+        b = b * b % n;
+        e >>= 1;
+    }
+    return r;
+}
+
+// In POWER_RUNS interleaved runs (each starting at its own power) so that
+// the multiplications modulo n do not wait on each other (eight measured
+// faster than four at 65537, and sixteen slower than four: their states no
+// longer stay in registers).  The remainder comes from a double-precision
+// quotient corrected by one step either way: g < n < 2^31, so the product
+// is below 2^62 and the quotient's error below one.
+const std::size_t POWER_RUNS = 8;
+
+void rader_powers_portable(std::uint32_t *powers, std::uint64_t g, std::uint64_t n,
+                           std::size_t count)
+{
+    const std::size_t run = (count + POWER_RUNS - 1) / POWER_RUNS;
+    const double inv_n = 1.0 / static_cast<double>(n);
+    const std::int64_t sn = static_cast<std::int64_t>(n);
+    std::uint64_t idx[POWER_RUNS];
+    for (std::size_t c = 0; c < POWER_RUNS; c++)
+        idx[c] = pow_mod(g, c * run, n);
+    for (std::size_t i = 0; i < run; i++)
+        for (std::size_t c = 0; c < POWER_RUNS; c++) {
+            if (c * run + i < count)
+                powers[c * run + i] = static_cast<std::uint32_t>(idx[c]);
+            // Both below 2^62: the signed conversions, which are single
+            // instructions, give the same values as the unsigned ones.
+            const std::int64_t t = static_cast<std::int64_t>(idx[c] * g);
+            const std::int64_t q = static_cast<std::int64_t>(static_cast<double>(t) * inv_n);
+            std::int64_t r = t - q * sn;
+            r += r < 0 ? sn : 0;
+            r -= r >= sn ? sn : 0;
+            idx[c] = static_cast<std::uint64_t>(r);
+        }
+}
+
+void rader_cas_portable(cpx *packed, const std::uint32_t *powers, std::size_t half,
+                        const root_gen *g)
+{
+    for (std::size_t e = 0; e < half; e++) {
+        // w = exp(-2 pi i g^e / n); at -g^e it is conj w.
+        const cpx w = root_at(g, powers[e]);
+        put(packed, e, w.re - w.im);
+        put(packed, e + half, w.re + w.im);
+    }
+}
 
 void rader_products_portable(cpx *za, const cpx *zk, std::size_t p, std::size_t q,
                              const root_gen *g)
