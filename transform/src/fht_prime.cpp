@@ -290,13 +290,22 @@ void run(float *data, const prime_prepared *r, const prime_work *w)
 
     for (std::size_t j = len / 2; j < h; j++)
         za[j] = {0.0, 0.0};
-    double sum = data[0];
-    for (std::size_t e = 0; e < len; e++) {
+    // Entry q holds x[g^-q] = x[g^(len - q)]: entry 0 and 1 the powers 0
+    // and len - 1, and the pair at q - 1 and q (q odd) the powers len - q
+    // + 1 and len - q, taken in rising order for the sum.
+    const double first = data[powers[0]];
+    double sum = data[0] + first;
+    for (std::size_t e = 1; e + 1 < len; e += 2) {
         fetch_ahead(data, powers, e, len, 1, false);
-        const double x = data[powers[e]]; // x[g^e]
-        sum += x;
-        put(za, e == 0 ? 0 : len - e, x); // entry q holds x[g^-q]
+        fetch_ahead(data, powers, e + 1, len, 1, false);
+        const double odd = data[powers[e]], even = data[powers[e + 1]];
+        sum += odd;
+        sum += even;
+        za[(len - e - 1) / 2] = {even, odd};
     }
+    const double last = data[powers[len - 1]];
+    sum += last;
+    za[0] = {first, last};
     cfft_to_split(&split, za);
     kernels_of(split.kind).rader_products(za, r->t.zk, split.p, split.q, &r->g_m);
     cfft_from_split(&split, za);
@@ -304,11 +313,13 @@ void run(float *data, const prime_prepared *r, const prime_work *w)
     const double x0 = data[0];
     const double inv_h = 1.0 / static_cast<double>(h);
     data[0] = static_cast<float>(sum);
-    for (std::size_t e = 0; e < len; e++) {
+    for (std::size_t e = 0; e < len; e += 2) {
         // The backward transform is the conjugate of the forward one.
-        const double v = (e & 1 ? -za[e >> 1].im : za[e >> 1].re) * inv_h;
+        const cpx v = za[e / 2];
         fetch_ahead(data, powers, e, len, 1, true);
-        data[powers[e]] = static_cast<float>(x0 + v);
+        fetch_ahead(data, powers, e + 1, len, 1, true);
+        data[powers[e]] = static_cast<float>(x0 + v.re * inv_h);
+        data[powers[e + 1]] = static_cast<float>(x0 + -v.im * inv_h);
     }
 }
 
