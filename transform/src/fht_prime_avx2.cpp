@@ -154,7 +154,8 @@ VELKOR_AVX2 void rader_powers_avx2(std::uint32_t *powers, std::uint64_t g, std::
             const __m256d q = _mm256_round_pd(_mm256_mul_pd(t, inv_n),
                                               _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
             const __m256d r = _mm256_sub_pd(t, _mm256_mul_pd(q, nd));
-            x[v] = _mm256_add_pd(r, _mm256_and_pd(_mm256_cmp_pd(r, _mm256_setzero_pd(), _CMP_LT_OQ), nd));
+            x[v] = _mm256_add_pd(
+                r, _mm256_and_pd(_mm256_cmp_pd(r, _mm256_setzero_pd(), _CMP_LT_OQ), nd));
         }
         const std::size_t lanes = i < last ? POWER_LANES : POWER_LANES - 1;
         for (std::size_t c = 0; c < lanes; c++)

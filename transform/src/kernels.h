@@ -98,7 +98,8 @@ struct kernel_set {
     // the packed real sequence packed (even entries real parts, odd ones
     // imaginary) set to Re w - Im w and Re w + Im w, w = root_at(g,
     // powers[e]): the cas values at g^e and at its negative g^(e + half).
-    void (*rader_cas)(cpx *packed, const std::uint32_t *powers, std::size_t half, const root_gen *g);
+    void (*rader_cas)(cpx *packed, const std::uint32_t *powers, std::size_t half,
+                      const root_gen *g);
 };
 
 // The kernels of the given kind; the portable ones for a kind this build
@@ -162,8 +163,7 @@ void cfft_twiddle_avx2(cpx *y, const cpx *x, std::size_t count, const root_gen *
 void hartley_pairs_avx2(const cpx *f, float *data, std::size_t n, std::size_t len,
                         const root_gen *g, const cpx *kept);
 void rader_products_avx2(cpx *za, const cpx *zk, std::size_t p, std::size_t q, const root_gen *g);
-void rader_powers_avx2(std::uint32_t *powers, std::uint64_t g, std::uint64_t n,
-                       std::size_t count);
+void rader_powers_avx2(std::uint32_t *powers, std::uint64_t g, std::uint64_t n, std::size_t count);
 void rader_cas_avx2(cpx *packed, const std::uint32_t *powers, std::size_t half, const root_gen *g);
 #endif
 #if VELKOR_HAVE_DHT_AVX2

@@ -65,8 +65,8 @@ TEST(fht_any_kernels, rader_powers_of_every_kind_are_the_powers)
         std::uint64_t n;
         std::size_t count;
     };
-    const powers_case cases[] = {{65537, 32767}, {65537, 32768}, {65537, 32769},
-                                 {100003, 50001}, {999983, 499991}, {999983, 33281},
+    const powers_case cases[] = {{65537, 32767},  {65537, 32768},     {65537, 32769},
+                                 {100003, 50001}, {999983, 499991},   {999983, 33281},
                                  {999983, 33280}, {2147483647, 70001}};
     for (const powers_case &c : cases) {
         const std::uint64_t g = primitive_root(c.n);
