@@ -422,7 +422,7 @@ LANE_FN void odd_gathered_block(const odd_gathered &o, std::size_t t0)
     }
     const root_gen copy = *o.g; // in registers: the stores could alias *o.g
     VELKOR_UNROLL
-    for (std::size_t c = 0; c < C; c++)
+    for (std::size_t c = 0; c < C; c++) {
         VELKOR_UNROLL
         for (std::size_t g = 0; g < B; g++) {
             const std::size_t t = t0 + 1 + LANES * g, j = o.first + c;
@@ -433,6 +433,7 @@ LANE_FN void odd_gathered_block(const odd_gathered &o, std::size_t t0)
             else
                 store_one(to, v);
         }
+    }
 }
 
 // Outputs in blocks of B lanes, the rest in one smaller block.
@@ -457,9 +458,8 @@ LANE_FN void odd_gathered_columns(const odd_gathered &o)
 }
 
 LANE_PASS void odd_sums_gathered(const cpx *uv, std::size_t columns, std::size_t half,
-                                 const cpx *wp, std::size_t p, const root_gen *g,
-                                 std::size_t twist, std::size_t first, cpx *z,
-                                 std::size_t at_j)
+                                 const cpx *wp, std::size_t p, const root_gen *g, std::size_t twist,
+                                 std::size_t first, cpx *z, std::size_t at_j)
 {
     const odd_gathered o = {uv, half, wp, p, g, twist, first, z, at_j};
     // As many outputs a block as leave the sums in registers.

@@ -68,8 +68,8 @@ struct kernel_set {
     // The same for columns (fewer than ODD_COLUMNS) columns at once, the
     // roots read from wp (w_p^(k mod p) at wp[k], k < 2 p) by their exponent
     // rather than from a table.
-    void (*odd_sums_gathered)(const cpx *uv, std::size_t columns, std::size_t half,
-                              const cpx *wp, std::size_t p, const root_gen *g, std::size_t twist,
+    void (*odd_sums_gathered)(const cpx *uv, std::size_t columns, std::size_t half, const cpx *wp,
+                              std::size_t p, const root_gen *g, std::size_t twist,
                               std::size_t first, cpx *z, std::size_t at_j);
     // values[k] = x[2k] + i x[2k + 1] for k < count (paired samples).
     void (*widen_pairs)(cpx *values, const float *x, std::size_t count);
@@ -132,9 +132,9 @@ void odd_sums_float_portable(const float *y, std::size_t m, std::size_t p, const
                              double *out);
 void odd_sums_across_portable(const cpx *uv, double a0, std::size_t half, const cpx *w_ab,
                               cpx *out);
-void odd_sums_gathered_portable(const cpx *uv, std::size_t columns, std::size_t half,
-                                const cpx *wp, std::size_t p, const root_gen *g,
-                                std::size_t twist, std::size_t first, cpx *z, std::size_t at_j);
+void odd_sums_gathered_portable(const cpx *uv, std::size_t columns, std::size_t half, const cpx *wp,
+                                std::size_t p, const root_gen *g, std::size_t twist,
+                                std::size_t first, cpx *z, std::size_t at_j);
 void cfft_roots_portable(cpx *out, std::size_t count, const root_gen *g, std::size_t step);
 void cfft_unit_roots_portable(cpx *out, std::size_t count, std::size_t first, std::size_t stride,
                               std::size_t n);

@@ -37,7 +37,8 @@ const kernel_set AVX2 = {
     dht_rows4_portable,    dht_rows8_portable,    dht_cas_portable,
 #endif
     cfft_pass_avx2,        odd_sums_avx2,         odd_sums_float_avx2,
-    odd_sums_across_avx2,  odd_sums_gathered_avx2, cfft_widen_pairs_avx2, cfft_roots_avx2,
+    odd_sums_across_avx2,  odd_sums_gathered_avx2,
+    cfft_widen_pairs_avx2, cfft_roots_avx2,
     cfft_unit_roots_avx2,  cfft_twiddle_avx2,     hartley_pairs_avx2,
     rader_products_avx2,   rader_powers_avx2,     rader_cas_avx2};
 #endif
