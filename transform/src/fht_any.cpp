@@ -392,8 +392,8 @@ void run_smooth(float *data, const any_prepared *r, const any_work *w)
     cpx *values = w->values;
     cfft_split split = r->split;
     cfft_split_attach(&split, w->split);
-    if (split.p == 1 && paired)
-        kernels_of(r->kind).widen_pairs(values, data, len); // split order is natural order
+    if (paired)
+        kernels_of(r->kind).widen_pairs(values, data, split.p, split.q);
     else
         for (std::size_t k1 = 0; k1 < split.p; k1++)
             for (std::size_t k2 = 0; k2 < split.q; k2++)
