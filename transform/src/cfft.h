@@ -90,6 +90,12 @@ void fill_roots(cpx *roots, std::size_t count, const root_gen *g, std::size_t st
 // the one returned, the other holds garbage.
 cpx *cfft(cpx *x, cpx *work, const cpx *roots, std::size_t n, simd_kind kind);
 
+// The same for b transforms of length n interleaved in x (entry e of
+// transform c at e b + c) and a work array of b n entries, each
+// transform's result the bits cfft gives it alone.
+cpx *cfft_interleaved(cpx *x, cpx *work, const cpx *roots, std::size_t n, std::size_t b,
+                      simd_kind kind);
+
 // A long transform of smooth length m split as m = p * q,
 // with its small tables and work space.  Lengths up to a few ten thousand
 // are not split (p = 1, q = m), and split order is then natural order.

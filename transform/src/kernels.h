@@ -54,6 +54,10 @@ struct kernel_set {
     // order n at stride s over m butterflies, from x into y.
     void (*cfft_pass)(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
                       std::size_t m, std::size_t p);
+    // The same pass over b >= 1 transforms of order n interleaved, entry e
+    // of transform c at e b + c; each value gets the bits it would alone.
+    void (*cfft_pass_interleaved)(const cpx *x, cpx *y, const cpx *roots, std::size_t n,
+                                  std::size_t s, std::size_t m, std::size_t p, std::size_t b);
     // The odd split's sums for ODD_COLUMNS neighbouring columns of one
     // level of length p m, from its input y as doubles or as floats
     // (cfft_passes.h says what out holds).
@@ -111,6 +115,8 @@ void dht_rows8_portable(const float *x, int n, float w, int i0, float *out);
 void dht_cas_portable(const double *t, double *cas, int count);
 void cfft_pass_portable(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
                         std::size_t m, std::size_t p);
+void cfft_pass_interleaved_portable(const cpx *x, cpx *y, const cpx *roots, std::size_t n,
+                                    std::size_t s, std::size_t m, std::size_t p, std::size_t b);
 void cfft_widen_pairs_portable(cpx *values, const float *x, std::size_t p, std::size_t q);
 void odd_sums_portable(const double *y, std::size_t m, std::size_t p, const cpx *w_ab, double *out);
 void odd_sums_float_portable(const float *y, std::size_t m, std::size_t p, const cpx *w_ab,
@@ -137,6 +143,8 @@ void fht_stage_pair_avx2(float *x, int len, int h, const float *cos_table, const
 void fht_stage_pair_wide_avx2(float *x, int len, int h, const double *twiddles);
 void cfft_pass_avx2(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
                     std::size_t m, std::size_t p);
+void cfft_pass_interleaved_avx2(const cpx *x, cpx *y, const cpx *roots, std::size_t n,
+                                std::size_t s, std::size_t m, std::size_t p, std::size_t b);
 void cfft_widen_pairs_avx2(cpx *values, const float *x, std::size_t p, std::size_t q);
 void odd_sums_avx2(const double *y, std::size_t m, std::size_t p, const cpx *w_ab, double *out);
 void odd_sums_float_avx2(const float *y, std::size_t m, std::size_t p, const cpx *w_ab,
