@@ -128,9 +128,10 @@ void odd_sums_across_portable(const cpx *uv, double a0, std::size_t half, const 
     odd_sums_across(uv, a0, half, w_ab, out);
 }
 
-void cfft_widen_pairs_portable(cpx *values, const float *x, std::size_t p, std::size_t q)
+void cfft_widen_pairs_portable(cpx *values, const float *x, std::size_t p, std::size_t rows,
+                               std::size_t q)
 {
-    widen_pairs(values, x, p, q);
+    widen_pairs(values, x, p, rows, q);
 }
 
 void cfft_roots_portable(cpx *out, std::size_t count, const root_gen *g, std::size_t step)
@@ -487,6 +488,22 @@ void cfft_to_split(const cfft_split *s, cpx *x)
     transform_all_columns(s, x, true);
     for (std::size_t r = 0; r < s->p; r++)
         transform_row(s, x, r, false);
+}
+
+// Rows loaded a block at a time, each block transformed while its values
+// are still in the near caches: the same values in the same steps as
+// loading all and then cfft_from_split.
+void cfft_from_split_pairs(const cfft_split *s, cpx *x, const float *samples)
+{
+    const kernel_set &k = kernels_of(s->kind);
+    const std::size_t block = 8;
+    for (std::size_t r = 0; r < s->p; r += block) {
+        const std::size_t rows = s->p - r < block ? s->p - r : block;
+        k.widen_pairs(x + s->q * r, samples + 2 * r, s->p, rows, s->q);
+        for (std::size_t t = r; t < r + rows; t++)
+            transform_row(s, x, t, true);
+    }
+    transform_all_columns(s, x, false);
 }
 
 void cfft_from_split(const cfft_split *s, cpx *x)

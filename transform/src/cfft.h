@@ -144,4 +144,9 @@ void cfft_to_split(const cfft_split *s, cpx *x);
 // order (entry k1 + p k2 at q k1 + k2); out, natural order.
 void cfft_from_split(const cfft_split *s, cpx *x);
 
+// The same of the m pairs samples[2j] + i samples[2j + 1] in natural
+// order, loaded into x in split order (kernels.h's widen_pairs) as the
+// rows are transformed: the bits of loading them all first.
+void cfft_from_split_pairs(const cfft_split *s, cpx *x, const float *samples);
+
 #endif

@@ -179,9 +179,10 @@ void odd_sums_across_avx2(const cpx *uv, double a0, std::size_t half, const cpx 
     odd_sums_across(uv, a0, half, w_ab, out);
 }
 
-void cfft_widen_pairs_avx2(cpx *values, const float *x, std::size_t p, std::size_t q)
+void cfft_widen_pairs_avx2(cpx *values, const float *x, std::size_t p, std::size_t rows,
+                           std::size_t q)
 {
-    widen_pairs(values, x, p, q);
+    widen_pairs(values, x, p, rows, q);
 }
 
 void cfft_roots_avx2(cpx *out, std::size_t count, const root_gen *g, std::size_t step)

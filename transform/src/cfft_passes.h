@@ -359,14 +359,16 @@ LANE_PASS void odd_sums_across(const cpx *uv, double a0, std::size_t half, const
 }
 
 // Paired samples x[2k] + i x[2k + 1], widened (exactly) to complex doubles
-// in the split order of p rows of q (cfft.h): pair k1 + p k2 goes to
-// values[q k1 + k2].  One row is the natural order.  Rows are filled eight
-// at a time, so that the eight neighbouring pairs of each k2, a cache line
-// of samples, are read together once; one row after the other, every line
-// would be read again for each of its eight rows, from the level-2 cache
-// at best (at 3 2^16 samples, 786 KB, from beyond it: the loading took a
-// fifth of a run).
-LANE_PASS void widen_pairs(cpx *values, const float *x, std::size_t p, std::size_t q)
+// in the split order of rows of q with p rows in all (cfft.h): pair k1 +
+// p k2 goes to values[q k1 + k2], for the first rows rows.  One row
+// (p = 1) is the natural order.  Rows are filled eight at a time, so that
+// the eight neighbouring pairs of each k2, a cache line of samples, are
+// read together once; one row after the other, every line would be read
+// again for each of its eight rows, from the level-2 cache at best (at
+// 3 2^16 samples, 786 KB, from beyond it: the loading took a fifth of a
+// run).
+LANE_PASS void widen_pairs(cpx *values, const float *x, std::size_t p, std::size_t rows,
+                           std::size_t q)
 {
     std::size_t k = 0;
     if (p == 1) {
@@ -376,17 +378,17 @@ LANE_PASS void widen_pairs(cpx *values, const float *x, std::size_t p, std::size
             values[k] = {x[2 * k], x[2 * k + 1]};
         return;
     }
-    const std::size_t rows = 8;
+    const std::size_t block = 8;
     std::size_t k1 = 0;
-    for (; k1 + rows <= p; k1 += rows)
+    for (; k1 + block <= rows; k1 += block)
         for (std::size_t k2 = 0; k2 < q; k2++) {
             const float *in = x + 2 * (k1 + p * k2);
             cpx *out = values + q * k1 + k2;
             VELKOR_UNROLL
-            for (std::size_t l = 0; l < rows; l += LANES)
+            for (std::size_t l = 0; l < block; l += LANES)
                 store_apart(out + q * l, q, widen(in + 2 * l));
         }
-    for (; k1 < p; k1++)
+    for (; k1 < rows; k1++)
         for (std::size_t k2 = 0; k2 < q; k2++) {
             const std::size_t j = k1 + p * k2;
             values[q * k1 + k2] = {x[2 * j], x[2 * j + 1]};

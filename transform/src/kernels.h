@@ -68,10 +68,11 @@ struct kernel_set {
     // as the parts of uv[r]; out[t - 1] = {re[t], im[t]}
     // (cfft_passes.h says what the tables and outputs hold).
     void (*odd_sums_across)(const cpx *uv, double a0, std::size_t half, const cpx *w_ab, cpx *out);
-    // values[q k1 + k2] = x[2j] + i x[2j + 1], j = k1 + p k2, for k1 < p
-    // and k2 < q: paired samples in the split order of p rows of q (cfft.h;
-    // p = 1: natural order).
-    void (*widen_pairs)(cpx *values, const float *x, std::size_t p, std::size_t q);
+    // values[q k1 + k2] = x[2j] + i x[2j + 1], j = k1 + p k2, for k1 <
+    // rows and k2 < q: paired samples in the split order of p rows of q
+    // (cfft.h; p = 1: natural order), the first rows rows of them.
+    void (*widen_pairs)(cpx *values, const float *x, std::size_t p, std::size_t rows,
+                        std::size_t q);
     // out[k] = exp(-2 pi i k step / order) for k < count, from g (of that
     // order): a pass's table of roots.
     void (*cfft_roots)(cpx *out, std::size_t count, const root_gen *g, std::size_t step);
@@ -117,7 +118,8 @@ void cfft_pass_portable(const cpx *x, cpx *y, const cpx *roots, std::size_t n, s
                         std::size_t m, std::size_t p);
 void cfft_pass_interleaved_portable(const cpx *x, cpx *y, const cpx *roots, std::size_t n,
                                     std::size_t s, std::size_t m, std::size_t p, std::size_t b);
-void cfft_widen_pairs_portable(cpx *values, const float *x, std::size_t p, std::size_t q);
+void cfft_widen_pairs_portable(cpx *values, const float *x, std::size_t p, std::size_t rows,
+                               std::size_t q);
 void odd_sums_portable(const double *y, std::size_t m, std::size_t p, const cpx *w_ab, double *out);
 void odd_sums_float_portable(const float *y, std::size_t m, std::size_t p, const cpx *w_ab,
                              double *out);
@@ -145,7 +147,8 @@ void cfft_pass_avx2(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::
                     std::size_t m, std::size_t p);
 void cfft_pass_interleaved_avx2(const cpx *x, cpx *y, const cpx *roots, std::size_t n,
                                 std::size_t s, std::size_t m, std::size_t p, std::size_t b);
-void cfft_widen_pairs_avx2(cpx *values, const float *x, std::size_t p, std::size_t q);
+void cfft_widen_pairs_avx2(cpx *values, const float *x, std::size_t p, std::size_t rows,
+                           std::size_t q);
 void odd_sums_avx2(const double *y, std::size_t m, std::size_t p, const cpx *w_ab, double *out);
 void odd_sums_float_avx2(const float *y, std::size_t m, std::size_t p, const cpx *w_ab,
                          double *out);
