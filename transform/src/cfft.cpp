@@ -19,6 +19,9 @@
 // result with X[k1 + p k2] at q k1 + k2 ("split order"); running the steps
 // backwards takes input in split order to natural order out.  A convolution
 // goes forward one way and back the other, so nothing is ever transposed.
+// Columns on the way back are transformed eight at a time, interleaved, so
+// that every pass holds whole vectors of them, and paired samples are
+// loaded a block of rows at a time, each block transformed while in cache.
 #include "cfft.h"
 #include "kernels.h"
 
