@@ -149,7 +149,13 @@ LANE_FN lane cmul(lane a, lane w)
 void cfft_pass_avx2(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
                     std::size_t m, std::size_t p)
 {
-    pass(x, y, roots, n, s, m, p);
+    pass(x, y, roots, n, s, m, p, 1);
+}
+
+void cfft_pass_interleaved_avx2(const cpx *x, cpx *y, const cpx *roots, std::size_t n,
+                                std::size_t s, std::size_t m, std::size_t p, std::size_t b)
+{
+    pass(x, y, roots, n, s, m, p, b);
 }
 
 void cfft_twiddle_avx2(cpx *y, const cpx *x, std::size_t count, const root_gen *g,
@@ -173,9 +179,10 @@ void odd_sums_across_avx2(const cpx *uv, double a0, std::size_t half, const cpx 
     odd_sums_across(uv, a0, half, w_ab, out);
 }
 
-void cfft_widen_pairs_avx2(cpx *values, const float *x, std::size_t count)
+void cfft_widen_pairs_avx2(cpx *values, const float *x, std::size_t p, std::size_t rows,
+                           std::size_t q)
 {
-    widen_pairs(values, x, count);
+    widen_pairs(values, x, p, rows, q);
 }
 
 void cfft_roots_avx2(cpx *out, std::size_t count, const root_gen *g, std::size_t step)
