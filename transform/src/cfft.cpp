@@ -19,6 +19,9 @@
 // result with X[k1 + p k2] at q k1 + k2 ("split order"); running the steps
 // backwards takes input in split order to natural order out.  A convolution
 // goes forward one way and back the other, so nothing is ever transposed.
+// Columns on the way back are transformed eight at a time, interleaved, so
+// that every pass holds whole vectors of them, and paired samples are
+// loaded a block of rows at a time, each block transformed while in cache.
 #include "cfft.h"
 #include "kernels.h"
 
@@ -97,7 +100,13 @@ inline void store_sums(float *minus, float *plus, std::ptrdiff_t, cpx a)
 void cfft_pass_portable(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
                         std::size_t m, std::size_t p)
 {
-    pass(x, y, roots, n, s, m, p);
+    pass(x, y, roots, n, s, m, p, 1);
+}
+
+void cfft_pass_interleaved_portable(const cpx *x, cpx *y, const cpx *roots, std::size_t n,
+                                    std::size_t s, std::size_t m, std::size_t p, std::size_t b)
+{
+    pass(x, y, roots, n, s, m, p, b);
 }
 
 void cfft_twiddle_portable(cpx *y, const cpx *x, std::size_t count, const root_gen *g,
@@ -129,9 +138,10 @@ void odd_sums_gathered_portable(const cpx *uv, std::size_t columns, std::size_t 
     odd_sums_gathered(uv, columns, half, wp, p, g, twist, first, z, at_j);
 }
 
-void cfft_widen_pairs_portable(cpx *values, const float *x, std::size_t count)
+void cfft_widen_pairs_portable(cpx *values, const float *x, std::size_t p, std::size_t rows,
+                               std::size_t q)
 {
-    widen_pairs(values, x, count);
+    widen_pairs(values, x, p, rows, q);
 }
 
 void cfft_roots_portable(cpx *out, std::size_t count, const root_gen *g, std::size_t step)
@@ -174,16 +184,21 @@ std::size_t next_radix(std::size_t rest)
 // already run in cache.
 const std::size_t split_min = 1u << 15;
 
-// The largest divisor p of m with p * p <= m, or 1 for short lengths.
+// The largest divisor p of m with p * p <= m, or 1 for short lengths:
+// sought down from the square root, since every run lays out its split
+// (at 10^6 samples 83 trials instead of 706).
 std::size_t split_rows(std::size_t m)
 {
     if (m <= split_min)
         return 1;
-    std::size_t best = 1;
-    for (std::size_t d = 2; d * d <= m; d++)
-        if (m % d == 0)
-            best = d;
-    return best;
+    std::size_t d = static_cast<std::size_t>(std::sqrt(static_cast<double>(m)));
+    while (d * d > m)
+        d--;
+    while ((d + 1) * (d + 1) <= m)
+        d++;
+    while (m % d != 0)
+        d--;
+    return d;
 }
 
 // Transforms row r (q entries at x + q r) in place; with twiddles set, entry
@@ -222,6 +237,11 @@ void transform_column(const cfft_split *s, cpx *x, std::size_t c, bool twiddles)
 
 // Four complex doubles fill a 64-byte cache line.
 const std::size_t line_columns = 4;
+
+// Columns transformed at once, interleaved (transform_columns_interleaved):
+// two cache lines of each row.  Eight were a few per cent faster than four
+// at 3 2^16 and 10^6 samples; their two buffers take 16 p entries.
+const std::size_t batch_columns = 8;
 
 // Whether columns of rows of q entries are taken line_columns at a time.
 // At a stride of a multiple of 64 entries (1 KB) a column's lines fall in
@@ -265,12 +285,40 @@ void transform_line_of_columns(const cfft_split *s, cpx *x, std::size_t c, bool 
             x[q * k1 + c + t] = out[t][k1];
 }
 
-// Every column: line_columns at a time where columns_together (q is then a
+// Columns c .. c + b - 1 (b <= batch_columns) without twiddles, as one
+// transform of b interleaved ones in the column buffer: each row's b
+// entries are copied in and out together, and every pass holds whole
+// vectors of columns (alone, a column's first pass pairs neighbouring
+// butterflies in the lanes, with their shuffles).  Each column's values
+// take the steps they take alone (cfft_interleaved), so the bits are the
+// same.
+void transform_columns_interleaved(const cfft_split *s, cpx *x, std::size_t c, std::size_t b)
+{
+    const std::size_t p = s->p;
+    const std::size_t q = s->q;
+    cpx *buffer = s->column;
+    for (std::size_t j1 = 0; j1 < p; j1++)
+        for (std::size_t t = 0; t < b; t++)
+            buffer[b * j1 + t] = x[q * j1 + c + t];
+    const cpx *f = cfft_interleaved(buffer, s->work, s->roots_p, p, b, s->kind);
+    for (std::size_t k1 = 0; k1 < p; k1++)
+        for (std::size_t t = 0; t < b; t++)
+            x[q * k1 + c + t] = f[b * k1 + t];
+}
+
+// Every column: without twiddles batch_columns at a time, interleaved;
+// with them line_columns at a time where columns_together (q is then a
 // multiple of line_columns), else one at a time.
 void transform_all_columns(const cfft_split *s, cpx *x, bool twiddles)
 {
     if (s->p <= 1)
         return;
+    if (!twiddles) {
+        for (std::size_t c = 0; c < s->q; c += batch_columns)
+            transform_columns_interleaved(s, x, c,
+                                          s->q - c < batch_columns ? s->q - c : batch_columns);
+        return;
+    }
     if (columns_together(s->q)) {
         for (std::size_t c = 0; c < s->q; c += line_columns)
             transform_line_of_columns(s, x, c, twiddles);
@@ -346,6 +394,12 @@ void fill_roots(cpx *roots, std::size_t count, const root_gen *g, std::size_t st
 
 cpx *cfft(cpx *x, cpx *work, const cpx *roots, std::size_t n, simd_kind kind)
 {
+    return cfft_interleaved(x, work, roots, n, 1, kind);
+}
+
+cpx *cfft_interleaved(cpx *x, cpx *work, const cpx *roots, std::size_t n, std::size_t b,
+                      simd_kind kind)
+{
     const kernel_set &k = kernels_of(kind);
     cpx *src = x;
     cpx *dst = work;
@@ -354,7 +408,7 @@ cpx *cfft(cpx *x, cpx *work, const cpx *roots, std::size_t n, simd_kind kind)
     while (rest > 1) {
         const std::size_t p = next_radix(rest);
         const std::size_t m = rest / p;
-        k.cfft_pass(src, dst, roots, n, s, m, p);
+        k.cfft_pass_interleaved(src, dst, roots, n, s, m, p, b);
         cpx *t = src;
         src = dst;
         dst = t;
@@ -370,12 +424,25 @@ std::size_t cfft_split_tables_size(std::size_t m)
     return p + m / p;
 }
 
+// Entries of a split's work space (rows, and columns on their own or
+// interleaved) and of its column buffer.
+std::size_t split_work_size(std::size_t p, std::size_t q)
+{
+    const std::size_t columns = p > 1 ? batch_columns * p : p;
+    return q > columns ? q : columns;
+}
+std::size_t split_column_size(std::size_t p, std::size_t q)
+{
+    const std::size_t alone = (columns_together(q) ? line_columns : 1) * p;
+    const std::size_t interleaved = p > 1 ? batch_columns * p : p;
+    return alone > interleaved ? alone : interleaved;
+}
+
 std::size_t cfft_split_size(std::size_t m)
 {
     const std::size_t p = split_rows(m);
     const std::size_t q = m / p;
-    const std::size_t longer = p > q ? p : q;
-    return cfft_split_tables_size(m) + longer + (columns_together(q) ? line_columns : 1) * p;
+    return cfft_split_tables_size(m) + split_work_size(p, q) + split_column_size(p, q);
 }
 
 void cfft_split_init_tables(cfft_split *s, cpx *tables, std::size_t m, const root_gen *g,
@@ -415,9 +482,8 @@ void cfft_split_keep_row_twiddles(cfft_split *s, cpx *table)
 
 void cfft_split_attach(cfft_split *s, cpx *work)
 {
-    const std::size_t longer = s->p > s->q ? s->p : s->q;
     s->work = work;
-    s->column = work + longer;
+    s->column = work + split_work_size(s->p, s->q);
 }
 
 void cfft_split_init(cfft_split *s, cpx *space, std::size_t m, const root_gen *g, std::size_t step,
@@ -432,6 +498,22 @@ void cfft_to_split(const cfft_split *s, cpx *x)
     transform_all_columns(s, x, true);
     for (std::size_t r = 0; r < s->p; r++)
         transform_row(s, x, r, false);
+}
+
+// Rows loaded a block at a time, each block transformed while its values
+// are still in the near caches: the same values in the same steps as
+// loading all and then cfft_from_split.
+void cfft_from_split_pairs(const cfft_split *s, cpx *x, const float *samples)
+{
+    const kernel_set &k = kernels_of(s->kind);
+    const std::size_t block = 8;
+    for (std::size_t r = 0; r < s->p; r += block) {
+        const std::size_t rows = s->p - r < block ? s->p - r : block;
+        k.widen_pairs(x + s->q * r, samples + 2 * r, s->p, rows, s->q);
+        for (std::size_t t = r; t < r + rows; t++)
+            transform_row(s, x, t, true);
+    }
+    transform_all_columns(s, x, false);
 }
 
 void cfft_from_split(const cfft_split *s, cpx *x)

@@ -90,6 +90,12 @@ void fill_roots(cpx *roots, std::size_t count, const root_gen *g, std::size_t st
 // the one returned, the other holds garbage.
 cpx *cfft(cpx *x, cpx *work, const cpx *roots, std::size_t n, simd_kind kind);
 
+// The same for b transforms of length n interleaved in x (entry e of
+// transform c at e b + c) and a work array of b n entries, each
+// transform's result the bits cfft gives it alone.
+cpx *cfft_interleaved(cpx *x, cpx *work, const cpx *roots, std::size_t n, std::size_t b,
+                      simd_kind kind);
+
 // A long transform of smooth length m split as m = p * q,
 // with its small tables and work space.  Lengths up to a few ten thousand
 // are not split (p = 1, q = m), and split order is then natural order.
@@ -137,5 +143,10 @@ void cfft_to_split(const cfft_split *s, cpx *x);
 // Forward transform of the m entries of x in place, the input in split
 // order (entry k1 + p k2 at q k1 + k2); out, natural order.
 void cfft_from_split(const cfft_split *s, cpx *x);
+
+// The same of the m pairs samples[2j] + i samples[2j + 1] in natural
+// order, loaded into x in split order (kernels.h's widen_pairs) as the
+// rows are transformed: the bits of loading them all first.
+void cfft_from_split_pairs(const cfft_split *s, cpx *x, const float *samples);
 
 #endif

@@ -151,7 +151,13 @@ LANE_FN lane cmul(lane a, lane w)
 void cfft_pass_avx2(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
                     std::size_t m, std::size_t p)
 {
-    pass(x, y, roots, n, s, m, p);
+    pass(x, y, roots, n, s, m, p, 1);
+}
+
+void cfft_pass_interleaved_avx2(const cpx *x, cpx *y, const cpx *roots, std::size_t n,
+                                std::size_t s, std::size_t m, std::size_t p, std::size_t b)
+{
+    pass(x, y, roots, n, s, m, p, b);
 }
 
 void cfft_twiddle_avx2(cpx *y, const cpx *x, std::size_t count, const root_gen *g,
@@ -182,9 +188,10 @@ void odd_sums_gathered_avx2(const cpx *uv, std::size_t columns, std::size_t half
     odd_sums_gathered(uv, columns, half, wp, p, g, twist, first, z, at_j);
 }
 
-void cfft_widen_pairs_avx2(cpx *values, const float *x, std::size_t count)
+void cfft_widen_pairs_avx2(cpx *values, const float *x, std::size_t p, std::size_t rows,
+                           std::size_t q)
 {
-    widen_pairs(values, x, count);
+    widen_pairs(values, x, p, rows, q);
 }
 
 void cfft_roots_avx2(cpx *out, std::size_t count, const root_gen *g, std::size_t step)

@@ -145,16 +145,18 @@ LANE_FN void bf_odd(const lane *a, const lane *w, lane *o, const odd_roots *c)
 
 typedef void butterfly(const lane *, const lane *, lane *, const odd_roots *);
 
-// One pass of radix p (P, or c->p when P is 0): inputs s (j + r m) + q,
-// outputs s (p j + t) + q, twiddle t of butterfly j the root j t s of the
-// transform's order.  The lanes take neighbouring columns q of one
-// butterfly, which share its twiddles; where the stride s is 1 (the first
-// pass) a butterfly has one column, so the lanes take neighbouring
-// butterflies j instead, each with its own twiddles.  Columns or
-// butterflies left over take one lane.
+// One pass of radix p (P, or c->p when P is 0) over b transforms
+// interleaved (entry e of transform c at e b + c), with d = s b: inputs
+// d (j + r m) + q, outputs d (p j + t) + q, twiddle t of butterfly j the
+// root j t s of the transform's order.  The lanes take neighbouring
+// columns q of one butterfly, which share its twiddles; where d is 1 (the
+// first pass of one transform) a butterfly has one column, so the lanes
+// take neighbouring butterflies j instead, each with its own twiddles.
+// Columns or butterflies left over take one lane.  Each value takes the
+// same operations whatever b is and whichever lane holds it.
 template <std::size_t P, butterfly BF>
 LANE_PASS void run_pass(const cpx *x, cpx *y, const cpx *roots, std::size_t s, std::size_t m,
-                        const odd_roots *c)
+                        std::size_t b, const odd_roots *c)
 {
     const std::size_t p = P ? P : c->p;
     // Arrays of a fixed radix's size, so that the compiler keeps them in
@@ -163,7 +165,8 @@ LANE_PASS void run_pass(const cpx *x, cpx *y, const cpx *roots, std::size_t s, s
     lane a[size] = {};
     lane w[size];
     lane o[size];
-    if (LANES > 1 && s == 1) {
+    const std::size_t d = s * b;
+    if (LANES > 1 && d == 1) {
         std::size_t j = 0;
         for (; j + LANES <= m; j += LANES) {
             VELKOR_UNROLL
@@ -195,41 +198,42 @@ LANE_PASS void run_pass(const cpx *x, cpx *y, const cpx *roots, std::size_t s, s
         VELKOR_UNROLL
         for (std::size_t t = 1; t < p; t++)
             w[t] = broadcast(roots + j * t * s);
-        const cpx *in = x + s * j;
-        cpx *out = y + s * p * j;
+        const cpx *in = x + d * j;
+        cpx *out = y + d * p * j;
         std::size_t q = 0;
-        for (; q + LANES <= s; q += LANES) {
+        for (; q + LANES <= d; q += LANES) {
             VELKOR_UNROLL
             for (std::size_t r = 0; r < p; r++)
-                a[r] = load(in + q + r * s * m);
+                a[r] = load(in + q + r * d * m);
             BF(a, w, o, c);
             VELKOR_UNROLL
             for (std::size_t t = 0; t < p; t++)
-                store(out + q + t * s, o[t]);
+                store(out + q + t * d, o[t]);
         }
-        for (; LANES > 1 && q < s; q++) {
+        for (; LANES > 1 && q < d; q++) {
             VELKOR_UNROLL
             for (std::size_t r = 0; r < p; r++)
-                a[r] = load_one(in + q + r * s * m);
+                a[r] = load_one(in + q + r * d * m);
             BF(a, w, o, c);
             VELKOR_UNROLL
             for (std::size_t t = 0; t < p; t++)
-                store_one(out + q + t * s, o[t]);
+                store_one(out + q + t * d, o[t]);
         }
     }
 }
 
 // One pass of radix p (2, 3, 4, 5, 8 or an odd prime up to cfft_max_prime)
-// of a transform of order n at stride s over m butterflies, from x into y.
+// of b interleaved transforms of order n at stride s over m butterflies,
+// from x into y.
 LANE_PASS void pass(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
-                    std::size_t m, std::size_t p)
+                    std::size_t m, std::size_t p, std::size_t b)
 {
     switch (p) {
-    case 2: run_pass<2, bf2>(x, y, roots, s, m, nullptr); return;
-    case 3: run_pass<3, bf3>(x, y, roots, s, m, nullptr); return;
-    case 4: run_pass<4, bf4>(x, y, roots, s, m, nullptr); return;
-    case 5: run_pass<5, bf5>(x, y, roots, s, m, nullptr); return;
-    case 8: run_pass<8, bf8>(x, y, roots, s, m, nullptr); return;
+    case 2: run_pass<2, bf2>(x, y, roots, s, m, b, nullptr); return;
+    case 3: run_pass<3, bf3>(x, y, roots, s, m, b, nullptr); return;
+    case 4: run_pass<4, bf4>(x, y, roots, s, m, b, nullptr); return;
+    case 5: run_pass<5, bf5>(x, y, roots, s, m, b, nullptr); return;
+    case 8: run_pass<8, bf8>(x, y, roots, s, m, b, nullptr); return;
     default: break;
     }
     odd_roots c;
@@ -239,7 +243,7 @@ LANE_PASS void pass(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::
             c.re[t][r] = roots[r * t % p * (n / p)].re;
             c.im[t][r] = roots[r * t % p * (n / p)].im;
         }
-    run_pass<0, bf_odd>(x, y, roots, s, m, &c);
+    run_pass<0, bf_odd>(x, y, roots, s, m, b, &c);
 }
 
 // The roots exp(-2 pi i a / order) and exp(-2 pi i b / order) of g in one
@@ -472,15 +476,41 @@ LANE_PASS void odd_sums_gathered(const cpx *uv, std::size_t columns, std::size_t
     }
 }
 
-// values[k] = x[2k] + i x[2k + 1] for k < count: paired samples, widened
-// (exactly) to complex doubles.
-LANE_PASS void widen_pairs(cpx *values, const float *x, std::size_t count)
+// Paired samples x[2k] + i x[2k + 1], widened (exactly) to complex doubles
+// in the split order of rows of q with p rows in all (cfft.h): pair k1 +
+// p k2 goes to values[q k1 + k2], for the first rows rows.  One row
+// (p = 1) is the natural order.  Rows are filled eight at a time, so that
+// the eight neighbouring pairs of each k2, a cache line of samples, are
+// read together once; one row after the other, every line would be read
+// again for each of its eight rows, from the level-2 cache at best (at
+// 3 2^16 samples, 786 KB, from beyond it: the loading took a fifth of a
+// run).
+LANE_PASS void widen_pairs(cpx *values, const float *x, std::size_t p, std::size_t rows,
+                           std::size_t q)
 {
     std::size_t k = 0;
-    for (; k + LANES <= count; k += LANES)
-        store(values + k, widen(x + 2 * k));
-    for (; k < count; k++)
-        values[k] = {x[2 * k], x[2 * k + 1]};
+    if (p == 1) {
+        for (; k + LANES <= q; k += LANES)
+            store(values + k, widen(x + 2 * k));
+        for (; k < q; k++)
+            values[k] = {x[2 * k], x[2 * k + 1]};
+        return;
+    }
+    const std::size_t block = 8;
+    std::size_t k1 = 0;
+    for (; k1 + block <= rows; k1 += block)
+        for (std::size_t k2 = 0; k2 < q; k2++) {
+            const float *in = x + 2 * (k1 + p * k2);
+            cpx *out = values + q * k1 + k2;
+            VELKOR_UNROLL
+            for (std::size_t l = 0; l < block; l += LANES)
+                store_apart(out + q * l, q, widen(in + 2 * l));
+        }
+    for (; k1 < rows; k1++)
+        for (std::size_t k2 = 0; k2 < q; k2++) {
+            const std::size_t j = k1 + p * k2;
+            values[q * k1 + k2] = {x[2 * j], x[2 * j + 1]};
+        }
 }
 
 // out[k] = root_at(g, k step) for k < count: a pass's table of roots.

@@ -392,13 +392,14 @@ void run_smooth(float *data, const any_prepared *r, const any_work *w)
     cpx *values = w->values;
     cfft_split split = r->split;
     cfft_split_attach(&split, w->split);
-    if (split.p == 1 && paired)
-        kernels_of(r->kind).widen_pairs(values, data, len); // split order is natural order
-    else
+    if (paired) {
+        cfft_from_split_pairs(&split, values, data);
+    } else {
         for (std::size_t k1 = 0; k1 < split.p; k1++)
             for (std::size_t k2 = 0; k2 < split.q; k2++)
                 values[split.q * k1 + k2] = sample_value(data, k1 + split.p * k2, paired);
-    cfft_from_split(&split, values);
+        cfft_from_split(&split, values);
+    }
     store_hartley(values, data, n, len, paired, &r->g, r->hartley_twiddles, r->kind);
 }
 

@@ -55,6 +55,10 @@ struct kernel_set {
     // order n at stride s over m butterflies, from x into y.
     void (*cfft_pass)(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
                       std::size_t m, std::size_t p);
+    // The same pass over b >= 1 transforms of order n interleaved, entry e
+    // of transform c at e b + c; each value gets the bits it would alone.
+    void (*cfft_pass_interleaved)(const cpx *x, cpx *y, const cpx *roots, std::size_t n,
+                                  std::size_t s, std::size_t m, std::size_t p, std::size_t b);
     // The odd split's sums for ODD_COLUMNS neighbouring columns of one
     // level of length p m, from its input y as doubles or as floats
     // (cfft_passes.h says what out holds).
@@ -71,8 +75,11 @@ struct kernel_set {
     void (*odd_sums_gathered)(const cpx *uv, std::size_t columns, std::size_t half, const cpx *wp,
                               std::size_t p, const root_gen *g, std::size_t twist,
                               std::size_t first, cpx *z, std::size_t at_j);
-    // values[k] = x[2k] + i x[2k + 1] for k < count (paired samples).
-    void (*widen_pairs)(cpx *values, const float *x, std::size_t count);
+    // values[q k1 + k2] = x[2j] + i x[2j + 1], j = k1 + p k2, for k1 <
+    // rows and k2 < q: paired samples in the split order of p rows of q
+    // (cfft.h; p = 1: natural order), the first rows rows of them.
+    void (*widen_pairs)(cpx *values, const float *x, std::size_t p, std::size_t rows,
+                        std::size_t q);
     // out[k] = exp(-2 pi i k step / order) for k < count, from g (of that
     // order): a pass's table of roots.
     void (*cfft_roots)(cpx *out, std::size_t count, const root_gen *g, std::size_t step);
@@ -126,7 +133,10 @@ void dht_rows8_portable(const float *x, int n, float w, int i0, float *out);
 void dht_cas_portable(const double *t, double *cas, int count);
 void cfft_pass_portable(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
                         std::size_t m, std::size_t p);
-void cfft_widen_pairs_portable(cpx *values, const float *x, std::size_t count);
+void cfft_pass_interleaved_portable(const cpx *x, cpx *y, const cpx *roots, std::size_t n,
+                                    std::size_t s, std::size_t m, std::size_t p, std::size_t b);
+void cfft_widen_pairs_portable(cpx *values, const float *x, std::size_t p, std::size_t rows,
+                               std::size_t q);
 void odd_sums_portable(const double *y, std::size_t m, std::size_t p, const cpx *w_ab, double *out);
 void odd_sums_float_portable(const float *y, std::size_t m, std::size_t p, const cpx *w_ab,
                              double *out);
@@ -159,7 +169,10 @@ void fht_stage_pair_avx2(float *x, int len, int h, const float *cos_table, const
 void fht_stage_pair_wide_avx2(float *x, int len, int h, const double *twiddles);
 void cfft_pass_avx2(const cpx *x, cpx *y, const cpx *roots, std::size_t n, std::size_t s,
                     std::size_t m, std::size_t p);
-void cfft_widen_pairs_avx2(cpx *values, const float *x, std::size_t count);
+void cfft_pass_interleaved_avx2(const cpx *x, cpx *y, const cpx *roots, std::size_t n,
+                                std::size_t s, std::size_t m, std::size_t p, std::size_t b);
+void cfft_widen_pairs_avx2(cpx *values, const float *x, std::size_t p, std::size_t rows,
+                           std::size_t q);
 void odd_sums_avx2(const double *y, std::size_t m, std::size_t p, const cpx *w_ab, double *out);
 void odd_sums_float_avx2(const float *y, std::size_t m, std::size_t p, const cpx *w_ab,
                          double *out);

@@ -20,6 +20,7 @@ const kernel_set PORTABLE = {
     fht_stage_portable,        fht_stage_wide_portable,   fht_stage_pair_portable,
     fht_stage_pair_wide_portable, dht_rows4_portable,
     dht_rows8_portable,        dht_cas_portable,          cfft_pass_portable,
+    cfft_pass_interleaved_portable,
     odd_sums_portable,         odd_sums_float_portable,   odd_sums_across_portable,
     odd_sums_gathered_portable,
     cfft_widen_pairs_portable, cfft_roots_portable,       cfft_unit_roots_portable,
@@ -36,7 +37,8 @@ const kernel_set AVX2 = {
 #else
     dht_rows4_portable,    dht_rows8_portable,    dht_cas_portable,
 #endif
-    cfft_pass_avx2,        odd_sums_avx2,         odd_sums_float_avx2,
+    cfft_pass_avx2,        cfft_pass_interleaved_avx2,
+    odd_sums_avx2,         odd_sums_float_avx2,
     odd_sums_across_avx2,  odd_sums_gathered_avx2,
     cfft_widen_pairs_avx2, cfft_roots_avx2,
     cfft_unit_roots_avx2,  cfft_twiddle_avx2,     hartley_pairs_avx2,

@@ -154,7 +154,10 @@ TEST(alloc_failure, empty_tables_need_no_allocation)
 // The scratch the header promises for each kind of count, and no more than
 // the earlier code took for the same count (its peak measured with this
 // watcher before the odd split and Rader's permutation replaced the chirp
-// convolution for those counts).
+// convolution for those counts; at 10^6, where the path did not change,
+// with the long transform's columns transformed eight at a time, whose two
+// buffers of 8 p entries came to 137 KB more than the 77.6 KB of tables and
+// work before).
 struct peak_case {
     int n;
     double bytes_per_sample; // the header's bound
@@ -166,7 +169,7 @@ const peak_case peaks[] = {
     {4095, 16, 198640},     // odd split
     {59049, 16, 968128},    // odd split by 9
     {390625, 16, 6312496},  // odd split, levels split for the cache
-    {1000000, 16, 8077616}, // paired, split
+    {1000000, 16, 8214816}, // paired, split
     {65537, 40, 5295568},   // prime, cyclic at n - 1
     {100003, 40, 8137824},  // prime, zero-padded
     {999983, 40, 80187728}, // prime, zero-padded

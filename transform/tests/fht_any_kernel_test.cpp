@@ -107,6 +107,41 @@ TEST(fht_any_kernels, plans_of_every_kind_give_the_portable_bits)
     }
 }
 
+// b transforms interleaved (a long transform's columns taken together) give
+// each the bits cfft gives it alone, in every kind: lengths that take every
+// radix (8, 4, 2, 3, 5, an odd prime pass, 61) and odd lengths, with b
+// from one to more than a batch and odd (the single-lane tails).
+TEST(fht_any_kernels, interleaved_transforms_give_the_bits_of_each_alone)
+{
+    for (std::size_t n : {6u, 24u, 105u, 122u, 200u, 250u, 256u, 384u, 625u, 1573u}) {
+        std::vector<cpx> space(root_gen_size(n)), roots(n);
+        for (std::size_t b : {1u, 2u, 3u, 5u, 8u, 9u}) {
+            const std::vector<float> parts =
+                random_samples(static_cast<int>(2 * n * b), static_cast<std::uint32_t>(n + b));
+            for (simd_kind kind : kinds_here()) {
+                root_gen g;
+                root_gen_init(&g, space.data(), n, kind);
+                fill_roots(roots.data(), n, &g, 1);
+                std::vector<cpx> x(n * b), work(n * b);
+                for (std::size_t e = 0; e < n * b; e++)
+                    x[e] = {parts[2 * e], parts[2 * e + 1]};
+                std::vector<cpx> alone_x(n), alone_work(n);
+                std::vector<cpx> want(n * b);
+                for (std::size_t c = 0; c < b; c++) {
+                    for (std::size_t e = 0; e < n; e++)
+                        alone_x[e] = x[e * b + c];
+                    const cpx *f = cfft(alone_x.data(), alone_work.data(), roots.data(), n, kind);
+                    for (std::size_t e = 0; e < n; e++)
+                        want[e * b + c] = f[e];
+                }
+                const cpx *got = cfft_interleaved(x.data(), work.data(), roots.data(), n, b, kind);
+                EXPECT_EQ(std::memcmp(got, want.data(), n * b * sizeof(cpx)), 0)
+                    << kind_name(kind) << ", n = " << n << ", b = " << b;
+            }
+        }
+    }
+}
+
 TEST(fht_any_kernels, portable_passes_are_accurate)
 {
     for (int n : {6, 45, 77, 143, 250, 1000, 1021, 2310}) {
