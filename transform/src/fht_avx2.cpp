@@ -1,11 +1,11 @@
 // fht_avx2.cpp - the AVX2 kernels of the radix-2 transform: the table
-// builder, the first three stages, the general butterfly stage and two
-// general stages in one sweep.  Each
-// butterfly lane does exactly the operations of the portable code, in the
-// same order and precision (the twiddle products in double, rounded once to
-// float; no fused multiply-add), so both give the same bits; the table
-// builder's lanes decide each entry as the portable builder does.  Compiled
-// with target attributes and called only when the CPU has AVX2 and FMA.
+// builder (its runs and its head), the first three stages, the general
+// butterfly stage and two general stages in one sweep.  Each butterfly lane
+// does exactly the operations of the portable code, in the same order and
+// precision (the twiddle products in double, rounded once to float; no
+// fused multiply-add), so both give the same bits; the table builder's
+// lanes decide each entry as the portable builder does.  Compiled with
+// target attributes and called only when the CPU has AVX2 and FMA.
 #include "fht_tables.h"
 #include "kernels.h"
 
@@ -417,6 +417,128 @@ VELKOR_AVX2_FMA void fht_table_run_avx2(const fht_table_run &run)
                 }
             }
         }
+    }
+}
+
+namespace {
+
+// The head's angles over pi_f at positions p .. p + 3 (p a multiple of 4):
+// pi_f/2, then k / g for the odd k of stage g at positions g/4 .. g/2 - 1,
+// each a small odd number over a power of two, exact.  From p = 4 on the
+// fractions of the next positions follow by one exact addition, or, where
+// a stage begins, by halving its unit.
+struct head_angles {
+    __m256d f;    // the fractions of the positions at hand
+    double unit;  // 1 / g
+    int next;     // where the next stage begins
+};
+
+VELKOR_AVX2_INLINE void head_advance(head_angles *h, int p)
+{
+    if (p == 4) {
+        h->unit = 1.0 / 16;
+        h->next = 8;
+    } else if (p == h->next) {
+        h->unit *= 0.5;
+        h->next *= 2;
+    } else {
+        h->f = _mm256_add_pd(h->f, _mm256_set1_pd(8 * h->unit));
+        return;
+    }
+    h->f = _mm256_mul_pd(_mm256_set_pd(7.0, 5.0, 3.0, 1.0), _mm256_set1_pd(h->unit));
+}
+
+// The cosines c and sines s of the head's four positions at fractions f
+// (the angles f pi_f): t = f pi_f, exact and so the double the runs form
+// from K; above pi_f/4 (f > 1/4) the lane takes r = pi/2 - t and the
+// polynomials' roles swap, as in a reduced run.  Both polynomials are
+// evaluated in every lane either way, so the choice costs three blends.
+VELKOR_AVX2_FMA_INLINE void head_values(__m256d f, __m256d pi_fd, __m256d *c, __m256d *s)
+{
+    const __m256d t = _mm256_mul_pd(f, pi_fd);
+    const __m256d reduced = _mm256_cmp_pd(f, _mm256_set1_pd(0.25), _CMP_GT_OQ);
+    const __m256d r = _mm256_add_pd(_mm256_sub_pd(_mm256_set1_pd(HALF_PI_HI), t),
+                                    _mm256_set1_pd(HALF_PI_MID));
+    const __m256d a = _mm256_blendv_pd(t, r, reduced);
+    const __m256d z = _mm256_mul_pd(a, a);
+    const __m256d ps = poly_sin(a, z);
+    const __m256d pc = poly_cos(z);
+    *c = _mm256_blendv_pd(pc, ps, reduced);
+    *s = _mm256_blendv_pd(ps, pc, reduced);
+}
+
+// The entries of the lanes set in lanes of the head's positions p .. p + 3
+// at fractions f by the exact path: K = f n / 2, an integer (g <= n / 2).
+VELKOR_AVX2 void head_exact_lanes(float *cos_table, float *sin_table, int n, float pi_f, int p,
+                                  __m256d f, int lanes)
+{
+    alignas(32) double fj[4];
+    _mm256_store_pd(fj, f);
+    for (int j = 0; j < 4; j++)
+        if (lanes & (1 << j))
+            fht_table_run_exact(fht_table_run{cos_table + p + j, sin_table + p + j, n, pi_f,
+                                              static_cast<int>(fj[j] * (n / 2)), 1, 1,
+                                              fj[j] > 0.25, FHT_TABLE_MARGIN});
+}
+
+// The fractions of the head's first four positions.
+const __m256d HEAD_FIRST = {1.0 / 2, 1.0 / 4, 1.0 / 8, 3.0 / 8};
+
+} // namespace
+
+// The head of the tables (fht_tables.h) in one sweep, four positions at a
+// time, with no branch a group: the lanes' decisions are gathered over the
+// sweep, and only when one of them is undecided (rare) does a second sweep
+// find the lanes again and hand them to the exact path.
+VELKOR_AVX2_FMA void fht_table_head_avx2(float *cos_table, float *sin_table, int n, float pi_f,
+                                         std::uint64_t margin)
+{
+    const int count = n / 4 < FHT_TABLE_HEAD ? n / 4 : FHT_TABLE_HEAD;
+    const __m256d pi_fd = _mm256_set1_pd(pi_f);
+    const __m256i below = _mm256_set1_epi64x(static_cast<long long>(FHT_TABLE_MIDPOINT - margin));
+    const __m256i span = _mm256_set1_epi64x(static_cast<long long>(2 * margin));
+    if (count < 4) {
+        // n = 4 or 8: one or two entries of the four lanes.
+        __m256d c, s;
+        head_values(HEAD_FIRST, pi_fd, &c, &s);
+        float cv[4], sv[4];
+        _mm_storeu_ps(cv, _mm256_cvtpd_ps(c));
+        _mm_storeu_ps(sv, _mm256_cvtpd_ps(s));
+        for (int j = 0; j < count; j++) {
+            cos_table[j] = cv[j];
+            sin_table[j] = sv[j];
+        }
+        const int doubt = undecided_lanes(c, s, below, span) & ((1 << count) - 1);
+        if (doubt)
+            head_exact_lanes(cos_table, sin_table, n, pi_f, 0, HEAD_FIRST, doubt);
+        return;
+    }
+    head_angles angles = {HEAD_FIRST, 0, 0};
+    __m256d fr[FHT_TABLE_HEAD / 4];
+    for (int p = 0; p < count; p += 4) {
+        if (p > 0)
+            head_advance(&angles, p);
+        fr[p / 4] = angles.f;
+    }
+    __m256i decided = _mm256_set1_epi64x(-1);
+    for (int p = 0; p < count; p += 4) {
+        __m256d c, s;
+        head_values(fr[p / 4], pi_fd, &c, &s);
+        _mm_storeu_ps(cos_table + p, _mm256_cvtpd_ps(c));
+        _mm_storeu_ps(sin_table + p, _mm256_cvtpd_ps(s));
+        decided = _mm256_and_si256(decided, decided_lanes(c, s, below, span));
+    }
+    if (_mm256_movemask_pd(_mm256_castsi256_pd(decided)) == 0xF)
+        return;
+    angles = {HEAD_FIRST, 0, 0};
+    for (int p = 0; p < count; p += 4) {
+        if (p > 0)
+            head_advance(&angles, p);
+        __m256d c, s;
+        head_values(angles.f, pi_fd, &c, &s);
+        const int doubt = undecided_lanes(c, s, below, span);
+        if (doubt)
+            head_exact_lanes(cos_table, sin_table, n, pi_f, p, angles.f, doubt);
     }
 }
 

@@ -262,15 +262,17 @@ void fht_table_run_portable(const fht_table_run &run)
 
 namespace {
 
-// Calls build for every run of the layout of fht_tables.h: position 0, then
-// per stage g the odd k, split where the angle passes pi_f/4.
+// Calls build for every run of the layout of fht_tables.h of the stages g
+// from first to last (position 0 as g = 2): position 0, then per stage g
+// the odd k, split where the angle passes pi_f/4.
 template <typename Build>
 void for_each_run(float *cos_table, float *sin_table, int n, float pi_f, std::uint64_t margin,
-                  Build build)
+                  int first, int last, Build build)
 {
     // Position 0: pi_f/2, K = n/4.
-    build(fht_table_run{cos_table, sin_table, n, pi_f, n / 4, 1, 1, true, margin});
-    for (int g = 4; g <= n / 2; g *= 2) {
+    if (first <= 2)
+        build(fht_table_run{cos_table, sin_table, n, pi_f, n / 4, 1, 1, true, margin});
+    for (int g = first > 4 ? first : 4; g <= last; g *= 2) {
         // Odd k of stage g: K = k n / (2 g); the angle is at most pi_f/4 for
         // k <= g/4.
         const int unit = n / (2 * g);
@@ -286,20 +288,35 @@ void for_each_run(float *cos_table, float *sin_table, int n, float pi_f, std::ui
 
 } // namespace
 
-void fht_fill_tables(float *cos_table, float *sin_table, int n, float pi_f, simd_kind kind)
+void fht_table_head_runs(float *cos_table, float *sin_table, int n, float pi_f,
+                         std::uint64_t margin, void (*build)(const fht_table_run &))
 {
-    for_each_run(cos_table, sin_table, n, pi_f, FHT_TABLE_MARGIN, kernels_of(kind).table_run);
+    const int last = n / 2 < FHT_TABLE_HEAD_END / 2 ? n / 2 : FHT_TABLE_HEAD_END / 2;
+    for_each_run(cos_table, sin_table, n, pi_f, margin, 2, last, build);
+}
+
+void fht_table_head_portable(float *cos_table, float *sin_table, int n, float pi_f,
+                             std::uint64_t margin)
+{
+    fht_table_head_runs(cos_table, sin_table, n, pi_f, margin, fht_table_run_portable);
 }
 
 void fht_fill_tables_with_margin(float *cos_table, float *sin_table, int n, float pi_f,
                                  simd_kind kind, std::uint64_t margin)
 {
-    for_each_run(cos_table, sin_table, n, pi_f, margin, kernels_of(kind).table_run);
+    const kernel_set &k = kernels_of(kind);
+    k.table_head(cos_table, sin_table, n, pi_f, margin);
+    for_each_run(cos_table, sin_table, n, pi_f, margin, FHT_TABLE_HEAD_END, n / 2, k.table_run);
+}
+
+void fht_fill_tables(float *cos_table, float *sin_table, int n, float pi_f, simd_kind kind)
+{
+    fht_fill_tables_with_margin(cos_table, sin_table, n, pi_f, kind, FHT_TABLE_MARGIN);
 }
 
 void fht_fill_tables_exact(float *cos_table, float *sin_table, int n, float pi_f)
 {
-    for_each_run(cos_table, sin_table, n, pi_f, FHT_TABLE_MARGIN, fht_table_run_exact);
+    for_each_run(cos_table, sin_table, n, pi_f, FHT_TABLE_MARGIN, 2, n / 2, fht_table_run_exact);
 }
 
 void fht_fill_wide(double *wide, int n, const float *cos_table, const float *sin_table)

@@ -54,6 +54,15 @@
 // Both stay below 32 units, so the margin of 1024 still decides every entry
 // it lets through.  A block whose r would be negative (only from n = 2^27
 // on, where pi/2 - pi_f/2 exceeds an angle step) takes the polynomials.
+//
+// The runs of the stages up to g = 128 are too short for the addition (at
+// most 16 entries, and 1, 1, 2, 2, 4, .. of them, run after run): their
+// FHT_TABLE_HEAD positions, the whole table up to n = 256, are the head.
+// Its angle at position p is pi_f k / g (K = k n / (2 g), the same double),
+// so it does not depend on n beyond which positions there are; the vector
+// builder takes the head in one sweep of four positions a lane group, each
+// lane's t or r chosen by its angle, with the polynomials and the decision
+// of the runs, lane for lane the same doubles.
 #ifndef VELKOR_FHT_TABLES_H
 #define VELKOR_FHT_TABLES_H
 
@@ -147,6 +156,17 @@ constexpr std::uint64_t FHT_TABLE_BOUND = 32u;
 
 // Entries per block of the vector builder's angle addition.
 constexpr int FHT_TABLE_BLOCK = 16;
+
+// The positions of the head (the stages up to g = 128), and the first
+// stage past it, the first whose runs take the angle addition.
+constexpr int FHT_TABLE_HEAD = 64;
+constexpr int FHT_TABLE_HEAD_END = 4 * FHT_TABLE_HEAD;
+
+// The entries of positions 0 .. min(n/4, FHT_TABLE_HEAD) - 1 of both
+// tables by the runs of the stage layout, each through the given builder
+// (the portable head; the tests).
+void fht_table_head_runs(float *cos_table, float *sin_table, int n, float pi_f,
+                         std::uint64_t margin, void (*build)(const fht_table_run &));
 
 // True when the double whose bits are a_bits is too close to the midpoint of
 // two floats for its rounding to float to be trusted.  Every table value is
