@@ -428,9 +428,9 @@ namespace {
 // fractions of the next positions follow by one exact addition, or, where
 // a stage begins, by halving its unit.
 struct head_angles {
-    __m256d f;    // the fractions of the positions at hand
-    double unit;  // 1 / g
-    int next;     // where the next stage begins
+    __m256d f;   // the fractions of the positions at hand
+    double unit; // 1 / g
+    int next;    // where the next stage begins
 };
 
 VELKOR_AVX2_INLINE void head_advance(head_angles *h, int p)
@@ -457,8 +457,8 @@ VELKOR_AVX2_FMA_INLINE void head_values(__m256d f, __m256d pi_fd, __m256d *c, __
 {
     const __m256d t = _mm256_mul_pd(f, pi_fd);
     const __m256d reduced = _mm256_cmp_pd(f, _mm256_set1_pd(0.25), _CMP_GT_OQ);
-    const __m256d r = _mm256_add_pd(_mm256_sub_pd(_mm256_set1_pd(HALF_PI_HI), t),
-                                    _mm256_set1_pd(HALF_PI_MID));
+    const __m256d r =
+        _mm256_add_pd(_mm256_sub_pd(_mm256_set1_pd(HALF_PI_HI), t), _mm256_set1_pd(HALF_PI_MID));
     const __m256d a = _mm256_blendv_pd(t, r, reduced);
     const __m256d z = _mm256_mul_pd(a, a);
     const __m256d ps = poly_sin(a, z);
@@ -477,8 +477,8 @@ VELKOR_AVX2 void head_exact_lanes(float *cos_table, float *sin_table, int n, flo
     for (int j = 0; j < 4; j++)
         if (lanes & (1 << j))
             fht_table_run_exact(fht_table_run{cos_table + p + j, sin_table + p + j, n, pi_f,
-                                              static_cast<int>(fj[j] * (n / 2)), 1, 1,
-                                              fj[j] > 0.25, FHT_TABLE_MARGIN});
+                                              static_cast<int>(fj[j] * (n / 2)), 1, 1, fj[j] > 0.25,
+                                              FHT_TABLE_MARGIN});
 }
 
 // The fractions of the head's first four positions.

@@ -21,8 +21,7 @@ struct kernel_set {
     // Its head, the positions 0 .. min(n/4, FHT_TABLE_HEAD) - 1 of both
     // tables (n >= 4), margin as in a run's; the vector kernel in one
     // sweep.
-    void (*table_head)(float *cos_table, float *sin_table, int n, float pi_f,
-                       std::uint64_t margin);
+    void (*table_head)(float *cos_table, float *sin_table, int n, float pi_f, std::uint64_t margin);
     // The passes of length 2 and 4 and the stage h = 4 on each group of
     // eight of x[0 .. len), len a multiple of 8; c1, s1 the twiddles of
     // pi_f/4, c2, s2 those of pi_f/2.
