@@ -38,6 +38,33 @@ VELKOR_AVX2_INLINE __m256i decided_lanes(__m256d c, __m256d s, __m256i below, __
     return _mm256_and_si256(_mm256_cmpgt_epi64(dc, span), _mm256_cmpgt_epi64(ds, span));
 }
 
+// The same decision for many vectors at a time, in fewer operations: the
+// 29 bits below a float's last place lie in the low 32 bits of a double,
+// so the distance of fht_table_undecided is formed in 32-bit lanes, c's
+// and s's low halves side by side, and only the smallest of all is
+// compared.  midpoint_distance gives the eight distances of c and s
+// (below32 midpoint - margin in every 32-bit lane); the entries they come
+// from are decided when the least of them, over as many as are gathered
+// by _mm256_min_epu32, exceeds 2 margin everywhere (all_decided).
+VELKOR_AVX2_INLINE __m256i midpoint_distance(__m256d c, __m256d s, __m256i below32)
+{
+    const __m256i low = _mm256_set1_epi32(static_cast<int>(FHT_TABLE_LOW_BITS));
+    const __m256i halves = _mm256_castps_si256(
+        _mm256_shuffle_ps(_mm256_castpd_ps(c), _mm256_castpd_ps(s), _MM_SHUFFLE(2, 0, 2, 0)));
+    return _mm256_and_si256(_mm256_sub_epi32(halves, below32), low);
+}
+
+VELKOR_AVX2_INLINE bool all_decided(__m256i least, __m256i span32)
+{
+    return _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(least, span32))) == 0xFF;
+}
+
+// Nothing gathered yet: the largest distance.
+VELKOR_AVX2_INLINE __m256i no_distance()
+{
+    return _mm256_set1_epi32(-1);
+}
+
 // The lanes of c or s (a bit each) whose double lies too near a float
 // midpoint.
 VELKOR_AVX2_INLINE int undecided_lanes(__m256d c, __m256d s, __m256i below, __m256i span)
@@ -246,12 +273,15 @@ void exact_lanes(const fht_table_run &run, int at, int lanes)
 struct decision {
     __m256i below; // midpoint - margin
     __m256i span;  // 2 margin
+    __m256i below32, span32; // the same in 32-bit lanes
 };
 
-VELKOR_AVX2_INLINE decision decision_of(const fht_table_run &run)
+VELKOR_AVX2_INLINE decision decision_of(std::uint64_t margin)
 {
-    return {_mm256_set1_epi64x(static_cast<long long>(FHT_TABLE_MIDPOINT - run.margin)),
-            _mm256_set1_epi64x(static_cast<long long>(2 * run.margin))};
+    return {_mm256_set1_epi64x(static_cast<long long>(FHT_TABLE_MIDPOINT - margin)),
+            _mm256_set1_epi64x(static_cast<long long>(2 * margin)),
+            _mm256_set1_epi32(static_cast<int>(FHT_TABLE_MIDPOINT - margin)),
+            _mm256_set1_epi32(static_cast<int>(2 * margin))};
 }
 
 // Every entry of run from the polynomials (fht_tables.h).
@@ -260,7 +290,7 @@ VELKOR_AVX2_FMA void table_run_polynomials(const fht_table_run &run)
     const __m256d unit = _mm256_set1_pd(2.0 * static_cast<double>(run.pi_f) / run.n);
     const double step = run.step;
     const __m256d lane = _mm256_set_pd(3.0 * step, 2.0 * step, step, 0.0);
-    const decision dec = decision_of(run);
+    const decision dec = decision_of(run.margin);
     // A last group of fewer than four computes all four lanes and keeps its
     // own: the lanes past the run take finite angles and are dropped.
     for (int i = 0; i < run.count; i += 4) {
@@ -368,7 +398,7 @@ VELKOR_AVX2_FMA void fht_table_run_avx2(const fht_table_run &run)
     const int base_at = run.reduced ? FHT_TABLE_BLOCK - 1 : 0;
     const __m256d block_lanes =
         _mm256_mul_pd(ascending, _mm256_set1_pd(static_cast<double>(FHT_TABLE_BLOCK) * run.step));
-    const decision dec = decision_of(run);
+    const decision dec = decision_of(run.margin);
     // x = cos(b + j d), y = sin(b + j d) (add_angles): below pi_f/4 the
     // entry's cosine and sine, above it (b and j d in r) its sine and
     // cosine.  In locals, so that the stores are not taken to change them.
@@ -399,16 +429,16 @@ VELKOR_AVX2_FMA void fht_table_run_avx2(const fht_table_run &run)
             const __m256d pl = _mm256_broadcast_sd(pb + l);
             const __m256d ql = _mm256_broadcast_sd(qb + l);
             const int at = i + l * FHT_TABLE_BLOCK;
-            __m256i decided = _mm256_set1_epi64x(-1);
+            __m256i least = no_distance();
             VELKOR_UNROLL
             for (int v = 0; v < FHT_TABLE_BLOCK / 4; v++) {
                 __m256d x, y;
                 add_angles(pl, ql, off_cos[v], off_sin[v], &x, &y);
                 _mm_storeu_ps(x_out + at + 4 * v, _mm256_cvtpd_ps(x));
                 _mm_storeu_ps(y_out + at + 4 * v, _mm256_cvtpd_ps(y));
-                decided = _mm256_and_si256(decided, decided_lanes(x, y, dec.below, dec.span));
+                least = _mm256_min_epu32(least, midpoint_distance(x, y, dec.below32));
             }
-            if (_mm256_movemask_pd(_mm256_castsi256_pd(decided)) != 0xF) {
+            if (!all_decided(least, dec.span32)) {
                 // Rare: find the undecided entries again, vector by vector.
                 for (int v = 0; v < FHT_TABLE_BLOCK / 4; v++) {
                     __m256d x, y;
@@ -422,34 +452,8 @@ VELKOR_AVX2_FMA void fht_table_run_avx2(const fht_table_run &run)
 
 namespace {
 
-// The head's angles over pi_f at positions p .. p + 3 (p a multiple of 4):
-// pi_f/2, then k / g for the odd k of stage g at positions g/4 .. g/2 - 1,
-// each a small odd number over a power of two, exact.  From p = 4 on the
-// fractions of the next positions follow by one exact addition, or, where
-// a stage begins, by halving its unit.
-struct head_angles {
-    __m256d f;   // the fractions of the positions at hand
-    double unit; // 1 / g
-    int next;    // where the next stage begins
-};
-
-VELKOR_AVX2_INLINE void head_advance(head_angles *h, int p)
-{
-    if (p == 4) {
-        h->unit = 1.0 / 16;
-        h->next = 8;
-    } else if (p == h->next) {
-        h->unit *= 0.5;
-        h->next *= 2;
-    } else {
-        h->f = _mm256_add_pd(h->f, _mm256_set1_pd(8 * h->unit));
-        return;
-    }
-    h->f = _mm256_mul_pd(_mm256_set_pd(7.0, 5.0, 3.0, 1.0), _mm256_set1_pd(h->unit));
-}
-
-// The cosines c and sines s of the head's four positions at fractions f
-// (the angles f pi_f): t = f pi_f, exact and so the double the runs form
+// The cosines c and sines s of four of the head's positions at fractions
+// f (the angles f pi_f): t = f pi_f, exact and so the double the runs form
 // from K; above pi_f/4 (f > 1/4) the lane takes r = pi/2 - t and the
 // polynomials' roles swap, as in a reduced run.  Both polynomials are
 // evaluated in every lane either way, so the choice costs three blends.
@@ -467,6 +471,90 @@ VELKOR_AVX2_FMA_INLINE void head_values(__m256d f, __m256d pi_fd, __m256d *c, __
     *s = _mm256_blendv_pd(ps, pc, reduced);
 }
 
+// The same for four angles all at most pi_f/4, as a run below it forms them.
+VELKOR_AVX2_FMA_INLINE void head_direct_values(__m256d f, __m256d pi_fd, __m256d *c, __m256d *s)
+{
+    const __m256d t = _mm256_mul_pd(f, pi_fd);
+    const __m256d z = _mm256_mul_pd(t, t);
+    *c = poly_cos(z);
+    *s = poly_sin(t, z);
+}
+
+// Where the head takes its upper halves from the lower ones (fht_tables.h):
+// the cosine and sine of delta = pi/2 - pi_f/2, and whether delta is small
+// enough for the bound there (|delta| <= pi_f / 1024).
+struct head_mirror {
+    __m256d cos_delta, sin_delta;
+    bool usable;
+};
+
+VELKOR_AVX2_INLINE head_mirror head_mirror_of(float pi_f)
+{
+    // The first difference is exact (Sterbenz); delta^4 / 24 and delta^5 /
+    // 120 lie far below the last place of the values they would change.
+    const double delta = (HALF_PI_HI - 0.5 * static_cast<double>(pi_f)) + HALF_PI_MID;
+    const double d2 = delta * delta;
+    return {_mm256_set1_pd(1.0 - 0.5 * d2), _mm256_set1_pd(delta - delta * (d2 / 6.0)),
+            std::fabs(delta) <= static_cast<double>(pi_f) / 1024};
+}
+
+// The lanes of four positions in the reverse order.
+VELKOR_AVX2_INLINE __m256d reverse4d(__m256d v)
+{
+    return _mm256_permute4x64_pd(v, _MM_SHUFFLE(0, 1, 2, 3));
+}
+
+// Every group of four of the head's positions, each handed to head_visit(v,
+// p, f, c, s) with its first position p, its fractions f and its cosines and
+// sines as doubles, the same doubles on every call: the first eight
+// positions (the stages up to 16, whose groups hold angles on both sides
+// of pi_f/4) and, where m.usable is false, every position from the
+// polynomials; otherwise each stage g from 32 on takes the polynomials for
+// its lower half only (k <= g/4, positions g/4 .. 3g/8 - 1) and forms its
+// upper half from it: entry k there is entry k' = g/2 - k below with r = t'
+// + delta, so its cosine is sin(t' + delta) and its sine cos(t' + delta),
+// by angle addition from the lower entry's doubles, the group of k' = g/2 -
+// k's reversed.
+template <typename Visit>
+VELKOR_AVX2_FMA_INLINE void head_groups(int n, float pi_f, const head_mirror &m, Visit *v)
+{
+    const int count = n / 4 < FHT_TABLE_HEAD ? n / 4 : FHT_TABLE_HEAD;
+    const __m256d pi_fd = _mm256_set1_pd(pi_f);
+    const __m256d lanes = _mm256_set_pd(6.0, 4.0, 2.0, 0.0);
+    const __m256d first = _mm256_set_pd(3.0 / 8, 1.0 / 8, 1.0 / 4, 1.0 / 2);
+    __m256d c, s;
+    head_values(first, pi_fd, &c, &s);
+    head_visit(v, 0, first, c, s);
+    double unit = 1.0 / 8; // 1 / g
+    for (int g = 16; g / 4 < count; g *= 2) {
+        unit *= 0.5;
+        const __m256d unit_d = _mm256_set1_pd(unit);
+        const int groups = g / 32; // of each half
+        if (g == 16 || !m.usable) {
+            for (int p = g / 4; p < g / 2; p += 4) {
+                const __m256d f = _mm256_mul_pd(
+                    _mm256_add_pd(_mm256_set1_pd(2 * (p - g / 4) + 1.0), lanes), unit_d);
+                head_values(f, pi_fd, &c, &s);
+                head_visit(v, p, f, c, s);
+            }
+            continue;
+        }
+        for (int q = 0; q < groups; q++) {
+            const __m256d f =
+                _mm256_mul_pd(_mm256_add_pd(_mm256_set1_pd(8 * q + 1.0), lanes), unit_d);
+            head_direct_values(f, pi_fd, &c, &s);
+            head_visit(v, g / 4 + 4 * q, f, c, s);
+            const __m256d cr = reverse4d(c), sr = reverse4d(s);
+            const __m256d upper_c =
+                _mm256_fmadd_pd(sr, m.cos_delta, _mm256_mul_pd(cr, m.sin_delta));
+            const __m256d upper_s =
+                _mm256_fmsub_pd(cr, m.cos_delta, _mm256_mul_pd(sr, m.sin_delta));
+            head_visit(v, 3 * g / 8 + 4 * (groups - 1 - q),
+                       _mm256_sub_pd(_mm256_set1_pd(0.5), reverse4d(f)), upper_c, upper_s);
+        }
+    }
+}
+
 // The entries of the lanes set in lanes of the head's positions p .. p + 3
 // at fractions f by the exact path: K = f n / 2, an integer (g <= n / 2).
 VELKOR_AVX2 void head_exact_lanes(float *cos_table, float *sin_table, int n, float pi_f, int p,
@@ -481,8 +569,50 @@ VELKOR_AVX2 void head_exact_lanes(float *cos_table, float *sin_table, int n, flo
                                               FHT_TABLE_MARGIN});
 }
 
-// The fractions of the head's first four positions.
-const __m256d HEAD_FIRST = {1.0 / 2, 1.0 / 4, 1.0 / 8, 3.0 / 8};
+// What the head's first sweep does with each group: stores its entries
+// and gathers its lanes' decisions; and the second: hands the undecided
+// lanes to the exact path.
+struct head_store {
+    float *cos_table, *sin_table;
+    int count; // of the head's positions: fewer than four for n = 4, 8
+    decision dec;
+    __m256i least;
+};
+
+struct head_recheck {
+    float *cos_table, *sin_table;
+    int n;
+    float pi_f;
+    int lanes;
+    decision dec;
+};
+
+VELKOR_AVX2_INLINE void head_visit(head_store *v, int p, __m256d, __m256d c, __m256d s)
+{
+    if (v->count >= 4) {
+        _mm_storeu_ps(v->cos_table + p, _mm256_cvtpd_ps(c));
+        _mm_storeu_ps(v->sin_table + p, _mm256_cvtpd_ps(s));
+        v->least = _mm256_min_epu32(v->least, midpoint_distance(c, s, v->dec.below32));
+        return;
+    }
+    float cv[4], sv[4];
+    _mm_storeu_ps(cv, _mm256_cvtpd_ps(c));
+    _mm_storeu_ps(sv, _mm256_cvtpd_ps(s));
+    for (int j = 0; j < v->count; j++) {
+        v->cos_table[j] = cv[j];
+        v->sin_table[j] = sv[j];
+    }
+    // Only the lanes of the positions there are: the others as decided.
+    if (undecided_lanes(c, s, v->dec.below, v->dec.span) & ((1 << v->count) - 1))
+        v->least = _mm256_setzero_si256();
+}
+
+VELKOR_AVX2_INLINE void head_visit(head_recheck *v, int p, __m256d f, __m256d c, __m256d s)
+{
+    const int doubt = undecided_lanes(c, s, v->dec.below, v->dec.span) & v->lanes;
+    if (doubt)
+        head_exact_lanes(v->cos_table, v->sin_table, v->n, v->pi_f, p, f, doubt);
+}
 
 } // namespace
 
@@ -494,52 +624,15 @@ VELKOR_AVX2_FMA void fht_table_head_avx2(float *cos_table, float *sin_table, int
                                          std::uint64_t margin)
 {
     const int count = n / 4 < FHT_TABLE_HEAD ? n / 4 : FHT_TABLE_HEAD;
-    const __m256d pi_fd = _mm256_set1_pd(pi_f);
-    const __m256i below = _mm256_set1_epi64x(static_cast<long long>(FHT_TABLE_MIDPOINT - margin));
-    const __m256i span = _mm256_set1_epi64x(static_cast<long long>(2 * margin));
-    if (count < 4) {
-        // n = 4 or 8: one or two entries of the four lanes.
-        __m256d c, s;
-        head_values(HEAD_FIRST, pi_fd, &c, &s);
-        float cv[4], sv[4];
-        _mm_storeu_ps(cv, _mm256_cvtpd_ps(c));
-        _mm_storeu_ps(sv, _mm256_cvtpd_ps(s));
-        for (int j = 0; j < count; j++) {
-            cos_table[j] = cv[j];
-            sin_table[j] = sv[j];
-        }
-        const int doubt = undecided_lanes(c, s, below, span) & ((1 << count) - 1);
-        if (doubt)
-            head_exact_lanes(cos_table, sin_table, n, pi_f, 0, HEAD_FIRST, doubt);
+    const head_mirror mirror = head_mirror_of(pi_f);
+    const decision dec = decision_of(margin);
+    head_store store = {cos_table, sin_table, count, dec, no_distance()};
+    head_groups(n, pi_f, mirror, &store);
+    if (all_decided(store.least, dec.span32))
         return;
-    }
-    head_angles angles = {HEAD_FIRST, 0, 0};
-    __m256d fr[FHT_TABLE_HEAD / 4];
-    for (int p = 0; p < count; p += 4) {
-        if (p > 0)
-            head_advance(&angles, p);
-        fr[p / 4] = angles.f;
-    }
-    __m256i decided = _mm256_set1_epi64x(-1);
-    for (int p = 0; p < count; p += 4) {
-        __m256d c, s;
-        head_values(fr[p / 4], pi_fd, &c, &s);
-        _mm_storeu_ps(cos_table + p, _mm256_cvtpd_ps(c));
-        _mm_storeu_ps(sin_table + p, _mm256_cvtpd_ps(s));
-        decided = _mm256_and_si256(decided, decided_lanes(c, s, below, span));
-    }
-    if (_mm256_movemask_pd(_mm256_castsi256_pd(decided)) == 0xF)
-        return;
-    angles = {HEAD_FIRST, 0, 0};
-    for (int p = 0; p < count; p += 4) {
-        if (p > 0)
-            head_advance(&angles, p);
-        __m256d c, s;
-        head_values(angles.f, pi_fd, &c, &s);
-        const int doubt = undecided_lanes(c, s, below, span);
-        if (doubt)
-            head_exact_lanes(cos_table, sin_table, n, pi_f, p, angles.f, doubt);
-    }
+    const int lanes = count < 4 ? (1 << count) - 1 : 0xF;
+    head_recheck recheck = {cos_table, sin_table, n, pi_f, lanes, dec};
+    head_groups(n, pi_f, mirror, &recheck);
 }
 
 namespace {

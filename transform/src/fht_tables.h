@@ -59,10 +59,24 @@
 // most 16 entries, and 1, 1, 2, 2, 4, .. of them, run after run): their
 // FHT_TABLE_HEAD positions, the whole table up to n = 256, are the head.
 // Its angle at position p is pi_f k / g (K = k n / (2 g), the same double),
-// so it does not depend on n beyond which positions there are; the vector
-// builder takes the head in one sweep of four positions a lane group, each
-// lane's t or r chosen by its angle, with the polynomials and the decision
-// of the runs, lane for lane the same doubles.
+// so it does not depend on n beyond which positions there are.  The vector
+// builder takes the head in one sweep of four positions a lane group: the
+// stages up to 16 from the polynomials, each lane's t or r chosen by its
+// angle; from g = 32 on only the lower half of each stage (k <= g/4) from
+// the polynomials, and its upper half by a mirror: entry k > g/4 has r =
+// pi/2 - pi_f k / g = t' + delta, with t' = pi_f k' / g the angle of the
+// lower entry k' = g/2 - k and delta = pi/2 - pi_f/2 (about -4.4e-8 for
+// the library's pi_f), so its cosine is sin(t' + delta) and its sine
+// cos(t' + delta), by angle addition from the lower entry's polynomial
+// values and cos delta = 1 - delta^2/2, sin delta = delta - delta^3/6
+// (the terms left out are far below 2^-53 of them).  Where |delta| <= pi_f
+// / 1024, which every t' >= pi_f / 128 exceeds eight times over: the
+// cosine's two terms have opposite signs where delta < 0, but the smaller
+// one, at most |delta| <= t'/8 <= sin t' / 7.2, costs the sum at most a
+// factor 1.32 of the terms' 7 + 0.5 + 1 units, with the last rounding
+// below 14 units; the sine's difference, of terms at most 1 and a result
+// above 0.707, stays below 15.  Both under 32: the same margin decides.
+// A pi_f farther from pi takes the polynomials for the whole head.
 #ifndef VELKOR_FHT_TABLES_H
 #define VELKOR_FHT_TABLES_H
 
