@@ -344,6 +344,48 @@ VELKOR_AVX2_FMA_INLINE void add_angles(__m256d p, __m256d q, __m256d oc, __m256d
     *y = _mm256_fmadd_pd(q, oc, _mm256_mul_pd(p, os));
 }
 
+// Where the head and the mirrored runs take a stage's upper half from its
+// lower one (fht_tables.h): delta = pi/2 - pi_f/2, its cosine and sine,
+// and whether delta is small enough for the head's bound (|delta| <= pi_f
+// / 1024).
+struct head_mirror {
+    double delta;
+    __m256d cos_delta, sin_delta;
+    bool usable;
+};
+
+VELKOR_AVX2_INLINE head_mirror head_mirror_of(float pi_f)
+{
+    // The first difference is exact (Sterbenz); delta^4 / 24 and delta^5 /
+    // 120 lie far below the last place of the values they would change.
+    const double delta = (HALF_PI_HI - 0.5 * static_cast<double>(pi_f)) + HALF_PI_MID;
+    const double d2 = delta * delta;
+    return {delta, _mm256_set1_pd(1.0 - 0.5 * d2), _mm256_set1_pd(delta - delta * (d2 / 6.0)),
+            std::fabs(delta) <= static_cast<double>(pi_f) / 1024};
+}
+
+// The lanes of four positions in the reverse order.
+VELKOR_AVX2_INLINE __m256d reverse4d(__m256d v)
+{
+    return _mm256_permute4x64_pd(v, _MM_SHUFFLE(0, 1, 2, 3));
+}
+
+// The upper entries of four lower ones (cosines c, sines s, k' ascending),
+// lane for lane: k = g/2 - k' descending, each cosine sin(t' + delta) and
+// sine cos(t' + delta) by angle addition (fht_tables.h).
+VELKOR_AVX2_FMA_INLINE void mirror_values(__m256d c, __m256d s, const head_mirror &m, __m256d *uc,
+                                          __m256d *us)
+{
+    *uc = _mm256_fmadd_pd(s, m.cos_delta, _mm256_mul_pd(c, m.sin_delta));
+    *us = _mm256_fmsub_pd(c, m.cos_delta, _mm256_mul_pd(s, m.sin_delta));
+}
+
+// The lanes set in lanes, in the reverse order.
+inline int reverse_lanes(int lanes)
+{
+    return ((lanes & 1) << 3) | ((lanes & 2) << 1) | ((lanes & 4) >> 1) | ((lanes & 8) >> 3);
+}
+
 // The cosines p and sines q of the bases of the four blocks from entry i of
 // run (lanes past the run take finite angles); false when a base r of the
 // reduced range is negative.
@@ -375,11 +417,22 @@ VELKOR_AVX2_FMA_INLINE bool group_bases(const fht_table_run &run, int i, double 
 // and blocks of negative r by the polynomials.
 VELKOR_AVX2_FMA void fht_table_run_avx2(const fht_table_run &run)
 {
+    const double unit = 2.0 * static_cast<double>(run.pi_f) / run.n;
+    const head_mirror m = head_mirror_of(run.pi_f);
+    // A mirrored run takes its upper half from its lower one (fht_tables.h)
+    // where delta is at most a sixteenth of the run's smallest angle.
+    const bool mirror = run.mirrored && run.count % FHT_TABLE_BLOCK == 0 &&
+                        run.count >= TABLE_LEAST && 16 * std::fabs(m.delta) <= run.first * unit;
+    if (run.mirrored && !mirror) {
+        fht_table_run_avx2(fht_table_lower_half(run));
+        fht_table_run_avx2(fht_table_upper_half(run));
+        return;
+    }
     if (run.count % FHT_TABLE_BLOCK != 0 || run.count < TABLE_LEAST) {
         table_run_polynomials(run);
         return;
     }
-    const double unit = 2.0 * static_cast<double>(run.pi_f) / run.n;
+    const fht_table_run upper = fht_table_upper_half(run);
     // The offsets j d, exact (j below 2^4, d a float times a power of two):
     // ascending for the blocks below pi_f/4, descending above it, where the
     // base is the block's last entry.
@@ -437,6 +490,16 @@ VELKOR_AVX2_FMA void fht_table_run_avx2(const fht_table_run &run)
                 _mm_storeu_ps(x_out + at + 4 * v, _mm256_cvtpd_ps(x));
                 _mm_storeu_ps(y_out + at + 4 * v, _mm256_cvtpd_ps(y));
                 least = _mm256_min_epu32(least, midpoint_distance(x, y, dec.below32));
+                if (mirror) {
+                    // The upper entries lane for lane, reversed as floats
+                    // (within 128 bits) to their ascending places.
+                    __m256d uc, us;
+                    mirror_values(x, y, m, &uc, &us);
+                    const int up = run.count - at - 4 * v - 4;
+                    _mm_storeu_ps(upper.cos_out + up, reverse4(_mm256_cvtpd_ps(uc)));
+                    _mm_storeu_ps(upper.sin_out + up, reverse4(_mm256_cvtpd_ps(us)));
+                    least = _mm256_min_epu32(least, midpoint_distance(uc, us, dec.below32));
+                }
             }
             if (!all_decided(least, dec.span32)) {
                 // Rare: find the undecided entries again, vector by vector.
@@ -444,6 +507,12 @@ VELKOR_AVX2_FMA void fht_table_run_avx2(const fht_table_run &run)
                     __m256d x, y;
                     add_angles(pl, ql, off_cos[v], off_sin[v], &x, &y);
                     exact_lanes(run, at + 4 * v, undecided_lanes(x, y, dec.below, dec.span));
+                    if (mirror) {
+                        __m256d uc, us;
+                        mirror_values(x, y, m, &uc, &us);
+                        exact_lanes(upper, run.count - at - 4 * v - 4,
+                                    reverse_lanes(undecided_lanes(uc, us, dec.below, dec.span)));
+                    }
                 }
             }
         }
@@ -478,30 +547,6 @@ VELKOR_AVX2_FMA_INLINE void head_direct_values(__m256d f, __m256d pi_fd, __m256d
     const __m256d z = _mm256_mul_pd(t, t);
     *c = poly_cos(z);
     *s = poly_sin(t, z);
-}
-
-// Where the head takes its upper halves from the lower ones (fht_tables.h):
-// the cosine and sine of delta = pi/2 - pi_f/2, and whether delta is small
-// enough for the bound there (|delta| <= pi_f / 1024).
-struct head_mirror {
-    __m256d cos_delta, sin_delta;
-    bool usable;
-};
-
-VELKOR_AVX2_INLINE head_mirror head_mirror_of(float pi_f)
-{
-    // The first difference is exact (Sterbenz); delta^4 / 24 and delta^5 /
-    // 120 lie far below the last place of the values they would change.
-    const double delta = (HALF_PI_HI - 0.5 * static_cast<double>(pi_f)) + HALF_PI_MID;
-    const double d2 = delta * delta;
-    return {_mm256_set1_pd(1.0 - 0.5 * d2), _mm256_set1_pd(delta - delta * (d2 / 6.0)),
-            std::fabs(delta) <= static_cast<double>(pi_f) / 1024};
-}
-
-// The lanes of four positions in the reverse order.
-VELKOR_AVX2_INLINE __m256d reverse4d(__m256d v)
-{
-    return _mm256_permute4x64_pd(v, _MM_SHUFFLE(0, 1, 2, 3));
 }
 
 // Every group of four of the head's positions, each handed to head_visit(v,
@@ -544,11 +589,8 @@ VELKOR_AVX2_FMA_INLINE void head_groups(int n, float pi_f, const head_mirror &m,
                 _mm256_mul_pd(_mm256_add_pd(_mm256_set1_pd(8 * q + 1.0), lanes), unit_d);
             head_direct_values(f, pi_fd, &c, &s);
             head_visit(v, g / 4 + 4 * q, f, c, s);
-            const __m256d cr = reverse4d(c), sr = reverse4d(s);
-            const __m256d upper_c =
-                _mm256_fmadd_pd(sr, m.cos_delta, _mm256_mul_pd(cr, m.sin_delta));
-            const __m256d upper_s =
-                _mm256_fmsub_pd(cr, m.cos_delta, _mm256_mul_pd(sr, m.sin_delta));
+            __m256d upper_c, upper_s;
+            mirror_values(reverse4d(c), reverse4d(s), m, &upper_c, &upper_s);
             head_visit(v, 3 * g / 8 + 4 * (groups - 1 - q),
                        _mm256_sub_pd(_mm256_set1_pd(0.5), reverse4d(f)), upper_c, upper_s);
         }

@@ -77,6 +77,16 @@
 // below 14 units; the sine's difference, of terms at most 1 and a result
 // above 0.707, stays below 15.  Both under 32: the same margin decides.
 // A pi_f farther from pi takes the polynomials for the whole head.
+//
+// The vector builder forms the upper half of every longer stage from its
+// lower half the same way (a mirrored run), the lower entries now from
+// the angle addition, within 18 units (sine) and 24 (cosine): where
+// |delta| is at most a sixteenth of the stage's smallest angle pi_f / g
+// (for the library's pi_f every stage up to g = 2^22), the smaller term
+// of the upper cosine is at most sin t' / 14.4, so its error stays within
+// (18 + 1.5 + 24 / 14.4) / (1 - 1 / 14.4) + 1 < 25 units, and the upper
+// sine's within 24 + 1.5 + 1 < 27.  Farther from pi, or for shorter runs,
+// the upper half is a run of its own.
 #ifndef VELKOR_FHT_TABLES_H
 #define VELKOR_FHT_TABLES_H
 
@@ -138,7 +148,11 @@ void fht_fill_wide(double *wide, int n, const float *cos_table, const float *sin
 // The entries of K = first, first + step, ... (count of them) into
 // cos_out[0 ..] and sin_out[0 ..]; all of them with t above pi_f/4 when
 // reduced is set, none otherwise; entries whose double lies within margin
-// units of a float midpoint go to the exact path.
+// units of a float midpoint go to the exact path.  Where mirrored is set
+// (a run below pi_f/4 from first = step / 2, the lower half of its stage)
+// the run stands for its whole stage: the upper half, the count entries
+// from first + count step on, follows at cos_out + count, sin_out + count,
+// which the vector builder forms from the lower half as the head's are.
 struct fht_table_run {
     float *cos_out;
     float *sin_out;
@@ -149,7 +163,29 @@ struct fht_table_run {
     int count;
     bool reduced;
     std::uint64_t margin;
+    bool mirrored = false;
 };
+
+// The two halves of a mirrored run, each a run of its own.
+inline fht_table_run fht_table_lower_half(const fht_table_run &run)
+{
+    fht_table_run lower = run;
+    lower.mirrored = false;
+    return lower;
+}
+
+inline fht_table_run fht_table_upper_half(const fht_table_run &run)
+{
+    return {run.cos_out + run.count,
+            run.sin_out + run.count,
+            run.n,
+            run.pi_f,
+            run.first + run.count * run.step,
+            run.step,
+            run.count,
+            true,
+            run.margin};
+}
 
 // By the exact path.
 void fht_table_run_exact(const fht_table_run &run);
