@@ -166,20 +166,17 @@ VELKOR_AVX2_INLINE void load_tile(const float *x, int n, int mid, __m256 t[8])
 }
 
 // Stores the 8 x 8 block held in r[0 .. 7] transposed, column l of the
-// block going to row[l]: the last step of the transposition is left to the
-// stores, each 128-bit half going where it belongs, so that no
-// instruction moves data between the halves of a register.
-VELKOR_AVX2_INLINE void store_transposed(const __m256 r[8], float *const row[8])
+// block going to row[l]: transposed in registers and stored 256 bits a
+// row.  Leaving the last step of the transposition to 128-bit stores (an
+// extract for every other half, no permute) was measured 7 to 9 % slower
+// over the whole kernel: twice the stores, and the extracts take the unit
+// the permutes would.
+VELKOR_AVX2_INLINE void store_transposed(__m256 r[8], float *const row[8])
 {
-    __m256 u[8];
-    transpose8_halves(r, u);
+    transpose8(r);
     VELKOR_UNROLL
-    for (int i = 0; i < 4; i++) {
-        _mm_storeu_ps(row[i], _mm256_castps256_ps128(u[i]));
-        _mm_storeu_ps(row[i] + 4, _mm256_castps256_ps128(u[i + 4]));
-        _mm_storeu_ps(row[i + 4], _mm256_extractf128_ps(u[i], 1));
-        _mm_storeu_ps(row[i + 4] + 4, _mm256_extractf128_ps(u[i + 4], 1));
-    }
+    for (int i = 0; i < 8; i++)
+        _mm256_storeu_ps(row[i], r[i]);
 }
 
 // From the tile t of middle bits rev(mid), the groups of middle mid through
