@@ -166,17 +166,32 @@ VELKOR_AVX2_INLINE void load_tile(const float *x, int n, int mid, __m256 t[8])
 }
 
 // Stores the 8 x 8 block held in r[0 .. 7] transposed, column l of the
-// block going to row[l]: transposed in registers and stored 256 bits a
-// row.  Leaving the last step of the transposition to 128-bit stores (an
-// extract for every other half, no permute) was measured 7 to 9 % slower
-// over the whole kernel: twice the stores, and the extracts take the unit
-// the permutes would.
+// block going to row[l].  IN_CACHE (the array in the first-level cache):
+// transposed in registers and stored 256 bits a row.  Otherwise the last
+// step of the transposition is left to the stores, each 128-bit half going
+// where it belongs (an extract for every other half, no permute).  The
+// first was measured 7 to 10 % faster over the whole kernel at 2^8 to
+// 2^13 (half the stores), the second about 5 % faster at 2^16, with the
+// rows' stores past the first-level cache.
+template <bool IN_CACHE>
 VELKOR_AVX2_INLINE void store_transposed(__m256 r[8], float *const row[8])
 {
-    transpose8(r);
+    if (IN_CACHE) {
+        transpose8(r);
+        VELKOR_UNROLL
+        for (int i = 0; i < 8; i++)
+            _mm256_storeu_ps(row[i], r[i]);
+        return;
+    }
+    __m256 u[8];
+    transpose8_halves(r, u);
     VELKOR_UNROLL
-    for (int i = 0; i < 8; i++)
-        _mm256_storeu_ps(row[i], r[i]);
+    for (int i = 0; i < 4; i++) {
+        _mm_storeu_ps(row[i], _mm256_castps256_ps128(u[i]));
+        _mm_storeu_ps(row[i] + 4, _mm256_castps256_ps128(u[i + 4]));
+        _mm_storeu_ps(row[i + 4], _mm256_extractf128_ps(u[i], 1));
+        _mm_storeu_ps(row[i + 4] + 4, _mm256_extractf128_ps(u[i + 4], 1));
+    }
 }
 
 // From the tile t of middle bits rev(mid), the groups of middle mid through
@@ -184,6 +199,7 @@ VELKOR_AVX2_INLINE void store_transposed(__m256 r[8], float *const row[8])
 // element (rev c, rev a).  So register c is row rev c, whose lane l holds
 // group rev l; the passes work lane by lane, and the stores put each
 // group, a column of the registers, at its own row.
+template <bool IN_CACHE>
 VELKOR_AVX2_INLINE void tile_first_stages(float *x, int n, int mid, const __m256 t[8], __m256d c1d,
                                           __m256d s1d, __m256d c2d, __m256d s2d)
 {
@@ -196,7 +212,7 @@ VELKOR_AVX2_INLINE void tile_first_stages(float *x, int n, int mid, const __m256
         row[c] = x + rev3[c] * (n / 8) + 8 * mid;
     }
     first_stages8(r, c1d, s1d, c2d, s2d);
-    store_transposed(r, row);
+    store_transposed<IN_CACHE>(r, row);
 }
 
 } // namespace
@@ -225,11 +241,17 @@ VELKOR_AVX2 void fht_first_stages_avx2(float *x, int len, float c1, float s1, fl
     }
 }
 
-VELKOR_AVX2 void fht_reverse_first_stages_avx2(float *x, int n, float c1, float s1, float c2,
-                                               float s2)
+namespace {
+
+// Up to this count the array lies in the first-level cache (32 KB).
+constexpr int TILES_IN_CACHE = 8192;
+
+// Every pair of tiles (mid, rev mid) of the reordering through the first
+// stages.
+template <bool IN_CACHE>
+VELKOR_AVX2_INLINE void reverse_tiles(float *x, int n, __m256d c1d, __m256d s1d, __m256d c2d,
+                                      __m256d s2d)
 {
-    const __m256d c1d = _mm256_set1_pd(c1), s1d = _mm256_set1_pd(s1);
-    const __m256d c2d = _mm256_set1_pd(c2), s2d = _mm256_set1_pd(s2);
     int m = 0;
     while ((1 << m) < n)
         m++;
@@ -243,10 +265,24 @@ VELKOR_AVX2 void fht_reverse_first_stages_avx2(float *x, int n, float c1, float 
         __m256 one[8], two[8];
         load_tile(x, n, mid, one);
         load_tile(x, n, rmid, two);
-        tile_first_stages(x, n, mid, two, c1d, s1d, c2d, s2d);
+        tile_first_stages<IN_CACHE>(x, n, mid, two, c1d, s1d, c2d, s2d);
         if (rmid != mid)
-            tile_first_stages(x, n, rmid, one, c1d, s1d, c2d, s2d);
+            tile_first_stages<IN_CACHE>(x, n, rmid, one, c1d, s1d, c2d, s2d);
     }
+}
+
+} // namespace
+
+// The stores of a tile's rows by the array's size (store_transposed).
+VELKOR_AVX2 void fht_reverse_first_stages_avx2(float *x, int n, float c1, float s1, float c2,
+                                               float s2)
+{
+    const __m256d c1d = _mm256_set1_pd(c1), s1d = _mm256_set1_pd(s1);
+    const __m256d c2d = _mm256_set1_pd(c2), s2d = _mm256_set1_pd(s2);
+    if (n <= TILES_IN_CACHE)
+        reverse_tiles<true>(x, n, c1d, s1d, c2d, s2d);
+    else
+        reverse_tiles<false>(x, n, c1d, s1d, c2d, s2d);
 }
 
 namespace {
