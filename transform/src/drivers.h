@@ -42,6 +42,9 @@ int fht_odd(float *data, std::size_t n, simd_kind kind);
 // permutes the samples by.
 std::uint64_t primitive_root(std::uint64_t n);
 
+// b^e mod n for n < 2^32.
+std::uint64_t pow_mod(std::uint64_t b, std::uint64_t e, std::uint64_t n);
+
 // The tables of fht_prime for n, made once and kept (null when memory
 // cannot be had), for runs that take only their work space: the same bits
 // as fht_prime, status 0 or -1.  Never changed by a run.

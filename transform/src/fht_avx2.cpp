@@ -713,37 +713,53 @@ VELKOR_AVX2_FMA void fht_table_head_avx2(float *cos_table, float *sin_table, int
 namespace {
 
 // Eight butterflies k = k0 .. k0 + 7 of the block at x (half-length h),
-// their twiddles in double for k0 .. k0 + 3 (lo) and k0 + 4 .. k0 + 7 (hi).
-// Every vector of the twiddle products is four floats or four doubles, so
-// none of those instructions crosses the halves of a 256-bit register: b is
-// widened straight from memory by 128-bit halves, e (whose k run down in
-// memory) is reversed within each half before it is widened;
-// the sums with a and d and the stores are 256 bits wide, half as many:
-// u's halves are joined in k order to meet a, v's in the reverse order and
-// then reversed within each half to meet d as it lies in memory.  The
-// stores go in the order A, B, D, E, so that where the last lane has k =
-// h/2 (A = D, B = E) the later stores win.
-VELKOR_AVX2_INLINE void butterflies8d(float *x, int h, int k0, __m256d c_lo, __m256d s_lo,
-                                      __m256d c_hi, __m256d s_hi)
+// their twiddles in double for k0 .. k0 + 3 (lo) and k0 + 4 .. k0 + 7 (hi),
+// in three steps, so that a loop can run them on three groups at once: b
+// and e widened (widen8); the twiddle products and their sums in double
+// (products8d); the rounding to float, the sums with a and d and the
+// stores (finish8).  Every vector of the twiddle products is four floats or
+// four doubles, so none of those instructions crosses the halves of a
+// 256-bit register: b is widened straight from memory by 128-bit halves, e
+// (whose k run down in memory) is reversed within each half before it is
+// widened; the sums with a and d and the stores are 256 bits wide, half as
+// many: u's halves are joined in k order to meet a, v's in the reverse
+// order and then reversed within each half to meet d as it lies in memory.
+// The stores go in the order A, B, D, E, so that where the last lane has k
+// = h/2 (A = D, B = E) the later stores win.
+struct widened8 {
+    __m256d b_lo, b_hi, e_lo, e_hi;
+};
+
+struct products8 {
+    __m256d u_lo, u_hi, v_lo, v_hi;
+};
+
+VELKOR_AVX2_INLINE widened8 widen8(const float *x, int h, int k0)
+{
+    const float *pb = x + h + k0;
+    const float *pe = x + 2 * h - k0 - 7;
+    return {_mm256_cvtps_pd(_mm_loadu_ps(pb)), _mm256_cvtps_pd(_mm_loadu_ps(pb + 4)),
+            _mm256_cvtps_pd(reverse4(_mm_loadu_ps(pe + 4))),
+            _mm256_cvtps_pd(reverse4(_mm_loadu_ps(pe)))};
+}
+
+VELKOR_AVX2_INLINE products8 products8d(const widened8 &w, __m256d c_lo, __m256d s_lo, __m256d c_hi,
+                                        __m256d s_hi)
+{
+    return {_mm256_add_pd(_mm256_mul_pd(w.b_lo, c_lo), _mm256_mul_pd(w.e_lo, s_lo)),
+            _mm256_add_pd(_mm256_mul_pd(w.b_hi, c_hi), _mm256_mul_pd(w.e_hi, s_hi)),
+            _mm256_sub_pd(_mm256_mul_pd(w.b_lo, s_lo), _mm256_mul_pd(w.e_lo, c_lo)),
+            _mm256_sub_pd(_mm256_mul_pd(w.b_hi, s_hi), _mm256_mul_pd(w.e_hi, c_hi))};
+}
+
+VELKOR_AVX2_INLINE void finish8(float *x, int h, int k0, const products8 &p)
 {
     float *pa = x + k0;
     float *pb = x + h + k0;
     float *pd = x + h - k0 - 7;
     float *pe = x + 2 * h - k0 - 7;
-    const __m256d b_lo = _mm256_cvtps_pd(_mm_loadu_ps(pb));
-    const __m256d b_hi = _mm256_cvtps_pd(_mm_loadu_ps(pb + 4));
-    const __m256d e_lo = _mm256_cvtps_pd(reverse4(_mm_loadu_ps(pe + 4)));
-    const __m256d e_hi = _mm256_cvtps_pd(reverse4(_mm_loadu_ps(pe)));
-    const __m128 u_lo =
-        _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(b_lo, c_lo), _mm256_mul_pd(e_lo, s_lo)));
-    const __m128 u_hi =
-        _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(b_hi, c_hi), _mm256_mul_pd(e_hi, s_hi)));
-    const __m128 v_lo =
-        _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(b_lo, s_lo), _mm256_mul_pd(e_lo, c_lo)));
-    const __m128 v_hi =
-        _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(b_hi, s_hi), _mm256_mul_pd(e_hi, c_hi)));
-    const __m256 u = _mm256_set_m128(u_hi, u_lo);
-    const __m256 vr = _mm256_set_m128(v_lo, v_hi);
+    const __m256 u = _mm256_set_m128(_mm256_cvtpd_ps(p.u_hi), _mm256_cvtpd_ps(p.u_lo));
+    const __m256 vr = _mm256_set_m128(_mm256_cvtpd_ps(p.v_lo), _mm256_cvtpd_ps(p.v_hi));
     const __m256 v = _mm256_shuffle_ps(vr, vr, _MM_SHUFFLE(0, 1, 2, 3));
     const __m256 a = _mm256_loadu_ps(pa);
     const __m256 d = _mm256_loadu_ps(pd);
@@ -755,24 +771,62 @@ VELKOR_AVX2_INLINE void butterflies8d(float *x, int h, int k0, __m256d c_lo, __m
 
 // The whole block of the stage h = 8 (sixteen elements): the butterflies k
 // = 0 .. 4 as two 256-bit sums and stores.  The twiddle products of k = 1
-// .. 4 are formed four lanes at a time as in butterflies8d; then the block's first half L =
-// x[0 .. 7] becomes L + w and its second half L - w, with w = (x[8], u1,
-// u2, u3, v4, v3, v2, v1): lane 0 is the butterfly k = 0, lanes 1 .. 3 the
-// sums with a, lanes 4 .. 7 those with d (lane 4, where A = D and B = E,
-// takes d's, as the later stores of butterflies8d do).  Every lane is the
-// same single float sum as before.
-VELKOR_AVX2_INLINE void block8(float *x, __m256d cd, __m256d sd)
+// .. 4 are formed four lanes at a time as in products8d; then the block's
+// first half L = x[0 .. 7] becomes L + w and its second half L - w, with w
+// = (x[8], u1, u2, u3, v4, v3, v2, v1): lane 0 is the butterfly k = 0,
+// lanes 1 .. 3 the sums with a, lanes 4 .. 7 those with d (lane 4, where A
+// = D and B = E, takes d's, as the later stores of finish8 do).  Every lane
+// is the same single float sum as before.  In three steps, as the eight
+// butterflies above: b and e widened; the products and their sums; the
+// rest.
+struct widened4 {
+    __m256d b, e;
+};
+
+struct products4 {
+    __m256d u, v;
+};
+
+VELKOR_AVX2_INLINE widened4 widen_block8(const float *x)
+{
+    return {_mm256_cvtps_pd(_mm_loadu_ps(x + 9)), _mm256_cvtps_pd(reverse4(_mm_loadu_ps(x + 12)))};
+}
+
+VELKOR_AVX2_INLINE products4 products_block8(const widened4 &w, __m256d cd, __m256d sd)
+{
+    return {_mm256_add_pd(_mm256_mul_pd(w.b, cd), _mm256_mul_pd(w.e, sd)),
+            _mm256_sub_pd(_mm256_mul_pd(w.b, sd), _mm256_mul_pd(w.e, cd))};
+}
+
+VELKOR_AVX2_INLINE void finish_block8(float *x, const products4 &p)
 {
     const __m256 lo = _mm256_loadu_ps(x);
     const __m128 hi0 = _mm_loadu_ps(x + 8);
-    const __m256d bd = _mm256_cvtps_pd(_mm_loadu_ps(x + 9));
-    const __m256d ed = _mm256_cvtps_pd(reverse4(_mm_loadu_ps(x + 12)));
-    const __m128 u = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(bd, cd), _mm256_mul_pd(ed, sd)));
-    const __m128 v = _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(bd, sd), _mm256_mul_pd(ed, cd)));
+    const __m128 u = _mm256_cvtpd_ps(p.u);
+    const __m128 v = _mm256_cvtpd_ps(p.v);
     const __m128 w_lo = _mm_blend_ps(_mm_shuffle_ps(u, u, _MM_SHUFFLE(2, 1, 0, 0)), hi0, 1);
     const __m256 w = _mm256_set_m128(reverse4(v), w_lo);
     _mm256_storeu_ps(x, _mm256_add_ps(lo, w));
     _mm256_storeu_ps(x + 8, _mm256_sub_ps(lo, w));
+}
+
+// The stage h = 8 over x[0 .. len), software pipelined as group_blocks.
+VELKOR_AVX2_INLINE void stage8(float *x, int len, __m256d cd, __m256d sd)
+{
+    widened4 w = widen_block8(x);
+    if (len == 16) {
+        finish_block8(x, products_block8(w, cd, sd));
+        return;
+    }
+    products4 p = products_block8(w, cd, sd);
+    w = widen_block8(x + 16);
+    for (int b = 32; b < len; b += 16) {
+        finish_block8(x + b - 32, p);
+        p = products_block8(w, cd, sd);
+        w = widen_block8(x + b);
+    }
+    finish_block8(x + len - 32, p);
+    finish_block8(x + len - 16, products_block8(w, cd, sd));
 }
 
 // The butterflies k = 0 of every block of a stage.
@@ -812,13 +866,94 @@ VELKOR_AVX2_INLINE __m256d stage8_entries(const float *table)
     return _mm256_cvtps_pd(_mm_set_ps(table[0], table[3], table[1], table[2]));
 }
 
-// Butterflies k0 .. k0 + 7 of every block of the stage, twiddles c and s
-// for k0 .. k0 + 3 (lo) and k0 + 4 .. k0 + 7 (hi).
-VELKOR_AVX2_INLINE void group_pair(float *x, int len, int h, int k0, __m256d c_lo, __m256d s_lo,
-                                   __m256d c_hi, __m256d s_hi)
+// The twiddles of eight neighbouring butterflies, k0 .. k0 + 3 (lo) and
+// k0 + 4 .. k0 + 7 (hi).
+struct twiddles8 {
+    __m256d c_lo, s_lo, c_hi, s_hi;
+};
+
+// Butterflies k0 .. k0 + 7 of every block of the stage (at least two),
+// software pipelined: each step finishes one block, forms the products of
+// the next and widens the one after, so that no instruction waits long on
+// the one before it.  The blocks are disjoint, so their order does not
+// matter.
+VELKOR_AVX2_INLINE void group_blocks(float *x, int len, int h, int k0, const twiddles8 &t)
 {
-    for (int b = 0; b < len; b += 2 * h)
-        butterflies8d(x + b, h, k0, c_lo, s_lo, c_hi, s_hi);
+    const int step = 2 * h;
+    products8 p = products8d(widen8(x, h, k0), t.c_lo, t.s_lo, t.c_hi, t.s_hi);
+    widened8 w = widen8(x + step, h, k0);
+    for (int b = 2 * step; b < len; b += step) {
+        finish8(x + b - 2 * step, h, k0, p);
+        p = products8d(w, t.c_lo, t.s_lo, t.c_hi, t.s_hi);
+        w = widen8(x + b, h, k0);
+    }
+    finish8(x + len - 2 * step, h, k0, p);
+    finish8(x + len - step, h, k0, products8d(w, t.c_lo, t.s_lo, t.c_hi, t.s_hi));
+}
+
+// Every group k0 = 1, 9, .. h/2 - 7 of a stage: over the blocks as above,
+// or where the stage is one block (len = 2h) pipelined over the groups the
+// same way (the groups touch disjoint elements, the lane k = h/2 of the
+// last group only its own).  group_twiddles(from, h, k0) gives a group's
+// twiddles.
+template <typename Tables>
+VELKOR_AVX2_INLINE void stage_steps(float *x, int len, int h, const Tables &from)
+{
+    if (len > 2 * h) {
+        for (int k0 = 1; k0 <= h / 2; k0 += 8)
+            group_blocks(x, len, h, k0, group_twiddles(from, h, k0));
+        return;
+    }
+    twiddles8 t = group_twiddles(from, h, 1);
+    widened8 w = widen8(x, h, 1);
+    if (h / 2 == 8) {
+        finish8(x, h, 1, products8d(w, t.c_lo, t.s_lo, t.c_hi, t.s_hi));
+        return;
+    }
+    products8 p = products8d(w, t.c_lo, t.s_lo, t.c_hi, t.s_hi);
+    t = group_twiddles(from, h, 9);
+    w = widen8(x, h, 9);
+    for (int k0 = 17; k0 <= h / 2; k0 += 8) {
+        finish8(x, h, k0 - 16, p);
+        p = products8d(w, t.c_lo, t.s_lo, t.c_hi, t.s_hi);
+        t = group_twiddles(from, h, k0);
+        w = widen8(x, h, k0);
+    }
+    finish8(x, h, h / 2 - 15, p);
+    finish8(x, h, h / 2 - 7, products8d(w, t.c_lo, t.s_lo, t.c_hi, t.s_hi));
+}
+
+// A stage's twiddles from the float tables in the stage layout, gathered
+// and widened, and from a plan's widened part of the stage.
+struct stage_layout {
+    const float *cos_table, *sin_table;
+};
+
+struct wide_part {
+    const double *twiddles;
+};
+
+VELKOR_AVX2_INLINE twiddles8 group_twiddles(const stage_layout &f, int h, int k0)
+{
+    twiddles8 t;
+    stage_entries8(f.cos_table, h, k0, &t.c_lo, &t.c_hi);
+    stage_entries8(f.sin_table, h, k0, &t.s_lo, &t.s_hi);
+    return t;
+}
+
+// Eight neighbouring twiddles from a plan's stage part (fht_tables.h),
+// from butterfly k0 on.
+VELKOR_AVX2_INLINE twiddles8 wide8(const double *part, int h, int k0)
+{
+    const double *c = part + fht_wide_pos(k0);
+    const double *s = c + fht_wide_sines(h);
+    return {_mm256_loadu_pd(c), _mm256_loadu_pd(s), _mm256_loadu_pd(c + 4),
+            _mm256_loadu_pd(s + 4)};
+}
+
+VELKOR_AVX2_INLINE twiddles8 group_twiddles(const wide_part &f, int h, int k0)
+{
+    return wide8(f.twiddles, h, k0);
 }
 
 } // namespace
@@ -830,18 +965,11 @@ VELKOR_AVX2 void fht_stage_avx2(float *x, int len, int h, const float *cos_table
                                 const float *sin_table)
 {
     if (h == 8) {
-        const __m256d cd = stage8_entries(cos_table), sd = stage8_entries(sin_table);
-        for (int b = 0; b < len; b += 16)
-            block8(x + b, cd, sd);
+        stage8(x, len, stage8_entries(cos_table), stage8_entries(sin_table));
         return;
     }
     first_butterflies(x, len, h);
-    for (int k0 = 1; k0 <= h / 2; k0 += 8) {
-        __m256d c_lo, c_hi, s_lo, s_hi;
-        stage_entries8(cos_table, h, k0, &c_lo, &c_hi);
-        stage_entries8(sin_table, h, k0, &s_lo, &s_hi);
-        group_pair(x, len, h, k0, c_lo, s_lo, c_hi, s_hi);
-    }
+    stage_steps(x, len, h, stage_layout{cos_table, sin_table});
 }
 
 // The same stage with the twiddles already widened, in butterfly order
@@ -849,28 +977,17 @@ VELKOR_AVX2 void fht_stage_avx2(float *x, int len, int h, const float *cos_table
 VELKOR_AVX2 void fht_stage_wide_avx2(float *x, int len, int h, const double *twiddles)
 {
     if (h == 8) {
-        const __m256d cd = _mm256_loadu_pd(twiddles), sd = _mm256_loadu_pd(twiddles + 4);
-        for (int b = 0; b < len; b += 16)
-            block8(x + b, cd, sd);
+        stage8(x, len, _mm256_loadu_pd(twiddles), _mm256_loadu_pd(twiddles + 4));
         return;
     }
     first_butterflies(x, len, h);
-    const double *sines = twiddles + fht_wide_sines(h);
-    for (int k0 = 1; k0 <= h / 2; k0 += 8)
-        group_pair(x, len, h, k0, _mm256_loadu_pd(twiddles + k0 - 1),
-                   _mm256_loadu_pd(sines + k0 - 1), _mm256_loadu_pd(twiddles + k0 + 3),
-                   _mm256_loadu_pd(sines + k0 + 3));
+    stage_steps(x, len, h, wide_part{twiddles});
 }
 
 namespace {
 
-// The twiddles of eight neighbouring butterflies, k0 .. k0 + 3 (lo) and
-// k0 + 4 .. k0 + 7 (hi).
-struct twiddles8 {
-    __m256d c_lo, s_lo, c_hi, s_hi;
-};
-
-// u = f(b c + e s) and v = f(b s - e c) for four lanes, as in butterflies8d.
+// u = f(b c + e s) and v = f(b s - e c) for four lanes, as in products8d and
+// finish8.
 VELKOR_AVX2_INLINE void twiddle4(__m128 b, __m128 e, __m256d c, __m256d s, __m128 *u, __m128 *v)
 {
     const __m256d bd = _mm256_cvtps_pd(b);
@@ -895,7 +1012,7 @@ VELKOR_AVX2_INLINE void join_halves(__m128 u_lo, __m128 u_hi, __m128 v_lo, __m12
 // at x: the eight butterflies of each block at stage h, then the stage 2h
 // butterflies k and h - k, which read exactly those elements, each loaded
 // and stored once for the two stages.  Every lane is the operation of
-// butterflies8d, operands and rounding alike.  The stage h results of the
+// products8d and finish8, operands and rounding alike.  The stage h results of the
 // second block are formed by 128-bit halves, in the order the stage 2h
 // products read them (k ascending for k' = k, descending for k' = h - k),
 // so they are widened with no instruction that crosses register halves;
@@ -1058,32 +1175,17 @@ VELKOR_AVX2_INLINE void mirror_entries8(const float *table, int h, int k0, __m25
     *hi = _mm256_cvtps_pd(_mm_unpackhi_ps(evens, odd));
 }
 
-// Eight neighbouring twiddles from a plan's stage part (fht_tables.h),
-// from butterfly k0 on.
-VELKOR_AVX2_INLINE twiddles8 wide8(const double *part, int h, int k0)
-{
-    const double *c = part + fht_wide_pos(k0);
-    const double *s = c + fht_wide_sines(h);
-    return {_mm256_loadu_pd(c), _mm256_loadu_pd(s), _mm256_loadu_pd(c + 4),
-            _mm256_loadu_pd(s + 4)};
-}
-
-// The float tables in the stage layout, and a plan's parts of stages h and
-// 2h.
-struct stage_tables {
-    const float *cos_table, *sin_table;
-};
-
+// A plan's parts of stages h and 2h.
 struct wide_tables {
     const double *stage, *next;
 };
 
-VELKOR_AVX2_INLINE void group_twiddles(const stage_tables &f, int h, int k0, twiddles8 *t)
+// A group's twiddles of a stage pair: stage h's, stage 2h's of k' = k and of
+// k' = h - k.
+VELKOR_AVX2_INLINE void group_twiddles(const stage_layout &f, int h, int k0, twiddles8 *t)
 {
-    stage_entries8(f.cos_table, h, k0, &t[0].c_lo, &t[0].c_hi);
-    stage_entries8(f.sin_table, h, k0, &t[0].s_lo, &t[0].s_hi);
-    stage_entries8(f.cos_table, 2 * h, k0, &t[1].c_lo, &t[1].c_hi);
-    stage_entries8(f.sin_table, 2 * h, k0, &t[1].s_lo, &t[1].s_hi);
+    t[0] = group_twiddles(f, h, k0);
+    t[1] = group_twiddles(f, 2 * h, k0);
     mirror_entries8(f.cos_table, h, k0, &t[2].c_lo, &t[2].c_hi);
     mirror_entries8(f.sin_table, h, k0, &t[2].s_lo, &t[2].s_hi);
 }
@@ -1104,7 +1206,7 @@ VELKOR_AVX2 void fht_stage_pair_avx2(float *x, int len, int h, const float *cos_
                                      const float *sin_table)
 {
     pair_first(x, len, h, cos_table[0], sin_table[0]);
-    pair_steps(x, len, h, stage_tables{cos_table, sin_table});
+    pair_steps(x, len, h, stage_layout{cos_table, sin_table});
 }
 
 // The same with a plan's widened twiddles: stage h's part, stage 2h's

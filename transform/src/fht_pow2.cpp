@@ -18,10 +18,11 @@
 //   tile it is gathered from, in the same sweep;
 // - the general butterflies of a stage run several at a time in vector
 //   lanes where the CPU has AVX2 (fht_avx2.cpp);
-// - from h = 16 on the general stages go in pairs, h and 2h: the vector
-//   kernel takes both in one sweep, each element loaded and stored once
-//   for the two (the depth-first levels above the leaves likewise, two at
-//   a time while a quarter is still a leaf or longer);
+// - the depth-first levels above the leaves go two at a time while a
+//   quarter is still a leaf or longer: stages h and 2h in one sweep, each
+//   element loaded and stored once for the two, where the vector kernel
+//   can (inside a leaf, in the first-level cache, the stages one at a time
+//   were measured faster);
 // - the tables hold the same entries, built without a libm call per entry,
 //   laid out stage by stage so that each stage's entries are packed
 //   (fht_tables.h).
@@ -39,11 +40,6 @@ namespace {
 
 // Blocks of at most this many elements (32 KB) run all their stages at once.
 const int LEAF_LENGTH = 8192;
-
-// Blocks of at least this many elements run their stages in pairs: below
-// it (a transform shorter than a leaf) the stages one at a time were
-// measured faster, by up to 12 % at 256 elements with a plan.
-const int PAIRS_FROM = 8192;
 
 // Tile side of the blocked reordering, in index bits (16 elements, one
 // cache line of floats).
@@ -308,9 +304,7 @@ void run_pair(const pass &p, float *x, int len, int h)
 // All stages of the block x[0 .. len), len >= 8, already in bit-reversed
 // order (the first ones too, unless first_done): depth first above
 // LEAF_LENGTH, two levels at a time while a quarter is still that long (its
-// two stages in one sweep), then, from PAIRS_FROM on, stage after stage in
-// pairs: the stage h = 8, each h and 2h from 16 on, and the last stage
-// alone when their number is odd; a shorter block stage after stage.
+// two stages in one sweep), then stage after stage.
 void transform_block(const pass &p, float *x, int len)
 {
     if (len / 4 >= LEAF_LENGTH) {
@@ -327,16 +321,7 @@ void transform_block(const pass &p, float *x, int len)
     }
     if (!p.first_done)
         p.kernels->first_stages(x, len, p.t->c1, p.t->s1, p.t->c2, p.t->s2);
-    if (len < PAIRS_FROM) {
-        for (int h = 8; h <= len / 2; h *= 2)
-            run_stage(p, x, len, h);
-        return;
-    }
-    run_stage(p, x, len, 8);
-    int h = 16;
-    for (; 4 * h <= len; h *= 4)
-        run_pair(p, x, len, h);
-    if (h <= len / 2)
+    for (int h = 8; h <= len / 2; h *= 2)
         run_stage(p, x, len, h);
 }
 

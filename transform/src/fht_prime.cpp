@@ -35,52 +35,21 @@
 #include "scratch.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
-std::uint64_t pow_mod(std::uint64_t b, std::uint64_t e, std::uint64_t n)
+// powers[e] = g^e mod n for e < count = n - 1.  Since g^(count / 2) = -1
+// mod n (g is a primitive root), the second half is n less the first, so
+// only the first is multiplied out (rader_powers).
+void fill_powers(std::uint32_t *powers, std::uint64_t g, std::uint64_t n, std::size_t count,
+                 simd_kind kind)
 {
-    std::uint64_t r = 1;
-    b %= n;
-    while (e) {
-        if (e & 1)
-            r = r * b % n;
-        b = b * b % n;
-        e >>= 1;
-    }
-    return r;
-}
-
-// powers[e] = g^e mod n for e < count, in POWER_RUNS interleaved runs (each
-// starting at its own power) so that the multiplications modulo n do not
-// wait on each other (eight measured faster than four at 65537, and
-// sixteen slower than four: their states no longer stay in registers).
-// The remainder comes from a double-precision quotient corrected by one
-// step either way: g < n < 2^31, so the product is below 2^62 and the
-// quotient's error below one.
-const std::size_t POWER_RUNS = 8;
-
-void fill_powers(std::uint32_t *powers, std::uint64_t g, std::uint64_t n, std::size_t count)
-{
-    const std::size_t run = (count + POWER_RUNS - 1) / POWER_RUNS;
-    const double inv_n = 1.0 / static_cast<double>(n);
-    const std::int64_t sn = static_cast<std::int64_t>(n);
-    std::uint64_t idx[POWER_RUNS];
-    for (std::size_t c = 0; c < POWER_RUNS; c++)
-        idx[c] = pow_mod(g, c * run, n);
-    for (std::size_t i = 0; i < run; i++)
-        for (std::size_t c = 0; c < POWER_RUNS; c++) {
-            if (c * run + i < count)
-                powers[c * run + i] = static_cast<std::uint32_t>(idx[c]);
-            // Both below 2^62: the signed conversions, which are single
-            // instructions, give the same values as the unsigned ones.
-            const std::int64_t t = static_cast<std::int64_t>(idx[c] * g);
-            const std::int64_t q = static_cast<std::int64_t>(static_cast<double>(t) * inv_n);
-            std::int64_t r = t - q * sn;
-            r += r < 0 ? sn : 0;
-            r -= r >= sn ? sn : 0;
-            idx[c] = static_cast<std::uint64_t>(r);
-        }
+    const std::size_t half = count / 2;
+    kernels_of(kind).rader_powers(powers, g, n, half);
+    const std::uint32_t n32 = static_cast<std::uint32_t>(n);
+    for (std::size_t e = 0; e < half; e++)
+        powers[half + e] = n32 - powers[e];
 }
 
 // The permutation's reads and writes land anywhere in the samples, which
@@ -230,26 +199,35 @@ void prepare(prime_prepared *r, const prime_work *w, simd_kind kind)
     root_gen_init(&r->g_n, r->t.roots_n, n, kind);
     cfft_split_init_tables(&r->split, r->t.split, h, &r->g_m, p.step, kind);
 
-    fill_powers(powers, primitive_root(p.prime), p.prime, len);
+    fill_powers(powers, primitive_root(p.prime), p.prime, len, kind);
+    // g^(e + half) = -g^e, so the kernel's second half holds the conjugate
+    // roots of its first: one root formed for each pair, and the two
+    // halves exact mirrors of each other.
+    const std::size_t half = len / 2;
     if (p.paired) {
         // exp(-2 pi i g^e / p) is the root 2 g^e of order n = 2 p.
         for (std::size_t j = len; j < m; j++)
             zk[j] = {0.0, 0.0};
-        for (std::size_t e = 0; e < len; e++) {
+        for (std::size_t e = 0; e < half; e++) {
             const cpx root = root_at(&r->g_n, 2 * static_cast<std::size_t>(powers[e]));
             zk[e] = root;
-            if (!p.cyclic && e > 0)
-                zk[m - len + e] = root;
+            zk[e + half] = conj(root);
+            if (!p.cyclic) {
+                if (e > 0)
+                    zk[m - len + e] = root;
+                zk[m - len + e + half] = conj(root);
+            }
         }
     } else {
-        for (std::size_t j = len / 2; j < h; j++)
-            zk[j] = {0.0, 0.0};
-        for (std::size_t e = 0; e < len; e++) {
-            const cpx root = root_at(&r->g_n, powers[e]);
-            const double cas = root.re - root.im; // root = exp(-2 pi i g^e / n)
-            put(zk, e, cas);
-            if (!p.cyclic && e > 0)
-                put(zk, m - len + e, cas);
+        kernels_of(kind).rader_cas(zk, powers, half, &r->g_n);
+        if (!p.cyclic) {
+            // Packed entries len .. m - len zero, and m - len + e for e >= 1
+            // entry e again: whole doubles, copied as bytes.
+            static_assert(sizeof(cpx) == 2 * sizeof(double), "cpx is its two parts");
+            unsigned char *bytes = reinterpret_cast<unsigned char *>(zk);
+            const std::size_t d = sizeof(double);
+            std::memset(bytes + len * d, 0, (m - 2 * len + 1) * d);
+            std::memcpy(bytes + (m - len + 1) * d, bytes + d, (len - 1) * d);
         }
     }
     cfft_split split = r->split;
@@ -312,13 +290,22 @@ void run(float *data, const prime_prepared *r, const prime_work *w)
 
     for (std::size_t j = len / 2; j < h; j++)
         za[j] = {0.0, 0.0};
-    double sum = data[0];
-    for (std::size_t e = 0; e < len; e++) {
+    // Entry q holds x[g^-q] = x[g^(len - q)]: entry 0 and 1 the powers 0
+    // and len - 1, and the pair at q - 1 and q (q odd) the powers len - q
+    // + 1 and len - q, taken in rising order for the sum.
+    const double first = data[powers[0]];
+    double sum = data[0] + first;
+    for (std::size_t e = 1; e + 1 < len; e += 2) {
         fetch_ahead(data, powers, e, len, 1, false);
-        const double x = data[powers[e]]; // x[g^e]
-        sum += x;
-        put(za, e == 0 ? 0 : len - e, x); // entry q holds x[g^-q]
+        fetch_ahead(data, powers, e + 1, len, 1, false);
+        const double odd = data[powers[e]], even = data[powers[e + 1]];
+        sum += odd;
+        sum += even;
+        za[(len - e - 1) / 2] = {even, odd};
     }
+    const double last = data[powers[len - 1]];
+    sum += last;
+    za[0] = {first, last};
     cfft_to_split(&split, za);
     kernels_of(split.kind).rader_products(za, r->t.zk, split.p, split.q, &r->g_m);
     cfft_from_split(&split, za);
@@ -326,15 +313,73 @@ void run(float *data, const prime_prepared *r, const prime_work *w)
     const double x0 = data[0];
     const double inv_h = 1.0 / static_cast<double>(h);
     data[0] = static_cast<float>(sum);
-    for (std::size_t e = 0; e < len; e++) {
+    for (std::size_t e = 0; e < len; e += 2) {
         // The backward transform is the conjugate of the forward one.
-        const double v = (e & 1 ? -za[e >> 1].im : za[e >> 1].re) * inv_h;
+        const cpx v = za[e / 2];
         fetch_ahead(data, powers, e, len, 1, true);
-        data[powers[e]] = static_cast<float>(x0 + v);
+        fetch_ahead(data, powers, e + 1, len, 1, true);
+        data[powers[e]] = static_cast<float>(x0 + v.re * inv_h);
+        data[powers[e + 1]] = static_cast<float>(x0 + -v.im * inv_h);
     }
 }
 
 } // namespace
+
+std::uint64_t pow_mod(std::uint64_t b, std::uint64_t e, std::uint64_t n)
+{
+    std::uint64_t r = 1;
+    b %= n;
+    while (e) {
+        if (e & 1)
+            r = r * b % n;
+        b = b * b % n;
+        e >>= 1;
+    }
+    return r;
+}
+
+// In POWER_RUNS interleaved runs (each starting at its own power) so that
+// the multiplications modulo n do not wait on each other (eight measured
+// faster than four at 65537, and sixteen slower than four: their states no
+// longer stay in registers).  The remainder comes from a double-precision
+// quotient corrected by one step either way: g < n < 2^31, so the product
+// is below 2^62 and the quotient's error below one.
+const std::size_t POWER_RUNS = 8;
+
+void rader_powers_portable(std::uint32_t *powers, std::uint64_t g, std::uint64_t n,
+                           std::size_t count)
+{
+    const std::size_t run = (count + POWER_RUNS - 1) / POWER_RUNS;
+    const double inv_n = 1.0 / static_cast<double>(n);
+    const std::int64_t sn = static_cast<std::int64_t>(n);
+    std::uint64_t idx[POWER_RUNS];
+    for (std::size_t c = 0; c < POWER_RUNS; c++)
+        idx[c] = pow_mod(g, c * run, n);
+    for (std::size_t i = 0; i < run; i++)
+        for (std::size_t c = 0; c < POWER_RUNS; c++) {
+            if (c * run + i < count)
+                powers[c * run + i] = static_cast<std::uint32_t>(idx[c]);
+            // Both below 2^62: the signed conversions, which are single
+            // instructions, give the same values as the unsigned ones.
+            const std::int64_t t = static_cast<std::int64_t>(idx[c] * g);
+            const std::int64_t q = static_cast<std::int64_t>(static_cast<double>(t) * inv_n);
+            std::int64_t r = t - q * sn;
+            r += r < 0 ? sn : 0;
+            r -= r >= sn ? sn : 0;
+            idx[c] = static_cast<std::uint64_t>(r);
+        }
+}
+
+void rader_cas_portable(cpx *packed, const std::uint32_t *powers, std::size_t half,
+                        const root_gen *g)
+{
+    for (std::size_t e = 0; e < half; e++) {
+        // w = exp(-2 pi i g^e / n); at -g^e it is conj w.
+        const cpx w = root_at(g, powers[e]);
+        put(packed, e, w.re - w.im);
+        put(packed, e + half, w.re + w.im);
+    }
+}
 
 void rader_products_portable(cpx *za, const cpx *zk, std::size_t p, std::size_t q,
                              const root_gen *g)

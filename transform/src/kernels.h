@@ -94,6 +94,16 @@ struct kernel_set {
     // by q columns (h = p q); za becomes the conjugate of the half-length
     // spectrum of the packed product.  g has order 2 h.
     void (*rader_products)(cpx *za, const cpx *zk, std::size_t p, std::size_t q, const root_gen *g);
+    // Rader's permutation (fht_prime.cpp): powers[e] = g^e mod n for e <
+    // count, g < n < 2^31.
+    void (*rader_powers)(std::uint32_t *powers, std::uint64_t g, std::uint64_t n,
+                         std::size_t count);
+    // Rader's kernel (fht_prime.cpp): entries e and e + half (e < half) of
+    // the packed real sequence packed (even entries real parts, odd ones
+    // imaginary) set to Re w - Im w and Re w + Im w, w = root_at(g,
+    // powers[e]): the cas values at g^e and at its negative g^(e + half).
+    void (*rader_cas)(cpx *packed, const std::uint32_t *powers, std::size_t half,
+                      const root_gen *g);
 };
 
 // The kernels of the given kind; the portable ones for a kind this build
@@ -131,6 +141,10 @@ void hartley_pairs_portable(const cpx *f, float *data, std::size_t n, std::size_
                             const root_gen *g, const cpx *kept);
 void rader_products_portable(cpx *za, const cpx *zk, std::size_t p, std::size_t q,
                              const root_gen *g);
+void rader_powers_portable(std::uint32_t *powers, std::uint64_t g, std::uint64_t n,
+                           std::size_t count);
+void rader_cas_portable(cpx *packed, const std::uint32_t *powers, std::size_t half,
+                        const root_gen *g);
 
 #if VELKOR_HAVE_AVX2
 void fht_table_run_avx2(const fht_table_run &run);
@@ -157,6 +171,8 @@ void cfft_twiddle_avx2(cpx *y, const cpx *x, std::size_t count, const root_gen *
 void hartley_pairs_avx2(const cpx *f, float *data, std::size_t n, std::size_t len,
                         const root_gen *g, const cpx *kept);
 void rader_products_avx2(cpx *za, const cpx *zk, std::size_t p, std::size_t q, const root_gen *g);
+void rader_powers_avx2(std::uint32_t *powers, std::uint64_t g, std::uint64_t n, std::size_t count);
+void rader_cas_avx2(cpx *packed, const std::uint32_t *powers, std::size_t half, const root_gen *g);
 #endif
 #if VELKOR_HAVE_DHT_AVX2
 void dht_rows4_avx2(const float *x, int n, float w, int i0, float *out);

@@ -55,6 +55,35 @@ TEST(fht_any_kernels, every_kind_gives_the_portable_bits)
     }
 }
 
+// Rader's powers of a primitive root g, by each kind, against the powers
+// multiplied out one at a time: counts on both sides of the vector kernel's
+// shortest (2^15), with its last run full (33280) and short (33281: 49 of
+// 1072), and odd ones; the largest prime of int, whose powers reach 2^31.
+TEST(fht_any_kernels, rader_powers_of_every_kind_are_the_powers)
+{
+    struct powers_case {
+        std::uint64_t n;
+        std::size_t count;
+    };
+    const powers_case cases[] = {{65537, 32767},  {65537, 32768},     {65537, 32769},
+                                 {100003, 50001}, {999983, 499991},   {999983, 33281},
+                                 {999983, 33280}, {2147483647, 70001}};
+    for (const powers_case &c : cases) {
+        const std::uint64_t g = primitive_root(c.n);
+        std::vector<std::uint32_t> want(c.count);
+        std::uint64_t power = 1;
+        for (std::size_t e = 0; e < c.count; e++) {
+            want[e] = static_cast<std::uint32_t>(power);
+            power = power * g % c.n;
+        }
+        for (simd_kind kind : kinds_here()) {
+            std::vector<std::uint32_t> got(c.count);
+            kernels_of(kind).rader_powers(got.data(), g, c.n, c.count);
+            EXPECT_EQ(got, want) << kind_name(kind) << ", n = " << c.n << ", count " << c.count;
+        }
+    }
+}
+
 // A plan of an even count reads the twiddles of the last step, and where
 // the half is split into rows and columns the rows', from tables it keeps;
 // made with each kind, its run gives the portable fht's bits: the smooth
