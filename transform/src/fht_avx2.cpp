@@ -1,11 +1,11 @@
 // fht_avx2.cpp - the AVX2 kernels of the radix-2 transform: the table
-// builder, the first three stages, the general butterfly stage and two
-// general stages in one sweep.  Each
-// butterfly lane does exactly the operations of the portable code, in the
-// same order and precision (the twiddle products in double, rounded once to
-// float; no fused multiply-add), so both give the same bits; the table
-// builder's lanes decide each entry as the portable builder does.  Compiled
-// with target attributes and called only when the CPU has AVX2 and FMA.
+// builder (its runs and its head), the first three stages, the general
+// butterfly stage and two general stages in one sweep.  Each butterfly lane
+// does exactly the operations of the portable code, in the same order and
+// precision (the twiddle products in double, rounded once to float; no
+// fused multiply-add), so both give the same bits; the table builder's
+// lanes decide each entry as the portable builder does.  Compiled with
+// target attributes and called only when the CPU has AVX2 and FMA.
 #include "fht_tables.h"
 #include "kernels.h"
 
@@ -36,6 +36,33 @@ VELKOR_AVX2_INLINE __m256i decided_lanes(__m256d c, __m256d s, __m256i below, __
     const __m256i dc = _mm256_and_si256(_mm256_sub_epi64(_mm256_castpd_si256(c), below), low);
     const __m256i ds = _mm256_and_si256(_mm256_sub_epi64(_mm256_castpd_si256(s), below), low);
     return _mm256_and_si256(_mm256_cmpgt_epi64(dc, span), _mm256_cmpgt_epi64(ds, span));
+}
+
+// The same decision for many vectors at a time, in fewer operations: the
+// 29 bits below a float's last place lie in the low 32 bits of a double,
+// so the distance of fht_table_undecided is formed in 32-bit lanes, c's
+// and s's low halves side by side, and only the smallest of all is
+// compared.  midpoint_distance gives the eight distances of c and s
+// (below32 midpoint - margin in every 32-bit lane); the entries they come
+// from are decided when the least of them, over as many as are gathered
+// by _mm256_min_epu32, exceeds 2 margin everywhere (all_decided).
+VELKOR_AVX2_INLINE __m256i midpoint_distance(__m256d c, __m256d s, __m256i below32)
+{
+    const __m256i low = _mm256_set1_epi32(static_cast<int>(FHT_TABLE_LOW_BITS));
+    const __m256i halves = _mm256_castps_si256(
+        _mm256_shuffle_ps(_mm256_castpd_ps(c), _mm256_castpd_ps(s), _MM_SHUFFLE(2, 0, 2, 0)));
+    return _mm256_and_si256(_mm256_sub_epi32(halves, below32), low);
+}
+
+VELKOR_AVX2_INLINE bool all_decided(__m256i least, __m256i span32)
+{
+    return _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(least, span32))) == 0xFF;
+}
+
+// Nothing gathered yet: the largest distance.
+VELKOR_AVX2_INLINE __m256i no_distance()
+{
+    return _mm256_set1_epi32(-1);
 }
 
 // The lanes of c or s (a bit each) whose double lies too near a float
@@ -139,11 +166,23 @@ VELKOR_AVX2_INLINE void load_tile(const float *x, int n, int mid, __m256 t[8])
 }
 
 // Stores the 8 x 8 block held in r[0 .. 7] transposed, column l of the
-// block going to row[l]: the last step of the transposition is left to the
-// stores, each 128-bit half going where it belongs, so that no
-// instruction moves data between the halves of a register.
-VELKOR_AVX2_INLINE void store_transposed(const __m256 r[8], float *const row[8])
+// block going to row[l].  IN_CACHE (the array in the first-level cache):
+// transposed in registers and stored 256 bits a row.  Otherwise the last
+// step of the transposition is left to the stores, each 128-bit half going
+// where it belongs (an extract for every other half, no permute).  The
+// first was measured 7 to 10 % faster over the whole kernel at 2^8 to
+// 2^13 (half the stores), the second about 5 % faster at 2^16, with the
+// rows' stores past the first-level cache.
+template <bool IN_CACHE>
+VELKOR_AVX2_INLINE void store_transposed(__m256 r[8], float *const row[8])
 {
+    if (IN_CACHE) {
+        transpose8(r);
+        VELKOR_UNROLL
+        for (int i = 0; i < 8; i++)
+            _mm256_storeu_ps(row[i], r[i]);
+        return;
+    }
     __m256 u[8];
     transpose8_halves(r, u);
     VELKOR_UNROLL
@@ -160,6 +199,7 @@ VELKOR_AVX2_INLINE void store_transposed(const __m256 r[8], float *const row[8])
 // element (rev c, rev a).  So register c is row rev c, whose lane l holds
 // group rev l; the passes work lane by lane, and the stores put each
 // group, a column of the registers, at its own row.
+template <bool IN_CACHE>
 VELKOR_AVX2_INLINE void tile_first_stages(float *x, int n, int mid, const __m256 t[8], __m256d c1d,
                                           __m256d s1d, __m256d c2d, __m256d s2d)
 {
@@ -172,7 +212,7 @@ VELKOR_AVX2_INLINE void tile_first_stages(float *x, int n, int mid, const __m256
         row[c] = x + rev3[c] * (n / 8) + 8 * mid;
     }
     first_stages8(r, c1d, s1d, c2d, s2d);
-    store_transposed(r, row);
+    store_transposed<IN_CACHE>(r, row);
 }
 
 } // namespace
@@ -201,11 +241,17 @@ VELKOR_AVX2 void fht_first_stages_avx2(float *x, int len, float c1, float s1, fl
     }
 }
 
-VELKOR_AVX2 void fht_reverse_first_stages_avx2(float *x, int n, float c1, float s1, float c2,
-                                               float s2)
+namespace {
+
+// Up to this count the array lies in the first-level cache (32 KB).
+constexpr int TILES_IN_CACHE = 8192;
+
+// Every pair of tiles (mid, rev mid) of the reordering through the first
+// stages.
+template <bool IN_CACHE>
+VELKOR_AVX2_INLINE void reverse_tiles(float *x, int n, __m256d c1d, __m256d s1d, __m256d c2d,
+                                      __m256d s2d)
 {
-    const __m256d c1d = _mm256_set1_pd(c1), s1d = _mm256_set1_pd(s1);
-    const __m256d c2d = _mm256_set1_pd(c2), s2d = _mm256_set1_pd(s2);
     int m = 0;
     while ((1 << m) < n)
         m++;
@@ -219,10 +265,24 @@ VELKOR_AVX2 void fht_reverse_first_stages_avx2(float *x, int n, float c1, float 
         __m256 one[8], two[8];
         load_tile(x, n, mid, one);
         load_tile(x, n, rmid, two);
-        tile_first_stages(x, n, mid, two, c1d, s1d, c2d, s2d);
+        tile_first_stages<IN_CACHE>(x, n, mid, two, c1d, s1d, c2d, s2d);
         if (rmid != mid)
-            tile_first_stages(x, n, rmid, one, c1d, s1d, c2d, s2d);
+            tile_first_stages<IN_CACHE>(x, n, rmid, one, c1d, s1d, c2d, s2d);
     }
+}
+
+} // namespace
+
+// The stores of a tile's rows by the array's size (store_transposed).
+VELKOR_AVX2 void fht_reverse_first_stages_avx2(float *x, int n, float c1, float s1, float c2,
+                                               float s2)
+{
+    const __m256d c1d = _mm256_set1_pd(c1), s1d = _mm256_set1_pd(s1);
+    const __m256d c2d = _mm256_set1_pd(c2), s2d = _mm256_set1_pd(s2);
+    if (n <= TILES_IN_CACHE)
+        reverse_tiles<true>(x, n, c1d, s1d, c2d, s2d);
+    else
+        reverse_tiles<false>(x, n, c1d, s1d, c2d, s2d);
 }
 
 namespace {
@@ -246,12 +306,15 @@ void exact_lanes(const fht_table_run &run, int at, int lanes)
 struct decision {
     __m256i below; // midpoint - margin
     __m256i span;  // 2 margin
+    __m256i below32, span32; // the same in 32-bit lanes
 };
 
-VELKOR_AVX2_INLINE decision decision_of(const fht_table_run &run)
+VELKOR_AVX2_INLINE decision decision_of(std::uint64_t margin)
 {
-    return {_mm256_set1_epi64x(static_cast<long long>(FHT_TABLE_MIDPOINT - run.margin)),
-            _mm256_set1_epi64x(static_cast<long long>(2 * run.margin))};
+    return {_mm256_set1_epi64x(static_cast<long long>(FHT_TABLE_MIDPOINT - margin)),
+            _mm256_set1_epi64x(static_cast<long long>(2 * margin)),
+            _mm256_set1_epi32(static_cast<int>(FHT_TABLE_MIDPOINT - margin)),
+            _mm256_set1_epi32(static_cast<int>(2 * margin))};
 }
 
 // Every entry of run from the polynomials (fht_tables.h).
@@ -260,7 +323,7 @@ VELKOR_AVX2_FMA void table_run_polynomials(const fht_table_run &run)
     const __m256d unit = _mm256_set1_pd(2.0 * static_cast<double>(run.pi_f) / run.n);
     const double step = run.step;
     const __m256d lane = _mm256_set_pd(3.0 * step, 2.0 * step, step, 0.0);
-    const decision dec = decision_of(run);
+    const decision dec = decision_of(run.margin);
     // A last group of fewer than four computes all four lanes and keeps its
     // own: the lanes past the run take finite angles and are dropped.
     for (int i = 0; i < run.count; i += 4) {
@@ -314,6 +377,48 @@ VELKOR_AVX2_FMA_INLINE void add_angles(__m256d p, __m256d q, __m256d oc, __m256d
     *y = _mm256_fmadd_pd(q, oc, _mm256_mul_pd(p, os));
 }
 
+// Where the head and the mirrored runs take a stage's upper half from its
+// lower one (fht_tables.h): delta = pi/2 - pi_f/2, its cosine and sine,
+// and whether delta is small enough for the head's bound (|delta| <= pi_f
+// / 1024).
+struct head_mirror {
+    double delta;
+    __m256d cos_delta, sin_delta;
+    bool usable;
+};
+
+VELKOR_AVX2_INLINE head_mirror head_mirror_of(float pi_f)
+{
+    // The first difference is exact (Sterbenz); delta^4 / 24 and delta^5 /
+    // 120 lie far below the last place of the values they would change.
+    const double delta = (HALF_PI_HI - 0.5 * static_cast<double>(pi_f)) + HALF_PI_MID;
+    const double d2 = delta * delta;
+    return {delta, _mm256_set1_pd(1.0 - 0.5 * d2), _mm256_set1_pd(delta - delta * (d2 / 6.0)),
+            std::fabs(delta) <= static_cast<double>(pi_f) / 1024};
+}
+
+// The lanes of four positions in the reverse order.
+VELKOR_AVX2_INLINE __m256d reverse4d(__m256d v)
+{
+    return _mm256_permute4x64_pd(v, _MM_SHUFFLE(0, 1, 2, 3));
+}
+
+// The upper entries of four lower ones (cosines c, sines s, k' ascending),
+// lane for lane: k = g/2 - k' descending, each cosine sin(t' + delta) and
+// sine cos(t' + delta) by angle addition (fht_tables.h).
+VELKOR_AVX2_FMA_INLINE void mirror_values(__m256d c, __m256d s, const head_mirror &m, __m256d *uc,
+                                          __m256d *us)
+{
+    *uc = _mm256_fmadd_pd(s, m.cos_delta, _mm256_mul_pd(c, m.sin_delta));
+    *us = _mm256_fmsub_pd(c, m.cos_delta, _mm256_mul_pd(s, m.sin_delta));
+}
+
+// The lanes set in lanes, in the reverse order.
+inline int reverse_lanes(int lanes)
+{
+    return ((lanes & 1) << 3) | ((lanes & 2) << 1) | ((lanes & 4) >> 1) | ((lanes & 8) >> 3);
+}
+
 // The cosines p and sines q of the bases of the four blocks from entry i of
 // run (lanes past the run take finite angles); false when a base r of the
 // reduced range is negative.
@@ -345,11 +450,22 @@ VELKOR_AVX2_FMA_INLINE bool group_bases(const fht_table_run &run, int i, double 
 // and blocks of negative r by the polynomials.
 VELKOR_AVX2_FMA void fht_table_run_avx2(const fht_table_run &run)
 {
+    const double unit = 2.0 * static_cast<double>(run.pi_f) / run.n;
+    const head_mirror m = head_mirror_of(run.pi_f);
+    // A mirrored run takes its upper half from its lower one (fht_tables.h)
+    // where delta is at most a sixteenth of the run's smallest angle.
+    const bool mirror = run.mirrored && run.count % FHT_TABLE_BLOCK == 0 &&
+                        run.count >= TABLE_LEAST && 16 * std::fabs(m.delta) <= run.first * unit;
+    if (run.mirrored && !mirror) {
+        fht_table_run_avx2(fht_table_lower_half(run));
+        fht_table_run_avx2(fht_table_upper_half(run));
+        return;
+    }
     if (run.count % FHT_TABLE_BLOCK != 0 || run.count < TABLE_LEAST) {
         table_run_polynomials(run);
         return;
     }
-    const double unit = 2.0 * static_cast<double>(run.pi_f) / run.n;
+    const fht_table_run upper = fht_table_upper_half(run);
     // The offsets j d, exact (j below 2^4, d a float times a power of two):
     // ascending for the blocks below pi_f/4, descending above it, where the
     // base is the block's last entry.
@@ -368,7 +484,7 @@ VELKOR_AVX2_FMA void fht_table_run_avx2(const fht_table_run &run)
     const int base_at = run.reduced ? FHT_TABLE_BLOCK - 1 : 0;
     const __m256d block_lanes =
         _mm256_mul_pd(ascending, _mm256_set1_pd(static_cast<double>(FHT_TABLE_BLOCK) * run.step));
-    const decision dec = decision_of(run);
+    const decision dec = decision_of(run.margin);
     // x = cos(b + j d), y = sin(b + j d) (add_angles): below pi_f/4 the
     // entry's cosine and sine, above it (b and j d in r) its sine and
     // cosine.  In locals, so that the stores are not taken to change them.
@@ -399,25 +515,199 @@ VELKOR_AVX2_FMA void fht_table_run_avx2(const fht_table_run &run)
             const __m256d pl = _mm256_broadcast_sd(pb + l);
             const __m256d ql = _mm256_broadcast_sd(qb + l);
             const int at = i + l * FHT_TABLE_BLOCK;
-            __m256i decided = _mm256_set1_epi64x(-1);
+            __m256i least = no_distance();
             VELKOR_UNROLL
             for (int v = 0; v < FHT_TABLE_BLOCK / 4; v++) {
                 __m256d x, y;
                 add_angles(pl, ql, off_cos[v], off_sin[v], &x, &y);
                 _mm_storeu_ps(x_out + at + 4 * v, _mm256_cvtpd_ps(x));
                 _mm_storeu_ps(y_out + at + 4 * v, _mm256_cvtpd_ps(y));
-                decided = _mm256_and_si256(decided, decided_lanes(x, y, dec.below, dec.span));
+                least = _mm256_min_epu32(least, midpoint_distance(x, y, dec.below32));
+                if (mirror) {
+                    // The upper entries lane for lane, reversed as floats
+                    // (within 128 bits) to their ascending places.
+                    __m256d uc, us;
+                    mirror_values(x, y, m, &uc, &us);
+                    const int up = run.count - at - 4 * v - 4;
+                    _mm_storeu_ps(upper.cos_out + up, reverse4(_mm256_cvtpd_ps(uc)));
+                    _mm_storeu_ps(upper.sin_out + up, reverse4(_mm256_cvtpd_ps(us)));
+                    least = _mm256_min_epu32(least, midpoint_distance(uc, us, dec.below32));
+                }
             }
-            if (_mm256_movemask_pd(_mm256_castsi256_pd(decided)) != 0xF) {
+            if (!all_decided(least, dec.span32)) {
                 // Rare: find the undecided entries again, vector by vector.
                 for (int v = 0; v < FHT_TABLE_BLOCK / 4; v++) {
                     __m256d x, y;
                     add_angles(pl, ql, off_cos[v], off_sin[v], &x, &y);
                     exact_lanes(run, at + 4 * v, undecided_lanes(x, y, dec.below, dec.span));
+                    if (mirror) {
+                        __m256d uc, us;
+                        mirror_values(x, y, m, &uc, &us);
+                        exact_lanes(upper, run.count - at - 4 * v - 4,
+                                    reverse_lanes(undecided_lanes(uc, us, dec.below, dec.span)));
+                    }
                 }
             }
         }
     }
+}
+
+namespace {
+
+// The cosines c and sines s of four of the head's positions at fractions
+// f (the angles f pi_f): t = f pi_f, exact and so the double the runs form
+// from K; above pi_f/4 (f > 1/4) the lane takes r = pi/2 - t and the
+// polynomials' roles swap, as in a reduced run.  Both polynomials are
+// evaluated in every lane either way, so the choice costs three blends.
+VELKOR_AVX2_FMA_INLINE void head_values(__m256d f, __m256d pi_fd, __m256d *c, __m256d *s)
+{
+    const __m256d t = _mm256_mul_pd(f, pi_fd);
+    const __m256d reduced = _mm256_cmp_pd(f, _mm256_set1_pd(0.25), _CMP_GT_OQ);
+    const __m256d r =
+        _mm256_add_pd(_mm256_sub_pd(_mm256_set1_pd(HALF_PI_HI), t), _mm256_set1_pd(HALF_PI_MID));
+    const __m256d a = _mm256_blendv_pd(t, r, reduced);
+    const __m256d z = _mm256_mul_pd(a, a);
+    const __m256d ps = poly_sin(a, z);
+    const __m256d pc = poly_cos(z);
+    *c = _mm256_blendv_pd(pc, ps, reduced);
+    *s = _mm256_blendv_pd(ps, pc, reduced);
+}
+
+// The same for four angles all at most pi_f/4, as a run below it forms them.
+VELKOR_AVX2_FMA_INLINE void head_direct_values(__m256d f, __m256d pi_fd, __m256d *c, __m256d *s)
+{
+    const __m256d t = _mm256_mul_pd(f, pi_fd);
+    const __m256d z = _mm256_mul_pd(t, t);
+    *c = poly_cos(z);
+    *s = poly_sin(t, z);
+}
+
+// Every group of four of the head's positions, each handed to head_visit(v,
+// p, f, c, s) with its first position p, its fractions f and its cosines and
+// sines as doubles, the same doubles on every call: the first eight
+// positions (the stages up to 16, whose groups hold angles on both sides
+// of pi_f/4) and, where m.usable is false, every position from the
+// polynomials; otherwise each stage g from 32 on takes the polynomials for
+// its lower half only (k <= g/4, positions g/4 .. 3g/8 - 1) and forms its
+// upper half from it: entry k there is entry k' = g/2 - k below with r = t'
+// + delta, so its cosine is sin(t' + delta) and its sine cos(t' + delta),
+// by angle addition from the lower entry's doubles, the group of k' = g/2 -
+// k's reversed.
+template <typename Visit>
+VELKOR_AVX2_FMA_INLINE void head_groups(int n, float pi_f, const head_mirror &m, Visit *v)
+{
+    const int count = n / 4 < FHT_TABLE_HEAD ? n / 4 : FHT_TABLE_HEAD;
+    const __m256d pi_fd = _mm256_set1_pd(pi_f);
+    const __m256d lanes = _mm256_set_pd(6.0, 4.0, 2.0, 0.0);
+    const __m256d first = _mm256_set_pd(3.0 / 8, 1.0 / 8, 1.0 / 4, 1.0 / 2);
+    __m256d c, s;
+    head_values(first, pi_fd, &c, &s);
+    head_visit(v, 0, first, c, s);
+    double unit = 1.0 / 8; // 1 / g
+    for (int g = 16; g / 4 < count; g *= 2) {
+        unit *= 0.5;
+        const __m256d unit_d = _mm256_set1_pd(unit);
+        const int groups = g / 32; // of each half
+        if (g == 16 || !m.usable) {
+            for (int p = g / 4; p < g / 2; p += 4) {
+                const __m256d f = _mm256_mul_pd(
+                    _mm256_add_pd(_mm256_set1_pd(2 * (p - g / 4) + 1.0), lanes), unit_d);
+                head_values(f, pi_fd, &c, &s);
+                head_visit(v, p, f, c, s);
+            }
+            continue;
+        }
+        for (int q = 0; q < groups; q++) {
+            const __m256d f =
+                _mm256_mul_pd(_mm256_add_pd(_mm256_set1_pd(8 * q + 1.0), lanes), unit_d);
+            head_direct_values(f, pi_fd, &c, &s);
+            head_visit(v, g / 4 + 4 * q, f, c, s);
+            __m256d upper_c, upper_s;
+            mirror_values(reverse4d(c), reverse4d(s), m, &upper_c, &upper_s);
+            head_visit(v, 3 * g / 8 + 4 * (groups - 1 - q),
+                       _mm256_sub_pd(_mm256_set1_pd(0.5), reverse4d(f)), upper_c, upper_s);
+        }
+    }
+}
+
+// The entries of the lanes set in lanes of the head's positions p .. p + 3
+// at fractions f by the exact path: K = f n / 2, an integer (g <= n / 2).
+VELKOR_AVX2 void head_exact_lanes(float *cos_table, float *sin_table, int n, float pi_f, int p,
+                                  __m256d f, int lanes)
+{
+    alignas(32) double fj[4];
+    _mm256_store_pd(fj, f);
+    for (int j = 0; j < 4; j++)
+        if (lanes & (1 << j))
+            fht_table_run_exact(fht_table_run{cos_table + p + j, sin_table + p + j, n, pi_f,
+                                              static_cast<int>(fj[j] * (n / 2)), 1, 1, fj[j] > 0.25,
+                                              FHT_TABLE_MARGIN});
+}
+
+// What the head's first sweep does with each group: stores its entries
+// and gathers its lanes' decisions; and the second: hands the undecided
+// lanes to the exact path.
+struct head_store {
+    float *cos_table, *sin_table;
+    int count; // of the head's positions: fewer than four for n = 4, 8
+    decision dec;
+    __m256i least;
+};
+
+struct head_recheck {
+    float *cos_table, *sin_table;
+    int n;
+    float pi_f;
+    int lanes;
+    decision dec;
+};
+
+VELKOR_AVX2_INLINE void head_visit(head_store *v, int p, __m256d, __m256d c, __m256d s)
+{
+    if (v->count >= 4) {
+        _mm_storeu_ps(v->cos_table + p, _mm256_cvtpd_ps(c));
+        _mm_storeu_ps(v->sin_table + p, _mm256_cvtpd_ps(s));
+        v->least = _mm256_min_epu32(v->least, midpoint_distance(c, s, v->dec.below32));
+        return;
+    }
+    float cv[4], sv[4];
+    _mm_storeu_ps(cv, _mm256_cvtpd_ps(c));
+    _mm_storeu_ps(sv, _mm256_cvtpd_ps(s));
+    for (int j = 0; j < v->count; j++) {
+        v->cos_table[j] = cv[j];
+        v->sin_table[j] = sv[j];
+    }
+    // Only the lanes of the positions there are: the others as decided.
+    if (undecided_lanes(c, s, v->dec.below, v->dec.span) & ((1 << v->count) - 1))
+        v->least = _mm256_setzero_si256();
+}
+
+VELKOR_AVX2_INLINE void head_visit(head_recheck *v, int p, __m256d f, __m256d c, __m256d s)
+{
+    const int doubt = undecided_lanes(c, s, v->dec.below, v->dec.span) & v->lanes;
+    if (doubt)
+        head_exact_lanes(v->cos_table, v->sin_table, v->n, v->pi_f, p, f, doubt);
+}
+
+} // namespace
+
+// The head of the tables (fht_tables.h) in one sweep, four positions at a
+// time, with no branch a group: the lanes' decisions are gathered over the
+// sweep, and only when one of them is undecided (rare) does a second sweep
+// find the lanes again and hand them to the exact path.
+VELKOR_AVX2_FMA void fht_table_head_avx2(float *cos_table, float *sin_table, int n, float pi_f,
+                                         std::uint64_t margin)
+{
+    const int count = n / 4 < FHT_TABLE_HEAD ? n / 4 : FHT_TABLE_HEAD;
+    const head_mirror mirror = head_mirror_of(pi_f);
+    const decision dec = decision_of(margin);
+    head_store store = {cos_table, sin_table, count, dec, no_distance()};
+    head_groups(n, pi_f, mirror, &store);
+    if (all_decided(store.least, dec.span32))
+        return;
+    const int lanes = count < 4 ? (1 << count) - 1 : 0xF;
+    head_recheck recheck = {cos_table, sin_table, n, pi_f, lanes, dec};
+    head_groups(n, pi_f, mirror, &recheck);
 }
 
 namespace {

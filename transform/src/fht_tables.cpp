@@ -151,6 +151,11 @@ double cos_poly(double z)
 
 void fht_table_run_exact(const fht_table_run &run)
 {
+    if (run.mirrored) {
+        fht_table_run_exact(fht_table_lower_half(run));
+        fht_table_run_exact(fht_table_upper_half(run));
+        return;
+    }
     for (int i = 0; i < run.count; i++)
         exact_entry(run.cos_out + i, run.sin_out + i, run.n, run.pi_f, run.first + i * run.step);
 }
@@ -199,6 +204,11 @@ void table_run_polynomials(const fht_table_run &run)
 // (fht_tables.h); shorter runs and blocks of negative r by the polynomials.
 void fht_table_run_portable(const fht_table_run &run)
 {
+    if (run.mirrored) {
+        fht_table_run_portable(fht_table_lower_half(run));
+        fht_table_run_portable(fht_table_upper_half(run));
+        return;
+    }
     const int block = FHT_TABLE_BLOCK;
     if (run.count % block != 0 || run.count < 2 * block) {
         table_run_polynomials(run);
@@ -262,15 +272,18 @@ void fht_table_run_portable(const fht_table_run &run)
 
 namespace {
 
-// Calls build for every run of the layout of fht_tables.h: position 0, then
-// per stage g the odd k, split where the angle passes pi_f/4.
+// Calls build for every run of the layout of fht_tables.h of the stages g
+// from first to last (position 0 as g = 2): position 0, then per stage g
+// the odd k, split where the angle passes pi_f/4, or, where mirrored is
+// set, each stage from g = 8 on as one mirrored run.
 template <typename Build>
 void for_each_run(float *cos_table, float *sin_table, int n, float pi_f, std::uint64_t margin,
-                  Build build)
+                  int first, int last, Build build, bool mirrored = false)
 {
     // Position 0: pi_f/2, K = n/4.
-    build(fht_table_run{cos_table, sin_table, n, pi_f, n / 4, 1, 1, true, margin});
-    for (int g = 4; g <= n / 2; g *= 2) {
+    if (first <= 2)
+        build(fht_table_run{cos_table, sin_table, n, pi_f, n / 4, 1, 1, true, margin});
+    for (int g = first > 4 ? first : 4; g <= last; g *= 2) {
         // Odd k of stage g: K = k n / (2 g); the angle is at most pi_f/4 for
         // k <= g/4.
         const int unit = n / (2 * g);
@@ -278,6 +291,12 @@ void for_each_run(float *cos_table, float *sin_table, int n, float pi_f, std::ui
         const int total = g / 4;
         float *c = cos_table + g / 4;
         float *s = sin_table + g / 4;
+        if (mirrored && g >= 8) {
+            fht_table_run whole = {c, s, n, pi_f, unit, 2 * unit, direct, false, margin};
+            whole.mirrored = true;
+            build(whole);
+            continue;
+        }
         build(fht_table_run{c, s, n, pi_f, unit, 2 * unit, direct, false, margin});
         build(fht_table_run{c + direct, s + direct, n, pi_f, unit * (2 * direct + 1), 2 * unit,
                             total - direct, true, margin});
@@ -286,20 +305,36 @@ void for_each_run(float *cos_table, float *sin_table, int n, float pi_f, std::ui
 
 } // namespace
 
-void fht_fill_tables(float *cos_table, float *sin_table, int n, float pi_f, simd_kind kind)
+void fht_table_head_runs(float *cos_table, float *sin_table, int n, float pi_f,
+                         std::uint64_t margin, void (*build)(const fht_table_run &))
 {
-    for_each_run(cos_table, sin_table, n, pi_f, FHT_TABLE_MARGIN, kernels_of(kind).table_run);
+    const int last = n / 2 < FHT_TABLE_HEAD_END / 2 ? n / 2 : FHT_TABLE_HEAD_END / 2;
+    for_each_run(cos_table, sin_table, n, pi_f, margin, 2, last, build);
+}
+
+void fht_table_head_portable(float *cos_table, float *sin_table, int n, float pi_f,
+                             std::uint64_t margin)
+{
+    fht_table_head_runs(cos_table, sin_table, n, pi_f, margin, fht_table_run_portable);
 }
 
 void fht_fill_tables_with_margin(float *cos_table, float *sin_table, int n, float pi_f,
                                  simd_kind kind, std::uint64_t margin)
 {
-    for_each_run(cos_table, sin_table, n, pi_f, margin, kernels_of(kind).table_run);
+    const kernel_set &k = kernels_of(kind);
+    k.table_head(cos_table, sin_table, n, pi_f, margin);
+    for_each_run(cos_table, sin_table, n, pi_f, margin, FHT_TABLE_HEAD_END, n / 2, k.table_run,
+                 true);
+}
+
+void fht_fill_tables(float *cos_table, float *sin_table, int n, float pi_f, simd_kind kind)
+{
+    fht_fill_tables_with_margin(cos_table, sin_table, n, pi_f, kind, FHT_TABLE_MARGIN);
 }
 
 void fht_fill_tables_exact(float *cos_table, float *sin_table, int n, float pi_f)
 {
-    for_each_run(cos_table, sin_table, n, pi_f, FHT_TABLE_MARGIN, fht_table_run_exact);
+    for_each_run(cos_table, sin_table, n, pi_f, FHT_TABLE_MARGIN, 2, n / 2, fht_table_run_exact);
 }
 
 void fht_fill_wide(double *wide, int n, const float *cos_table, const float *sin_table)

@@ -54,6 +54,39 @@
 // Both stay below 32 units, so the margin of 1024 still decides every entry
 // it lets through.  A block whose r would be negative (only from n = 2^27
 // on, where pi/2 - pi_f/2 exceeds an angle step) takes the polynomials.
+//
+// The runs of the stages up to g = 128 are too short for the addition (at
+// most 16 entries, and 1, 1, 2, 2, 4, .. of them, run after run): their
+// FHT_TABLE_HEAD positions, the whole table up to n = 256, are the head.
+// Its angle at position p is pi_f k / g (K = k n / (2 g), the same double),
+// so it does not depend on n beyond which positions there are.  The vector
+// builder takes the head in one sweep of four positions a lane group: the
+// stages up to 16 from the polynomials, each lane's t or r chosen by its
+// angle; from g = 32 on only the lower half of each stage (k <= g/4) from
+// the polynomials, and its upper half by a mirror: entry k > g/4 has r =
+// pi/2 - pi_f k / g = t' + delta, with t' = pi_f k' / g the angle of the
+// lower entry k' = g/2 - k and delta = pi/2 - pi_f/2 (about -4.4e-8 for
+// the library's pi_f), so its cosine is sin(t' + delta) and its sine
+// cos(t' + delta), by angle addition from the lower entry's polynomial
+// values and cos delta = 1 - delta^2/2, sin delta = delta - delta^3/6
+// (the terms left out are far below 2^-53 of them).  Where |delta| <= pi_f
+// / 1024, which every t' >= pi_f / 128 exceeds eight times over: the
+// cosine's two terms have opposite signs where delta < 0, but the smaller
+// one, at most |delta| <= t'/8 <= sin t' / 7.2, costs the sum at most a
+// factor 1.32 of the terms' 7 + 0.5 + 1 units, with the last rounding
+// below 14 units; the sine's difference, of terms at most 1 and a result
+// above 0.707, stays below 15.  Both under 32: the same margin decides.
+// A pi_f farther from pi takes the polynomials for the whole head.
+//
+// The vector builder forms the upper half of every longer stage from its
+// lower half the same way (a mirrored run), the lower entries now from
+// the angle addition, within 18 units (sine) and 24 (cosine): where
+// |delta| is at most a sixteenth of the stage's smallest angle pi_f / g
+// (for the library's pi_f every stage up to g = 2^22), the smaller term
+// of the upper cosine is at most sin t' / 14.4, so its error stays within
+// (18 + 1.5 + 24 / 14.4) / (1 - 1 / 14.4) + 1 < 25 units, and the upper
+// sine's within 24 + 1.5 + 1 < 27.  Farther from pi, or for shorter runs,
+// the upper half is a run of its own.
 #ifndef VELKOR_FHT_TABLES_H
 #define VELKOR_FHT_TABLES_H
 
@@ -115,7 +148,11 @@ void fht_fill_wide(double *wide, int n, const float *cos_table, const float *sin
 // The entries of K = first, first + step, ... (count of them) into
 // cos_out[0 ..] and sin_out[0 ..]; all of them with t above pi_f/4 when
 // reduced is set, none otherwise; entries whose double lies within margin
-// units of a float midpoint go to the exact path.
+// units of a float midpoint go to the exact path.  Where mirrored is set
+// (a run below pi_f/4 from first = step / 2, the lower half of its stage)
+// the run stands for its whole stage: the upper half, the count entries
+// from first + count step on, follows at cos_out + count, sin_out + count,
+// which the vector builder forms from the lower half as the head's are.
 struct fht_table_run {
     float *cos_out;
     float *sin_out;
@@ -126,7 +163,29 @@ struct fht_table_run {
     int count;
     bool reduced;
     std::uint64_t margin;
+    bool mirrored = false;
 };
+
+// The two halves of a mirrored run, each a run of its own.
+inline fht_table_run fht_table_lower_half(const fht_table_run &run)
+{
+    fht_table_run lower = run;
+    lower.mirrored = false;
+    return lower;
+}
+
+inline fht_table_run fht_table_upper_half(const fht_table_run &run)
+{
+    return {run.cos_out + run.count,
+            run.sin_out + run.count,
+            run.n,
+            run.pi_f,
+            run.first + run.count * run.step,
+            run.step,
+            run.count,
+            true,
+            run.margin};
+}
 
 // By the exact path.
 void fht_table_run_exact(const fht_table_run &run);
@@ -147,6 +206,17 @@ constexpr std::uint64_t FHT_TABLE_BOUND = 32u;
 
 // Entries per block of the vector builder's angle addition.
 constexpr int FHT_TABLE_BLOCK = 16;
+
+// The positions of the head (the stages up to g = 128), and the first
+// stage past it, the first whose runs take the angle addition.
+constexpr int FHT_TABLE_HEAD = 64;
+constexpr int FHT_TABLE_HEAD_END = 4 * FHT_TABLE_HEAD;
+
+// The entries of positions 0 .. min(n/4, FHT_TABLE_HEAD) - 1 of both
+// tables by the runs of the stage layout, each through the given builder
+// (the portable head; the tests).
+void fht_table_head_runs(float *cos_table, float *sin_table, int n, float pi_f,
+                         std::uint64_t margin, void (*build)(const fht_table_run &));
 
 // True when the double whose bits are a_bits is too close to the midpoint of
 // two floats for its rounding to float to be trusted.  Every table value is

@@ -18,6 +18,10 @@ struct kernel_set {
     // Radix-2 transform: the cosine and sine table entries of one run
     // (fht_tables.h).
     void (*table_run)(const fht_table_run &run);
+    // Its head, the positions 0 .. min(n/4, FHT_TABLE_HEAD) - 1 of both
+    // tables (n >= 4), margin as in a run's; the vector kernel in one
+    // sweep.
+    void (*table_head)(float *cos_table, float *sin_table, int n, float pi_f, std::uint64_t margin);
     // The passes of length 2 and 4 and the stage h = 4 on each group of
     // eight of x[0 .. len), len a multiple of 8; c1, s1 the twiddles of
     // pi_f/4, c2, s2 those of pi_f/2.
@@ -121,6 +125,8 @@ const kernel_set &kernels_of(simd_kind kind);
 
 // The kernels themselves, for the table in simd_level.cpp.
 void fht_table_run_portable(const fht_table_run &run);
+void fht_table_head_portable(float *cos_table, float *sin_table, int n, float pi_f,
+                             std::uint64_t margin);
 void fht_first_stages_portable(float *x, int len, float c1, float s1, float c2, float s2);
 void fht_reverse_first_stages_portable(float *x, int n, float c1, float s1, float c2, float s2);
 void fht_stage_portable(float *x, int len, int h, const float *cos_table, const float *sin_table);
@@ -161,6 +167,8 @@ void rader_cas_portable(cpx *packed, const std::uint32_t *powers, std::size_t ha
 
 #if VELKOR_HAVE_AVX2
 void fht_table_run_avx2(const fht_table_run &run);
+void fht_table_head_avx2(float *cos_table, float *sin_table, int n, float pi_f,
+                         std::uint64_t margin);
 void fht_first_stages_avx2(float *x, int len, float c1, float s1, float c2, float s2);
 void fht_reverse_first_stages_avx2(float *x, int n, float c1, float s1, float c2, float s2);
 void fht_stage_avx2(float *x, int len, int h, const float *cos_table, const float *sin_table);

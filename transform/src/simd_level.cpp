@@ -16,7 +16,8 @@ simd_kind detect()
 }
 
 const kernel_set PORTABLE = {
-    fht_table_run_portable,    fht_first_stages_portable, fht_reverse_first_stages_portable,
+    fht_table_run_portable,    fht_table_head_portable,
+    fht_first_stages_portable, fht_reverse_first_stages_portable,
     fht_stage_portable,        fht_stage_wide_portable,   fht_stage_pair_portable,
     fht_stage_pair_wide_portable, dht_rows4_portable,
     dht_rows8_portable,        dht_cas_portable,          cfft_pass_portable,
@@ -29,7 +30,8 @@ const kernel_set PORTABLE = {
 
 #if VELKOR_HAVE_AVX2
 const kernel_set AVX2 = {
-    fht_table_run_avx2,    fht_first_stages_avx2, fht_reverse_first_stages_avx2,
+    fht_table_run_avx2,    fht_table_head_avx2,
+    fht_first_stages_avx2, fht_reverse_first_stages_avx2,
     fht_stage_avx2,        fht_stage_wide_avx2,   fht_stage_pair_avx2,
     fht_stage_pair_wide_avx2,
 #if VELKOR_HAVE_DHT_AVX2

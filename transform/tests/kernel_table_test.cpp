@@ -16,6 +16,7 @@ TEST(kernel_table, portable_set_holds_the_portable_kernels)
 {
     const kernel_set &k = kernels_of(SIMD_PORTABLE);
     EXPECT_ENTRY(k, table_run, fht_table_run_portable);
+    EXPECT_ENTRY(k, table_head, fht_table_head_portable);
     EXPECT_ENTRY(k, first_stages, fht_first_stages_portable);
     EXPECT_ENTRY(k, reverse_first_stages, fht_reverse_first_stages_portable);
     EXPECT_ENTRY(k, stage, fht_stage_portable);
@@ -39,6 +40,7 @@ TEST(kernel_table, avx2_set_holds_the_avx2_kernels)
 {
     const kernel_set &k = kernels_of(SIMD_AVX2);
     EXPECT_ENTRY(k, table_run, fht_table_run_avx2);
+    EXPECT_ENTRY(k, table_head, fht_table_head_avx2);
     EXPECT_ENTRY(k, first_stages, fht_first_stages_avx2);
     EXPECT_ENTRY(k, reverse_first_stages, fht_reverse_first_stages_avx2);
     EXPECT_ENTRY(k, stage, fht_stage_avx2);
