@@ -131,6 +131,13 @@ void odd_sums_across_portable(const cpx *uv, double a0, std::size_t half, const 
     odd_sums_across(uv, a0, half, w_ab, out);
 }
 
+void odd_sums_gathered_portable(const cpx *uv, std::size_t columns, std::size_t half, const cpx *wp,
+                                std::size_t p, const root_gen *g, std::size_t twist,
+                                std::size_t first, cpx *z, std::size_t at_j)
+{
+    odd_sums_gathered(uv, columns, half, wp, p, g, twist, first, z, at_j);
+}
+
 void cfft_widen_pairs_portable(cpx *values, const float *x, std::size_t p, std::size_t rows,
                                std::size_t q)
 {

@@ -5,6 +5,8 @@
 #include "cfft.h"
 #include "kernels.h"
 
+#include <cstring>
+
 #if VELKOR_HAVE_AVX2
 
 namespace {
@@ -179,6 +181,13 @@ void odd_sums_across_avx2(const cpx *uv, double a0, std::size_t half, const cpx 
     odd_sums_across(uv, a0, half, w_ab, out);
 }
 
+void odd_sums_gathered_avx2(const cpx *uv, std::size_t columns, std::size_t half, const cpx *wp,
+                            std::size_t p, const root_gen *g, std::size_t twist, std::size_t first,
+                            cpx *z, std::size_t at_j)
+{
+    odd_sums_gathered(uv, columns, half, wp, p, g, twist, first, z, at_j);
+}
+
 void cfft_widen_pairs_avx2(cpx *values, const float *x, std::size_t p, std::size_t rows,
                            std::size_t q)
 {
@@ -191,15 +200,19 @@ void cfft_roots_avx2(cpx *out, std::size_t count, const root_gen *g, std::size_t
 }
 
 // unit_root (cfft.h) of four angles at a time, its operations in its order;
-// the last few angles through unit_root itself.
+// the last one to three through the lanes too, into a buffer (a lane past
+// count takes an angle past the last, whose root is not kept), rather than
+// each through unit_root (there the three left of the 23 roots of order 111
+// took a third as long as the other twenty).
 VELKOR_AVX2 void cfft_unit_roots_avx2(cpx *out, std::size_t count, std::size_t first,
                                       std::size_t stride, std::size_t n)
 {
     const double two_pi = 6.28318530717958647692528676655900577;
     const __m256d nd = _mm256_set1_pd(static_cast<double>(n));
     const __m256d neg = _mm256_set1_pd(-0.0);
-    std::size_t k = 0;
-    for (; k + 4 <= count; k += 4) {
+    cpx last[4];
+    for (std::size_t k = 0; k < count; k += 4) {
+        cpx *to = k + 4 <= count ? out + k : last;
         const std::size_t r = first + k * stride;
         const __m256d rd = _mm256_setr_pd(static_cast<double>(r), static_cast<double>(r + stride),
                                           static_cast<double>(r + 2 * stride),
@@ -236,12 +249,10 @@ VELKOR_AVX2 void cfft_unit_roots_avx2(cpx *out, std::size_t count, std::size_t f
         const __m256d im = _mm256_xor_pd(_mm256_blendv_pd(sin_r, cos_r, swap), neg_im);
         const __m256d lo = _mm256_unpacklo_pd(re, im);
         const __m256d hi = _mm256_unpackhi_pd(re, im);
-        _mm256_storeu_pd(&out[k].re, _mm256_permute2f128_pd(lo, hi, 0x20));
-        _mm256_storeu_pd(&out[k + 2].re, _mm256_permute2f128_pd(lo, hi, 0x31));
+        _mm256_storeu_pd(&to[0].re, _mm256_permute2f128_pd(lo, hi, 0x20));
+        _mm256_storeu_pd(&to[2].re, _mm256_permute2f128_pd(lo, hi, 0x31));
     }
-    for (; k < count; k++)
-        out[k] =
-            unit_root(two_pi * (static_cast<double>(first + k * stride) / static_cast<double>(n)));
+    std::memcpy(out + count / 4 * 4, last, count % 4 * sizeof(cpx));
 }
 
 void hartley_pairs_avx2(const cpx *f, float *data, std::size_t n, std::size_t len,

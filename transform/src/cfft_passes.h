@@ -358,6 +358,124 @@ LANE_PASS void odd_sums_across(const cpx *uv, double a0, std::size_t half, const
     }
 }
 
+// The same sums for the few columns (1 to ODD_COLUMNS - 1) of a level
+// whose every column goes across its outputs, all at once and with no
+// table: each root w_p^(rt) is read from wp (w_p^(k mod p) at wp[k], k <
+// 2 p) where r t mod p falls, stepped by t as r grows, and serves every
+// column.  Building the table cost as much as a column's sums.
+// uv[c ODD_ROOTS + r] is column c's {u_r, v_r} (r = 1 .. half) and uv[c
+// ODD_ROOTS] its {a0, 0}, where each sum starts (read as a pair, not built:
+// a pair of doubles just stored one by one is slow to load whole).  Output
+// t of column c, the level's column first + c, times the root (first + c)
+// t twist of g, goes to z[c at_j + t - 1],
+// the sequence the level's transforms take, in whole lanes (the fht_odd.cpp
+// it would otherwise pass through stores each double alone).  Each sum
+// takes the same operations in the same order as odd_sums_across, and each
+// product the same as cmul with root_at.
+struct odd_gathered {
+    const cpx *uv;
+    std::size_t half;
+    const cpx *wp;
+    std::size_t p;
+    const root_gen *g;
+    std::size_t twist;
+    std::size_t first;
+    cpx *z;
+    std::size_t at_j;
+};
+
+// B lanes of outputs t0 + 1 .. of the C columns.
+template <std::size_t C, std::size_t B>
+LANE_FN void odd_gathered_block(const odd_gathered &o, std::size_t t0)
+{
+    lane s[C][B];
+    VELKOR_UNROLL
+    for (std::size_t c = 0; c < C; c++) {
+        const lane first = broadcast(o.uv + c * ODD_ROOTS);
+        VELKOR_UNROLL
+        for (std::size_t g = 0; g < B; g++)
+            s[c][g] = first;
+    }
+    // In bytes from wp, so that no address needs scaling: at[g] = r t mod
+    // p of the lane's first output t = t0 + 1 + LANES g, whose step is
+    // step[g]; the next output's root is r further on, below 2 p with no
+    // reduction.  Lanes past half read roots too (t <= half + LANES - 1)
+    // and are not stored.
+    const char *base = reinterpret_cast<const char *>(o.wp);
+    const std::size_t period = o.p * sizeof(cpx);
+    std::size_t at[B], step[B];
+    VELKOR_UNROLL
+    for (std::size_t g = 0; g < B; g++)
+        at[g] = step[g] = (t0 + 1 + LANES * g) * sizeof(cpx);
+    for (std::size_t r = 1; r <= o.half; r++) {
+        lane f[C];
+        VELKOR_UNROLL
+        for (std::size_t c = 0; c < C; c++)
+            f[c] = broadcast(o.uv + c * ODD_ROOTS + r);
+        const char *ahead = base + r * sizeof(cpx);
+        VELKOR_UNROLL
+        for (std::size_t g = 0; g < B; g++) {
+            const lane w = load_pair(reinterpret_cast<const cpx *>(base + at[g]),
+                                     reinterpret_cast<const cpx *>(ahead + at[g]));
+            VELKOR_UNROLL
+            for (std::size_t c = 0; c < C; c++)
+                s[c][g] = add(s[c][g], mul_parts(w, f[c]));
+            const std::size_t next = at[g] + step[g];
+            at[g] = next >= period ? next - period : next;
+        }
+    }
+    const root_gen copy = *o.g; // in registers: the stores could alias *o.g
+    VELKOR_UNROLL
+    for (std::size_t c = 0; c < C; c++) {
+        VELKOR_UNROLL
+        for (std::size_t g = 0; g < B; g++) {
+            const std::size_t t = t0 + 1 + LANES * g, j = o.first + c;
+            const lane v = cmul(s[c][g], roots_at(&copy, j * t * o.twist, j * (t + 1) * o.twist));
+            cpx *to = o.z + c * o.at_j + t - 1;
+            if (t + LANES - 1 <= o.half)
+                store(to, v);
+            else
+                store_one(to, v);
+        }
+    }
+}
+
+// Outputs in blocks of B lanes, the rest in one smaller block.
+template <std::size_t C, std::size_t B>
+LANE_FN void odd_gathered_columns(const odd_gathered &o)
+{
+    const std::size_t half = o.half;
+    std::size_t t = 0;
+    for (; t + B * LANES <= half; t += B * LANES)
+        odd_gathered_block<C, B>(o, t);
+    switch ((half - t + LANES - 1) / LANES) {
+    case 8: odd_gathered_block<C, (B < 8 ? B : 8)>(o, t); break;
+    case 7: odd_gathered_block<C, (B < 7 ? B : 7)>(o, t); break;
+    case 6: odd_gathered_block<C, (B < 6 ? B : 6)>(o, t); break;
+    case 5: odd_gathered_block<C, (B < 5 ? B : 5)>(o, t); break;
+    case 4: odd_gathered_block<C, (B < 4 ? B : 4)>(o, t); break;
+    case 3: odd_gathered_block<C, 3>(o, t); break;
+    case 2: odd_gathered_block<C, 2>(o, t); break;
+    case 1: odd_gathered_block<C, 1>(o, t); break;
+    default: break;
+    }
+}
+
+LANE_PASS void odd_sums_gathered(const cpx *uv, std::size_t columns, std::size_t half,
+                                 const cpx *wp, std::size_t p, const root_gen *g, std::size_t twist,
+                                 std::size_t first, cpx *z, std::size_t at_j)
+{
+    const odd_gathered o = {uv, half, wp, p, g, twist, first, z, at_j};
+    // As many outputs a block as leave the sums in registers.
+    static_assert(ODD_COLUMNS == 4, "a case for each count of columns below ODD_COLUMNS");
+    switch (columns) {
+    case 1: odd_gathered_columns<1, 8>(o); return;
+    case 2: odd_gathered_columns<2, 6>(o); return;
+    case 3: odd_gathered_columns<3, 3>(o); return;
+    default: return;
+    }
+}
+
 // Paired samples x[2k] + i x[2k + 1], widened (exactly) to complex doubles
 // in the split order of rows of q with p rows in all (cfft.h): pair k1 +
 // p k2 goes to values[q k1 + k2], for the first rows rows.  One row

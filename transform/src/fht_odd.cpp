@@ -19,10 +19,12 @@
 #include "scratch.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
-const std::size_t max_levels = 64;
+// An odd count below 2^31 has at most 19 prime factors (3^20 > 2^31).
+const std::size_t max_levels = 20;
 
 // Up to this many outputs a butterfly (p up to 9), the scalar sums are
 // formed one output at a time; above, a column's sums are the kernel's,
@@ -36,50 +38,65 @@ const std::size_t SUMS_ONE_AT_A_TIME = 4;
 // the same twiddles (the root of 0), so the bits are the same.
 const std::size_t TOGETHER_MAX = 7;
 
-// The level's p for the remaining odd length n > 1 (smooth): its largest
-// prime factor, what is left once no d with d d <= rest divides it (or the
-// largest d, when nothing is left), 9 for powers of three.
-std::size_t level_radix(std::size_t n)
-{
-    std::size_t largest = 1;
-    std::size_t rest = n;
-    for (std::size_t d = 3; d * d <= rest; d += 2)
-        while (rest % d == 0) {
-            rest /= d;
-            largest = d;
-        }
-    if (rest > largest)
-        largest = rest;
-    if (largest == 3 && n % 9 == 0)
-        return 9;
-    return largest;
-}
+// Levels of up to this many columns (unsplit, so 1 or, transformed
+// together, 3, 5 or 7) take their sums by odd_sums_gathered, ODD_GATHERED
+// columns a call, and build no table of roots.
+const std::size_t GATHERED_MAX = TOGETHER_MAX;
+const std::size_t ODD_GATHERED = ODD_COLUMNS - 1;
 
+// Each level's p is the largest prime factor of what is left of the count,
+// 9 where only threes are left and at least two of them.
 struct odd_plan {
     std::size_t count;  // n at the top
     std::size_t levels; // lengths len[0] = n > len[1] > ... > 1
     std::size_t len[max_levels];
     std::size_t radix[max_levels];
-    std::size_t values; // complex entries for the y_t of the first level
-    std::size_t split;  // entries of the largest level's split tables
+    std::size_t m[max_levels];      // len / radix, the next level's len
+    std::size_t stride[max_levels]; // count / len, where the level's H go
+    std::size_t values;             // complex entries for the y_t of the first level
+    std::size_t split;              // entries of the largest level's split tables
 };
 
+// The odd count n >= 1 (below 2^31) factored once, in 32 bits, and its
+// levels multiplied out: at 111 the search for each level's factor again
+// took 3 % of the transform.
 void plan_levels(odd_plan *o, std::size_t n)
 {
+    // n's prime factors in ascending order: trial division while d d <=
+    // what is left, which is then 1 or a prime.
+    std::uint32_t factor[max_levels];
+    std::size_t factors = 0;
+    std::uint32_t rest = static_cast<std::uint32_t>(n);
+    for (std::uint32_t d = 3; d * d <= rest; d += 2)
+        while (rest % d == 0) {
+            rest /= d;
+            factor[factors++] = d;
+        }
+    if (rest > 1)
+        factor[factors++] = rest;
     o->count = n;
     o->levels = 0;
     o->split = 0;
-    while (n > 1) {
-        const std::size_t p = level_radix(n);
+    std::size_t stride = 1;
+    while (factors > 0) {
+        std::size_t p = factor[--factors];
+        if (p == 3 && factors > 0) {
+            p = 9;
+            factors--;
+        }
+        const std::size_t m = n / p;
         o->len[o->levels] = n;
         o->radix[o->levels] = p;
+        o->m[o->levels] = m;
+        o->stride[o->levels] = stride;
         o->levels++;
-        const std::size_t size = cfft_split_size(n / p);
+        const std::size_t size = cfft_split_size(m);
         if (size > o->split)
             o->split = size;
-        n /= p;
+        stride *= p;
+        n = m;
     }
-    o->values = o->levels ? (o->radix[0] - 1) / 2 * (o->len[0] / o->radix[0]) : 0;
+    o->values = o->levels ? (o->radix[0] - 1) / 2 * o->m[0] : 0;
 }
 
 // The odd split's sums of the kernels, for the level's input as doubles or
@@ -96,40 +113,58 @@ void odd_sums_of(const kernel_set &k, const float *y, std::size_t m, std::size_t
     k.odd_sums_float(y, m, p, w_ab, out);
 }
 
-// One level of length n = p m: reads the real input y (all of it before
-// any store), leaves y_0 in y0 (m entries; y0 may be y), and stores H at
-// t + p k and at n - t - p k, t = 1 .. (p - 1) / 2, at data[stride * index].
-// z has room for the (p - 1) / 2 sequences; g has order top, tables is set
-// up for length m (its tables only) and work has room for its work.
+// The sums of a level of at most GATHERED_MAX columns (plan not split)
+// and more than SUMS_ONE_AT_A_TIME outputs, by odd_sums_gathered with the
+// roots read from wp; as in table_sums, sequence t - 1 of column j goes to
+// z[(t - 1) + j at_j] (at such a level the sequences are one apart in t),
+// times w_n^(jt) (root jt twist of g), and y_0 to y0.
 template <typename T>
-void level(const T *y, double *y0, cpx *z, float *data, const odd_plan *o, std::size_t at,
-           const root_gen *g, const cfft_split *tables, cpx *work, simd_kind kind)
+void gathered_sums(const T *y, double *y0, cpx *z, std::size_t m, std::size_t p, const cpx *wp,
+                   const root_gen *g, std::size_t twist, std::size_t at_j, simd_kind kind)
 {
-    const std::size_t n = o->len[at];
-    const std::size_t p = o->radix[at];
-    const std::size_t m = n / p;
     const std::size_t half = (p - 1) / 2;
-    const std::size_t top = o->count;
-    std::size_t stride = 1;
-    for (std::size_t l = 0; l < at; l++)
-        stride *= o->radix[l];
-    cpx wp[cfft_max_prime];
-    for (std::size_t k = 0; k < p; k++)
-        wp[k] = root_at(g, k * (top / p));
-    cfft_split plan = *tables;
-    cfft_split_attach(&plan, work);
-    // Sequence t - 1 at z[(t - 1) m + j], or, for the transforms together,
-    // interleaved at z[j half + t - 1].
-    const bool together = plan.p == 1 && m > 1 && m <= TOGETHER_MAX;
-    const std::size_t at_t = together ? 1 : m;
-    const std::size_t at_j = together ? half : 1;
+    // Column j's {a0, 0} at [j][0] and {u_r, v_r} at [j][r].
+    cpx uv[TOGETHER_MAX][ODD_ROOTS];
+    double sum[TOGETHER_MAX];
+    for (std::size_t j = 0; j < m; j++) {
+        const double a0 = y[j];
+        uv[j][0] = {a0, 0.0};
+        sum[j] = a0;
+        for (std::size_t r = 1; r <= half; r++) {
+            const double ar = y[j + r * m];
+            const double br = y[j + (p - r) * m];
+            uv[j][r] = {ar + br, ar - br};
+            sum[j] += uv[j][r].re;
+        }
+    }
+    // Up to ODD_GATHERED columns a call.
+    for (std::size_t j = 0; j < m; j += ODD_GATHERED) {
+        const std::size_t columns = m - j < ODD_GATHERED ? m - j : ODD_GATHERED;
+        kernels_of(kind).odd_sums_gathered(&uv[j][0], columns, half, wp, p, g, twist, j,
+                                           z + j * at_j, at_j);
+    }
+    for (std::size_t j = 0; j < m; j++)
+        y0[j] = sum[j];
+}
 
+// The sums of a level through its table of roots: ODD_COLUMNS columns at a
+// time by the kernel where the level is not split, the others one at a
+// time, for a few outputs in registers, for many by the kernel across the
+// outputs.  Sequence t - 1 of column j goes to z[(t - 1) at_t + j' at_j],
+// j' its place in split order, times w_n^(jt) (root jt twist of g), and
+// y_0 to y0.
+template <typename T>
+void table_sums(const T *y, double *y0, cpx *z, std::size_t m, std::size_t p, const cpx *wp,
+                const root_gen *g, std::size_t twist, const cfft_split *plan, std::size_t at_t,
+                std::size_t at_j, simd_kind kind)
+{
+    const std::size_t half = (p - 1) / 2;
     // w_ab[a][b - 1] = w_p^(ab), looked up rather than indexed by a b mod
     // p in the inner loop; the same read as [t][r - 1] (the sums of four
     // columns and the scalar ones) and as [r][t - 1] (those of one column
     // across its outputs), so each entry is found once for both halves.
     // Zero past half, to whole vectors.
-    const bool across = (plan.p > 1 || m % ODD_COLUMNS != 0) && half > SUMS_ONE_AT_A_TIME;
+    const bool across = (plan->p > 1 || m % ODD_COLUMNS != 0) && half > SUMS_ONE_AT_A_TIME;
     const std::size_t width = (half + 3) / 4 * 4;
     cpx w_ab[ODD_ROOTS][ODD_ROOTS];
     for (std::size_t a = 1; a <= half; a++) {
@@ -142,7 +177,7 @@ void level(const T *y, double *y0, cpx *z, float *data, const odd_plan *o, std::
     // Unsplit (split order is natural order), ODD_COLUMNS columns at a time
     // through the kernels, the same sums in the same order as below.
     std::size_t first = 0;
-    if (plan.p == 1) {
+    if (plan->p == 1) {
         double out[8 * (cfft_max_prime / 2 + 1)];
         for (; first + ODD_COLUMNS <= m; first += ODD_COLUMNS) {
             odd_sums_of(kernels_of(kind), y + first, m, p, &w_ab[0][0], out);
@@ -150,15 +185,15 @@ void level(const T *y, double *y0, cpx *z, float *data, const odd_plan *o, std::
                 const std::size_t j = first + l;
                 for (std::size_t t = 1; t <= half; t++)
                     z[(t - 1) * at_t + j * at_j] =
-                        cmul({out[8 * t + l], out[8 * t + 4 + l]}, root_at(g, j * t * (top / n)));
+                        cmul({out[8 * t + l], out[8 * t + 4 + l]}, root_at(g, j * t * twist));
                 y0[j] = out[l];
             }
         }
     }
     cpx uv[ODD_ROOTS]; // {u_r, v_r}
-    for (std::size_t k1 = 0; k1 < plan.p; k1++)
-        for (std::size_t k2 = k1 == 0 ? first : 0; k2 < plan.q; k2++) {
-            const std::size_t j = k1 + plan.p * k2;
+    for (std::size_t k1 = 0; k1 < plan->p; k1++)
+        for (std::size_t k2 = k1 == 0 ? first : 0; k2 < plan->q; k2++) {
+            const std::size_t j = k1 + plan->p * k2;
             const double a0 = y[j];
             double sum = a0;
             for (std::size_t r = 1; r <= half; r++) {
@@ -185,11 +220,49 @@ void level(const T *y, double *y0, cpx *z, float *data, const odd_plan *o, std::
             }
             for (std::size_t t = 1; t <= half; t++) {
                 // j t < n: the twiddle's index needs no reduction.
-                z[(t - 1) * at_t + (plan.q * k1 + k2) * at_j] =
-                    cmul(f[t - 1], root_at(g, j * t * (top / n)));
+                z[(t - 1) * at_t + (plan->q * k1 + k2) * at_j] =
+                    cmul(f[t - 1], root_at(g, j * t * twist));
             }
             y0[j] = sum;
         }
+}
+
+// One level of length n = p m: reads the real input y (all of it before
+// any store), leaves y_0 in y0 (m entries; y0 may be y), and stores H at
+// t + p k and at n - t - p k, t = 1 .. (p - 1) / 2, at data[stride * index].
+// z has room for the (p - 1) / 2 sequences; g has order top, tables is set
+// up for length m (its tables only) and work has room for its work.
+template <typename T>
+void level(const T *y, double *y0, cpx *z, float *data, const odd_plan *o, std::size_t at,
+           const root_gen *g, const cfft_split *tables, cpx *work, simd_kind kind)
+{
+    const std::size_t n = o->len[at];
+    const std::size_t p = o->radix[at];
+    const std::size_t m = o->m[at];
+    const std::size_t half = (p - 1) / 2;
+    const std::size_t stride = o->stride[at]; // top / n, for g of order top
+    // w_p^k at wp[k] and again at wp[p + k], for the sums that read roots
+    // by their exponent mod p.
+    cpx wp[2 * cfft_max_prime];
+    kernels_of(kind).cfft_roots(wp, p, g, stride * m);
+    std::memcpy(wp + p, wp, p * sizeof(cpx));
+    cfft_split plan = *tables;
+    cfft_split_attach(&plan, work);
+    // Sequence t - 1 at z[(t - 1) m + j], or, for the transforms together,
+    // interleaved at z[j half + t - 1].
+    const bool together = plan.p == 1 && m > 1 && m <= TOGETHER_MAX;
+    const std::size_t at_t = together ? 1 : m;
+    const std::size_t at_j = together ? half : 1;
+
+    // A level of few columns: its sums read each root from wp where it
+    // falls, with no table of roots to build (at 111 = 3 37 the table took
+    // as long as a column's sums).  Its sequences are one apart in t
+    // (at_t = 1: one column, or transformed together).
+    if (plan.p == 1 && m <= GATHERED_MAX && half > SUMS_ONE_AT_A_TIME) {
+        gathered_sums(y, y0, z, m, p, wp, g, stride, at_j, kind);
+    } else {
+        table_sums(y, y0, z, m, p, wp, g, stride, &plan, at_t, at_j, kind);
+    }
     if (together) {
         // Output k of transform t - 1 at f[k half + t - 1].
         cpx f[TOGETHER_MAX * (cfft_max_prime / 2)];
@@ -230,7 +303,7 @@ struct odd_layout {
 void lay_out(scratch_arena *a, odd_layout *l, const odd_plan *o)
 {
     l->z = arena_take<cpx>(a, o->values);
-    l->y0 = arena_take<double>(a, o->len[0] / o->radix[0]);
+    l->y0 = arena_take<double>(a, o->m[0]);
     l->space = arena_take<cpx>(a, o->split);
     l->roots = arena_take<cpx>(a, root_gen_size(o->count));
 }
@@ -252,7 +325,7 @@ struct odd_work {
 
 std::size_t level_length(const odd_plan *o, std::size_t at)
 {
-    return o->len[at] / o->radix[at];
+    return o->m[at];
 }
 
 void lay_out_tables(scratch_arena *a, odd_tables *t, const odd_plan *o)
@@ -325,7 +398,7 @@ int fht_odd(float *data, std::size_t n, simd_kind kind)
     odd_work w = {l.z, l.y0, nullptr};
     for (std::size_t at = 0; at < o.levels; at++) {
         const std::size_t m = level_length(&o, at);
-        cfft_split_init_tables(&split[0], l.space, m, &g, n / m, kind);
+        cfft_split_init_tables(&split[0], l.space, m, &g, o.stride[at] * o.radix[at], kind);
         w.split = l.space + cfft_split_tables_size(m);
         if (at == 0)
             level<float>(data, w.y0, w.z, data, &o, 0, &g, &split[0], w.split, kind);
@@ -356,7 +429,8 @@ odd_prepared *fht_odd_prepare(std::size_t n, simd_kind kind)
     root_gen_init(&r->g, t.roots, n, kind);
     for (std::size_t at = 0; at < r->o.levels; at++) {
         const std::size_t m = level_length(&r->o, at);
-        cfft_split_init_tables(&t.levels[at], t.split[at], m, &r->g, n / m, kind);
+        cfft_split_init_tables(&t.levels[at], t.split[at], m, &r->g,
+                               r->o.stride[at] * r->o.radix[at], kind);
     }
     r->split = t.levels;
     r->block = a.block;

@@ -73,6 +73,12 @@ struct kernel_set {
     // as the parts of uv[r]; out[t - 1] = {re[t], im[t]}
     // (cfft_passes.h says what the tables and outputs hold).
     void (*odd_sums_across)(const cpx *uv, double a0, std::size_t half, const cpx *w_ab, cpx *out);
+    // The same for columns (fewer than ODD_COLUMNS) columns at once, the
+    // roots read from wp (w_p^(k mod p) at wp[k], k < 2 p) by their exponent
+    // rather than from a table.
+    void (*odd_sums_gathered)(const cpx *uv, std::size_t columns, std::size_t half, const cpx *wp,
+                              std::size_t p, const root_gen *g, std::size_t twist,
+                              std::size_t first, cpx *z, std::size_t at_j);
     // values[q k1 + k2] = x[2j] + i x[2j + 1], j = k1 + p k2, for k1 <
     // rows and k2 < q: paired samples in the split order of p rows of q
     // (cfft.h; p = 1: natural order), the first rows rows of them.
@@ -142,6 +148,9 @@ void odd_sums_float_portable(const float *y, std::size_t m, std::size_t p, const
                              double *out);
 void odd_sums_across_portable(const cpx *uv, double a0, std::size_t half, const cpx *w_ab,
                               cpx *out);
+void odd_sums_gathered_portable(const cpx *uv, std::size_t columns, std::size_t half, const cpx *wp,
+                                std::size_t p, const root_gen *g, std::size_t twist,
+                                std::size_t first, cpx *z, std::size_t at_j);
 void cfft_roots_portable(cpx *out, std::size_t count, const root_gen *g, std::size_t step);
 void cfft_unit_roots_portable(cpx *out, std::size_t count, std::size_t first, std::size_t stride,
                               std::size_t n);
@@ -176,6 +185,9 @@ void odd_sums_avx2(const double *y, std::size_t m, std::size_t p, const cpx *w_a
 void odd_sums_float_avx2(const float *y, std::size_t m, std::size_t p, const cpx *w_ab,
                          double *out);
 void odd_sums_across_avx2(const cpx *uv, double a0, std::size_t half, const cpx *w_ab, cpx *out);
+void odd_sums_gathered_avx2(const cpx *uv, std::size_t columns, std::size_t half, const cpx *wp,
+                            std::size_t p, const root_gen *g, std::size_t twist, std::size_t first,
+                            cpx *z, std::size_t at_j);
 void cfft_roots_avx2(cpx *out, std::size_t count, const root_gen *g, std::size_t step);
 void cfft_unit_roots_avx2(cpx *out, std::size_t count, std::size_t first, std::size_t stride,
                           std::size_t n);

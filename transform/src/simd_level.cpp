@@ -23,6 +23,7 @@ const kernel_set PORTABLE = {
     dht_rows8_portable,        dht_cas_portable,          cfft_pass_portable,
     cfft_pass_interleaved_portable,
     odd_sums_portable,         odd_sums_float_portable,   odd_sums_across_portable,
+    odd_sums_gathered_portable,
     cfft_widen_pairs_portable, cfft_roots_portable,       cfft_unit_roots_portable,
     cfft_twiddle_portable,     hartley_pairs_portable,    rader_products_portable,
     rader_powers_portable,     rader_cas_portable};
@@ -40,7 +41,8 @@ const kernel_set AVX2 = {
 #endif
     cfft_pass_avx2,        cfft_pass_interleaved_avx2,
     odd_sums_avx2,         odd_sums_float_avx2,
-    odd_sums_across_avx2,  cfft_widen_pairs_avx2, cfft_roots_avx2,
+    odd_sums_across_avx2,  odd_sums_gathered_avx2,
+    cfft_widen_pairs_avx2, cfft_roots_avx2,
     cfft_unit_roots_avx2,  cfft_twiddle_avx2,     hartley_pairs_avx2,
     rader_products_avx2,   rader_powers_avx2,     rader_cas_avx2};
 #endif

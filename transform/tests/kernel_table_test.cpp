@@ -29,6 +29,7 @@ TEST(kernel_table, portable_set_holds_the_portable_kernels)
     EXPECT_ENTRY(k, cfft_pass, cfft_pass_portable);
     EXPECT_ENTRY(k, cfft_pass_interleaved, cfft_pass_interleaved_portable);
     EXPECT_ENTRY(k, odd_sums_across, odd_sums_across_portable);
+    EXPECT_ENTRY(k, odd_sums_gathered, odd_sums_gathered_portable);
     EXPECT_ENTRY(k, rader_products, rader_products_portable);
     EXPECT_ENTRY(k, rader_powers, rader_powers_portable);
     EXPECT_ENTRY(k, rader_cas, rader_cas_portable);
@@ -59,6 +60,7 @@ TEST(kernel_table, avx2_set_holds_the_avx2_kernels)
     EXPECT_ENTRY(k, cfft_pass, cfft_pass_avx2);
     EXPECT_ENTRY(k, cfft_pass_interleaved, cfft_pass_interleaved_avx2);
     EXPECT_ENTRY(k, odd_sums_across, odd_sums_across_avx2);
+    EXPECT_ENTRY(k, odd_sums_gathered, odd_sums_gathered_avx2);
     EXPECT_ENTRY(k, rader_products, rader_products_avx2);
     EXPECT_ENTRY(k, rader_powers, rader_powers_avx2);
     EXPECT_ENTRY(k, rader_cas, rader_cas_avx2);
