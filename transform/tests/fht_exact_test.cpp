@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -137,25 +138,27 @@ TEST(fht_tables, fast_builder_equals_libm_with_the_margin_shrunk_to_its_error_bo
 // Entries the fast path alone rounds to the wrong float: its double and
 // the true value lie on the two sides of a float midpoint, so only the
 // check that hands the doubles near a midpoint to the exact path saves
-// them.  Such entries are rare (about one in 2^30), so the test above meets
-// one only by chance, and a check skipped for one of the two values of a
-// run, or an error past the bound, can pass it.  These were found by
-// searching: for each pi_f within 24000 nextafter steps of the library's,
-// each kind's tables of 2^22 built with margin 0 and with margin 64 (the
-// entries where the two differ, compared with libm, are the flips; 55 of
-// them, about one per thousand pi_f and kind); the table of n is the first
-// n/4 positions of that of 2n, bit for bit, so 2^22 covers every smaller
-// count and each row takes the smallest n that holds its entry (n = 2 g,
-// K = k of stage g).  Each row's table holds no other flip.  For each kind
-// the rows cover the sine and the cosine of a lower run (k <= g/4, x and y
-// of the angle addition) and of an upper half (y and x), each with the fast
-// double on either side of its midpoint, so that an error past the bound
-// in either direction, or an entry that escapes the check, turns one of
-// them wrong.  No flip exists in the head (positions below 64) for any
-// pi_f within 400000 steps, nor in any mirrored upper half of the vector
-// builder (every pi_f close enough to pi for one, 12868 of them): those
-// parts have none to test.  If a builder changes, its flips move: the first
-// assertion then fails, and the search above, rerun, gives new rows.
+// them.  Such entries are rare (about one value in 3 10^9), so the test
+// above meets one only by chance, and a check skipped for one of the two
+// values of a run, or an error past the bound, can pass it.  These were
+// found by searching: for each pi_f within 24000 nextafter steps of the
+// library's, each kind's tables of 2^22 built with margin 0 and with
+// margin 64 (the entries where the two differ, compared with libm, are the
+// flips: 64 of them, 25 of the vector builder, 39 of the portable one);
+// the table of n is the first n/4 positions of that of 2n, bit for bit, so
+// 2^22 covers every smaller count and each row takes the smallest n that
+// holds its entry (n = 2 g, K = k of stage g).  Each row's table holds
+// no other flip.  For each kind the rows cover the sine and the cosine of
+// a lower run (k <= g/4, y and x of the angle addition) and of an upper
+// half (a run of its own in r: x and y), each with the fast double on
+// either side of its midpoint, so that an error past the bound in either
+// direction, or an entry that escapes the check, turns one of them wrong.
+// No flip exists in the head (positions below 64) for any pi_f within
+// 400000 steps, nor in any mirrored upper half of the vector builder
+// (every pi_f close enough to pi for one, 12868 of them): those parts have
+// none to test (but see the next test).  If a builder changes, its flips
+// move: the first assertion then fails, and the search above, rerun, gives
+// new rows.
 TEST(fht_tables, fast_builder_saves_every_entry_its_fast_path_alone_rounds_wrongly)
 {
     struct table_flip {
@@ -214,6 +217,37 @@ TEST(fht_tables, fast_builder_saves_every_entry_its_fast_path_alone_rounds_wrong
         // And the check saves it.
         EXPECT_EQ(wrong[1], "") << name;
     }
+}
+
+// No mirrored upper half of the vector builder holds a flip for any pi_f
+// (above), so an error past the bound there shows only at an entry whose
+// true value lies past the bound from a float midpoint yet within reach of
+// the error: the fast path alone must round it right.  Of the 12.7 million
+// mirrored upper values of every pi_f close enough to pi for a mirror, two
+// have their libm double within 64 units of a midpoint: one on it, and this
+// cosine, 39 units above its midpoint, which a cosine error of more than
+// about 40 units downwards turns wrong (one upwards has no such witness).
+TEST(fht_tables, fast_path_alone_rounds_right_a_mirrored_entry_just_past_its_bound)
+{
+    const std::vector<simd_kind> here = kinds_here();
+    if (std::find(here.begin(), here.end(), SIMD_AVX2) == here.end())
+        GTEST_SKIP() << "no AVX2 kernels here";
+    const float pi_f = from_bits(0x40491010u);
+    const int n = 1 << 15, entry = 6341; // k = 6341 of stage 2^14, above pi_f/4
+    // Still its property: libm's double lies more than the bound (and at
+    // most twice it) above the midpoint.
+    const double t = 2.0 * static_cast<double>(pi_f) * entry / n;
+    const double want_double = std::cos(t);
+    std::uint64_t u;
+    std::memcpy(&u, &want_double, sizeof u);
+    const std::int64_t above = static_cast<std::int64_t>(u & FHT_TABLE_LOW_BITS) -
+                               static_cast<std::int64_t>(FHT_TABLE_MIDPOINT);
+    EXPECT_GT(above, static_cast<std::int64_t>(FHT_TABLE_BOUND));
+    EXPECT_LE(above, static_cast<std::int64_t>(2 * FHT_TABLE_BOUND));
+    std::vector<float> want_c(n / 4), want_s(n / 4), c(n / 4), s(n / 4);
+    reference_fht_tables(want_c.data(), want_s.data(), n, pi_f);
+    fht_fill_tables_with_margin(c.data(), s.data(), n, pi_f, SIMD_AVX2, 0);
+    EXPECT_EQ(describe(in_angle_order(c, n)[entry - 1]), describe(want_c[entry - 1]));
 }
 
 // Every smaller power of two uses a subset of these angles (entry k of n is
