@@ -12,8 +12,10 @@
 #include "fht_tables.h"
 #include "kernels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -131,6 +133,121 @@ TEST(fht_tables, fast_builder_equals_libm_with_the_margin_shrunk_to_its_error_bo
                 << "n = " << t.n << ", pi_f " << t.pi_f << ", " << kind_name(kind);
         }
     }
+}
+
+// Entries the fast path alone rounds to the wrong float: its double and
+// the true value lie on the two sides of a float midpoint, so only the
+// check that hands the doubles near a midpoint to the exact path saves
+// them.  Such entries are rare (about one value in 3 10^9), so the test
+// above meets one only by chance, and a check skipped for one of the two
+// values of a run, or an error past the bound, can pass it.  These were
+// found by searching: for each pi_f within 24000 nextafter steps of the
+// library's, each kind's tables of 2^22 built with margin 0 and with
+// margin 64 (the entries where the two differ, compared with libm, are the
+// flips: 64 of them, 25 of the vector builder, 39 of the portable one);
+// the table of n is the first n/4 positions of that of 2n, bit for bit, so
+// 2^22 covers every smaller count and each row takes the smallest n that
+// holds its entry (n = 2 g, K = k of stage g).  Each row's table holds
+// no other flip.  For each kind the rows cover the sine and the cosine of
+// a lower run (k <= g/4, y and x of the angle addition) and of an upper
+// half (a run of its own in r: x and y), each with the fast double on
+// either side of its midpoint, so that an error past the bound in either
+// direction, or an entry that escapes the check, turns one of them wrong.
+// No flip exists in the head (positions below 64) for any pi_f within
+// 400000 steps, nor in any mirrored upper half of the vector builder
+// (every pi_f close enough to pi for one, 12868 of them): those parts have
+// none to test (but see the next test).  If a builder changes, its flips
+// move: the first assertion then fails, and the search above, rerun, gives
+// new rows.
+TEST(fht_tables, fast_builder_saves_every_entry_its_fast_path_alone_rounds_wrongly)
+{
+    struct table_flip {
+        simd_kind kind;
+        std::uint32_t pi_f_bits;
+        int n;
+        bool sine;
+        int entry;  // K, in angle order from 1
+        bool above; // the fast double above the midpoint, the true value below
+    };
+    const table_flip flips[] = {
+        // Lower runs: sine, cosine.
+        {SIMD_AVX2, 0x4048BCD0u, 1 << 20, true, 58127, true},
+        {SIMD_AVX2, 0x40492831u, 1 << 22, true, 507533, false},
+        {SIMD_AVX2, 0x4049118Au, 1 << 22, false, 83983, true},
+        {SIMD_AVX2, 0x404922A0u, 1 << 22, false, 322517, false},
+        {SIMD_PORTABLE, 0x4048BCD0u, 1 << 20, true, 58127, true},
+        {SIMD_PORTABLE, 0x40492831u, 1 << 22, true, 507533, false},
+        {SIMD_PORTABLE, 0x40494EC6u, 1 << 20, false, 82579, true},
+        {SIMD_PORTABLE, 0x404947D6u, 1 << 17, false, 13359, false},
+        // Upper halves (runs of their own above pi_f/4): cosine, sine.
+        {SIMD_AVX2, 0x404900A4u, 1 << 20, false, 138205, true},
+        {SIMD_AVX2, 0x40491CF4u, 1 << 22, false, 909357, false},
+        {SIMD_AVX2, 0x4048EAA2u, 1 << 19, true, 115699, true},
+        {SIMD_AVX2, 0x40492C75u, 1 << 22, true, 949839, false},
+        {SIMD_PORTABLE, 0x404923B8u, 1 << 21, false, 283921, true},
+        {SIMD_PORTABLE, 0x40491B55u, 1 << 22, false, 970315, false},
+        {SIMD_PORTABLE, 0x4048EAA2u, 1 << 19, true, 115699, true},
+        {SIMD_PORTABLE, 0x40492C75u, 1 << 22, true, 949839, false},
+    };
+    const std::vector<simd_kind> here = kinds_here();
+    for (const table_flip &f : flips) {
+        if (std::find(here.begin(), here.end(), f.kind) == here.end())
+            continue;
+        const float pi_f = from_bits(f.pi_f_bits);
+        const int n = f.n;
+        std::vector<float> c[2], s[2];
+        const std::uint64_t margins[2] = {0, FHT_TABLE_BOUND};
+        std::string wrong[2];
+        for (int m = 0; m < 2; m++)
+            wrong[m] = first_wrong_entry(n, pi_f, [&](float *cos_table, float *sin_table) {
+                fht_fill_tables_with_margin(cos_table, sin_table, n, pi_f, f.kind, margins[m]);
+                c[m].assign(cos_table, cos_table + n / 4);
+                s[m].assign(sin_table, sin_table + n / 4);
+            });
+        const std::string name =
+            "n = " + std::to_string(n) + ", pi_f " + describe(pi_f) + ", " + kind_name(f.kind);
+        // The row still has its property: the fast path alone rounds its
+        // entry wrongly, to the side it is listed for.
+        const std::string entry = (f.sine ? "sin entry " : "cos entry ") + std::to_string(f.entry);
+        EXPECT_EQ(wrong[0], entry) << name << ": the flips have moved; search again (above)";
+        const int at = fht_table_pos(f.entry, n / 2);
+        const float fast = f.sine ? s[0][at] : c[0][at];
+        const float right = f.sine ? s[1][at] : c[1][at];
+        EXPECT_EQ(fast > right, f.above) << name;
+        // And the check saves it.
+        EXPECT_EQ(wrong[1], "") << name;
+    }
+}
+
+// No mirrored upper half of the vector builder holds a flip for any pi_f
+// (above), so an error past the bound there shows only at an entry whose
+// true value lies past the bound from a float midpoint yet within reach of
+// the error: the fast path alone must round it right.  Of the 12.7 million
+// mirrored upper values of every pi_f close enough to pi for a mirror, two
+// have their libm double within 64 units of a midpoint: one on it, and this
+// cosine, 39 units above its midpoint, which a cosine error of more than
+// about 40 units downwards turns wrong (one upwards has no such witness).
+TEST(fht_tables, fast_path_alone_rounds_right_a_mirrored_entry_just_past_its_bound)
+{
+    const std::vector<simd_kind> here = kinds_here();
+    if (std::find(here.begin(), here.end(), SIMD_AVX2) == here.end())
+        GTEST_SKIP() << "no AVX2 kernels here";
+    const float pi_f = from_bits(0x40491010u);
+    const int n = 1 << 15, entry = 6341; // k = 6341 of stage 2^14, above pi_f/4
+    // Still its property: libm's double lies more than the bound (and at
+    // most twice it) above the midpoint.
+    const double t = 2.0 * static_cast<double>(pi_f) * entry / n;
+    const double want_double = std::cos(t);
+    std::uint64_t u;
+    std::memcpy(&u, &want_double, sizeof u);
+    const std::int64_t above = static_cast<std::int64_t>(u & FHT_TABLE_LOW_BITS) -
+                               static_cast<std::int64_t>(FHT_TABLE_MIDPOINT);
+    EXPECT_GT(above, static_cast<std::int64_t>(FHT_TABLE_BOUND));
+    EXPECT_LE(above, static_cast<std::int64_t>(2 * FHT_TABLE_BOUND));
+    std::vector<float> want_c(n / 4), want_s(n / 4), c(n / 4), s(n / 4);
+    reference_fht_tables(want_c.data(), want_s.data(), n, pi_f);
+    fht_fill_tables_with_margin(c.data(), s.data(), n, pi_f, SIMD_AVX2, 0);
+    EXPECT_EQ(describe(in_angle_order(c, n)[entry - 1]), describe(want_c[entry - 1]));
 }
 
 // Every smaller power of two uses a subset of these angles (entry k of n is
