@@ -107,9 +107,6 @@ VELKOR_AVX2 void rader_products_avx2(cpx *za, const cpx *zk, std::size_t p, std:
     }
 }
 
-// The packed kernel's entries e and e + half, four e at a time: the two
-// table entries of each root (k >> shift, k & mask), their product formed
-// as cmul forms it (r_cmul), lane by lane.
 // Runs of the powers taken at once: POWER_VECTORS vectors of four, enough
 // to cover each step's latency.  Below SHORT_POWERS the portable kernel's
 // fewer runs are as fast, and the last run could be left empty.
@@ -163,6 +160,9 @@ VELKOR_AVX2 void rader_powers_avx2(std::uint32_t *powers, std::uint64_t g, std::
     }
 }
 
+// The packed kernel's entries e and e + half, four e at a time: the two
+// table entries of each root (k >> shift, k & mask), their product formed
+// as cmul forms it (r_cmul), lane by lane.
 VELKOR_AVX2 void rader_cas_avx2(cpx *packed, const std::uint32_t *powers, std::size_t half,
                                 const root_gen *g)
 {
