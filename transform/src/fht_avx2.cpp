@@ -194,23 +194,31 @@ VELKOR_AVX2_INLINE void store_transposed(__m256 r[8], float *const row[8])
     }
 }
 
-// From the tile t of middle bits rev(mid), the groups of middle mid through
-// the first stages, stored over their tile: element c of group a is t's
-// element (rev c, rev a).  So register c is row rev c, whose lane l holds
-// group rev l; the passes work lane by lane, and the stores put each
-// group, a column of the registers, at its own row.
-template <bool IN_CACHE>
-VELKOR_AVX2_INLINE void tile_first_stages(float *x, int n, int mid, const __m256 t[8], __m256d c1d,
-                                          __m256d s1d, __m256d c2d, __m256d s2d)
+// The groups of middle mid from the tile t of middle bits rev(mid), and
+// the rows they go to: element c of group a is t's element (rev c, rev a).
+// So register c is row rev c, whose lane l holds group rev l; the passes
+// work lane by lane, and the stores put each group, a column of the
+// registers, at its own row.
+VELKOR_AVX2_INLINE void tile_rows(float *x, int n, int mid, const __m256 t[8], __m256 r[8],
+                                  float *row[8])
 {
     static const int rev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    __m256 r[8];
-    float *row[8];
     VELKOR_UNROLL
     for (int c = 0; c < 8; c++) {
         r[c] = t[rev3[c]];
         row[c] = x + rev3[c] * (n / 8) + 8 * mid;
     }
+}
+
+// From the tile t of middle bits rev(mid), the groups of middle mid through
+// the first stages, stored over their tile.
+template <bool IN_CACHE>
+VELKOR_AVX2_INLINE void tile_first_stages(float *x, int n, int mid, const __m256 t[8], __m256d c1d,
+                                          __m256d s1d, __m256d c2d, __m256d s2d)
+{
+    __m256 r[8];
+    float *row[8];
+    tile_rows(x, n, mid, t, r, row);
     first_stages8(r, c1d, s1d, c2d, s2d);
     store_transposed<IN_CACHE>(r, row);
 }
@@ -247,15 +255,23 @@ namespace {
 constexpr int TILES_IN_CACHE = 8192;
 
 // The pair of tiles (mid, rmid) through the first stages, each loaded
-// before either is stored.
+// before either is stored: rmid's passes formed first, then mid loaded, so
+// that only one tile's inputs wait in registers beside the other's results
+// (loading both first left eight of them spilled while the first passes
+// ran: 5 to 12 % slower at 2^8 to 2^13).
 template <bool IN_CACHE>
 VELKOR_AVX2_INLINE void reverse_tile_pair(float *x, int n, int mid, int rmid, __m256d c1d,
                                           __m256d s1d, __m256d c2d, __m256d s2d)
 {
-    __m256 one[8], two[8];
-    load_tile(x, n, mid, one);
+    __m256 two[8];
     load_tile(x, n, rmid, two);
-    tile_first_stages<IN_CACHE>(x, n, mid, two, c1d, s1d, c2d, s2d);
+    __m256 r[8];
+    float *row[8];
+    tile_rows(x, n, mid, two, r, row);
+    first_stages8(r, c1d, s1d, c2d, s2d);
+    __m256 one[8];
+    load_tile(x, n, mid, one);
+    store_transposed<IN_CACHE>(r, row);
     if (rmid != mid)
         tile_first_stages<IN_CACHE>(x, n, rmid, one, c1d, s1d, c2d, s2d);
 }
