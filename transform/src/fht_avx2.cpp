@@ -296,7 +296,7 @@ VELKOR_AVX2_INLINE void reverse_tiles(float *x, int n, __m256d c1d, __m256d s1d,
     }
 }
 
-// Past the first-level cache, the tiles four at a time: those of middle
+// From QUADS_FROM on, the tiles four at a time: those of middle
 // bits [a | q | c] for the four a, c of one bit (two 32-byte halves of
 // eight cache lines each side by side, two such rows of lines n/16 apart:
 // a 16 x 16 tile of whole lines) with their partners [c | rev q | a], the
@@ -315,6 +315,13 @@ VELKOR_AVX2_INLINE void reverse_quad(float *x, int n, int q, int rq, int top, __
         reverse_tile_pair<false>(x, n, mid | top, rmid | 1, c1d, s1d, c2d, s2d);
     reverse_tile_pair<false>(x, n, mid | top | 1, rmid | top | 1, c1d, s1d, c2d, s2d);
 }
+
+// From this count on (256 KB) the tiles go four at a time (reverse_quads):
+// at 2^14, in the second-level cache, one pair at a time was 5 to 13 %
+// faster on arrays not aligned to 32 bytes (the same on aligned ones); at
+// 2^16 the two were even, from 2^18 on the quads faster (7 % at 2^18, 20 %
+// at 2^20, half the time at 2^22).
+constexpr int QUADS_FROM = 1 << 16;
 
 // From this count on (16 MB, past the last-level cache) the reordering
 // asks for each quad's lines ahead: measured 1.15 against 1.35 ns an
@@ -404,6 +411,8 @@ VELKOR_AVX2 void fht_reverse_first_stages_avx2(float *x, int n, float c1, float 
     const __m256d c2d = _mm256_set1_pd(c2), s2d = _mm256_set1_pd(s2);
     if (n <= TILES_IN_CACHE)
         reverse_tiles<true>(x, n, c1d, s1d, c2d, s2d);
+    else if (n < QUADS_FROM)
+        reverse_tiles<false>(x, n, c1d, s1d, c2d, s2d);
     else if (n < QUADS_FETCHED_FROM)
         reverse_quads<false>(x, n, c1d, s1d, c2d, s2d);
     else
