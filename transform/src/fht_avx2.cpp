@@ -389,22 +389,30 @@ VELKOR_AVX2_FMA_INLINE void add_angles(__m256d p, __m256d q, __m256d oc, __m256d
 
 // Where the head and the mirrored runs take a stage's upper half from its
 // lower one (fht_tables.h): delta = pi/2 - pi_f/2, its cosine and sine,
-// and whether delta is small enough for the head's bound (|delta| <= pi_f
-// / 1024).
+// whether delta is small enough for the head's bound (|delta| <= pi_f /
+// 1024), and for the mirrored runs' bound at every stage of the head (at
+// most a sixteenth of the smallest angle, pi_f / 128), where the whole head
+// can take its stages 64 and 128 by angle addition (head_whole).
 struct head_mirror {
     double delta;
     __m256d cos_delta, sin_delta;
-    bool usable;
+    bool usable, added;
 };
 
 VELKOR_AVX2_INLINE head_mirror head_mirror_of(float pi_f)
 {
-    // The first difference is exact (Sterbenz); delta^4 / 24 and delta^5 /
-    // 120 lie far below the last place of the values they would change.
+    // The first difference is exact (Sterbenz).  The series' terms in
+    // delta^4 and delta^5 are far below the last place for the library's
+    // pi_f (and then change nothing, being added last), but not where
+    // |delta| nears pi_f / 1024 (delta^4 / 24 there some 5000 units of
+    // 2^-53); the next terms are below a hundredth of a unit throughout.
     const double delta = (HALF_PI_HI - 0.5 * static_cast<double>(pi_f)) + HALF_PI_MID;
     const double d2 = delta * delta;
-    return {delta, _mm256_set1_pd(1.0 - 0.5 * d2), _mm256_set1_pd(delta - delta * (d2 / 6.0)),
-            std::fabs(delta) <= static_cast<double>(pi_f) / 1024};
+    const double cos_delta = (1.0 - 0.5 * d2) + d2 * d2 / 24.0;
+    const double sin_delta = (delta - delta * (d2 / 6.0)) + delta * (d2 * d2 / 120.0);
+    return {delta, _mm256_set1_pd(cos_delta), _mm256_set1_pd(sin_delta),
+            std::fabs(delta) <= static_cast<double>(pi_f) / 1024,
+            16 * std::fabs(delta) <= static_cast<double>(pi_f) / (FHT_TABLE_HEAD_END / 2)};
 }
 
 // The lanes of four positions in the reverse order.
@@ -651,16 +659,17 @@ VELKOR_AVX2_INLINE void head_layout(int n, const head_mirror &m, head_group *low
     *uppers = nu;
 }
 
-// The cosines c and sines s of HEAD_BATCH groups at their fractions f: t
+// The cosines c and sines s of B groups at their fractions f: t
 // = f pi_f, exact and so the double the runs form from K; above pi_f/4 (f >
 // 1/4) the lane takes r = pi/2 - t and the polynomials' roles swap, as in a
 // reduced run.  Both polynomials (poly_sin, poly_cos: the same operations)
 // are evaluated in every lane either way, so the choice costs three
 // blends.  Each step is taken for all the groups before the next.
+template <int B>
 VELKOR_AVX2_FMA_INLINE void head_values(head_group *g, __m256d pi_fd)
 {
-    const int b = HEAD_BATCH;
-    __m256d a[HEAD_BATCH], red[HEAD_BATCH], z[HEAD_BATCH], z2[HEAD_BATCH], z4[HEAD_BATCH];
+    const int b = B;
+    __m256d a[B], red[B], z[B], z2[B], z4[B];
 #pragma GCC unroll 4
     for (int i = 0; i < b; i++) {
         const __m256d t = _mm256_mul_pd(g[i].f, pi_fd);
@@ -678,7 +687,7 @@ VELKOR_AVX2_FMA_INLINE void head_values(head_group *g, __m256d pi_fd)
 #pragma GCC unroll 4
     for (int i = 0; i < b; i++)
         z4[i] = _mm256_mul_pd(z2[i], z2[i]);
-    __m256d ps[HEAD_BATCH], pc[HEAD_BATCH];
+    __m256d ps[B], pc[B];
 #pragma GCC unroll 4
     for (int i = 0; i < b; i++) {
         ps[i] = poly8_of_powers(z[i], z2[i], z4[i], SIN_TAYLOR);
@@ -709,7 +718,7 @@ VELKOR_AVX2_FMA_INLINE int head_groups(int n, float pi_f, const head_mirror &m, 
         all[i].f = _mm256_load_pd(HEAD_FRACTIONS.of);
     const __m256d pi_fd = _mm256_set1_pd(pi_f);
     for (int i = 0; i < lowers; i += HEAD_BATCH)
-        head_values(all + i, pi_fd);
+        head_values<HEAD_BATCH>(all + i, pi_fd);
     for (int i = 0; i < uppers; i++) {
         const head_group &l = all[from[i]];
         head_group &u = all[lowers + i];
@@ -718,6 +727,140 @@ VELKOR_AVX2_FMA_INLINE int head_groups(int n, float pi_f, const head_mirror &m, 
         mirror_values(reverse4d(l.c), reverse4d(l.s), m, &u.c, &u.s);
     }
     return lowers + uppers;
+}
+
+// The fractions of the offsets d, 2 d and 3 d of head_whole (and 4 d,
+// not used).
+constexpr double HEAD_OFFSETS[4] = {1.0 / 128, 2.0 / 128, 3.0 / 128, 4.0 / 128};
+
+// The floats of a and b into at[0 .. 7], a's lanes and b's alternating:
+// ascending from at where up is set, descending from at + 7 otherwise.
+VELKOR_AVX2_INLINE void store_alternating(float *at, __m256d a, __m256d b, bool up)
+{
+    const __m128 fa = _mm256_cvtpd_ps(a);
+    const __m128 fb = _mm256_cvtpd_ps(b);
+    const __m128 lo = _mm_unpacklo_ps(fa, fb);
+    const __m128 hi = _mm_unpackhi_ps(fa, fb);
+    if (up) {
+        _mm_storeu_ps(at, lo);
+        _mm_storeu_ps(at + 4, hi);
+    } else {
+        _mm_storeu_ps(at + 4, reverse4(lo));
+        _mm_storeu_ps(at, reverse4(hi));
+    }
+}
+
+// The floats of v0 .. v3 into at[0 .. 15]: lane j of vi at 4 j + i where
+// up is set, at 15 - (4 j + i) otherwise.
+VELKOR_AVX2_INLINE void store_transposed4(float *at, __m256d v0, __m256d v1, __m256d v2,
+                                          __m256d v3, bool up)
+{
+    __m128 r0 = _mm256_cvtpd_ps(v0), r1 = _mm256_cvtpd_ps(v1);
+    __m128 r2 = _mm256_cvtpd_ps(v2), r3 = _mm256_cvtpd_ps(v3);
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    if (up) {
+        _mm_storeu_ps(at, r0);
+        _mm_storeu_ps(at + 4, r1);
+        _mm_storeu_ps(at + 8, r2);
+        _mm_storeu_ps(at + 12, r3);
+    } else {
+        _mm_storeu_ps(at + 12, reverse4(r0));
+        _mm_storeu_ps(at + 8, reverse4(r1));
+        _mm_storeu_ps(at + 4, reverse4(r2));
+        _mm_storeu_ps(at, reverse4(r3));
+    }
+}
+
+// Lane j of v in every lane.
+template <int J>
+VELKOR_AVX2_INLINE __m256d lane_of(__m256d v)
+{
+    return _mm256_permute4x64_pd(v, J * 0x55);
+}
+
+// The cosines c and sines s of a stage's vectors, and the least distance
+// of all of them from a float midpoint gathered (midpoint_distance).
+struct head_pair {
+    __m256d c, s;
+};
+
+VELKOR_AVX2_INLINE __m256i gather_least(__m256i least, const head_pair *v, int count,
+                                        __m256i below32)
+{
+    for (int i = 0; i < count; i++)
+        least = _mm256_min_epu32(least, midpoint_distance(v[i].c, v[i].s, below32));
+    return least;
+}
+
+// The whole head (n >= 256) where m.added, with the polynomials for four
+// groups only: the first eight positions as head_groups takes them, stage
+// 32's lower half (k = 1, 3, 5, 7: the angles m d, d = pi_f / 128, of m =
+// 4, 12, 20, 28) and the offsets d, 2 d and 3 d.  Stage 64's lower half (m
+// = 2, 6, .. 30) is stage 32's lower half plus and minus 2 d, stage 128's
+// (m = 1, 3, .. 31) the same plus and minus d and 3 d, by angle addition
+// (add_angles; minus: the sine of the offset negated), except m = 1 and 2,
+// where the base is not much larger than the offset, which are the
+// offsets' own values (fht_tables.h bounds the rest).  Each longer stage's
+// upper half is mirrored from its lower half lane for lane.  The floats
+// are stored and the decisions gathered; false when some entry is
+// undecided (rare), which the caller then leaves to head_groups.
+VELKOR_AVX2_FMA bool head_whole(float *cos_table, float *sin_table, float pi_f,
+                                const head_mirror &m, const decision &dec)
+{
+    head_group g[4];
+    for (int i = 0; i < 3; i++)
+        g[i].f = _mm256_load_pd(HEAD_FRACTIONS.of + 4 * i);
+    g[3].f = _mm256_loadu_pd(HEAD_OFFSETS);
+    head_values<4>(g, _mm256_set1_pd(pi_f));
+    const head_group &a = g[2], &off = g[3];
+    const head_pair d1 = {lane_of<0>(off.c), lane_of<0>(off.s)};
+    const head_pair d2 = {lane_of<1>(off.c), lane_of<1>(off.s)};
+    const head_pair d3 = {lane_of<2>(off.c), lane_of<2>(off.s)};
+    const __m256d zero = _mm256_setzero_pd();
+    // v[0 .. 1]: stage 32's upper half and its lower half a; v[2 .. 5]:
+    // stage 64, m = 2, 10, 18, 26 (the first 2 d's own) and 6, 14, 22,
+    // 30, then their upper entries lane for lane; v[6 .. 13]: stage 128, m
+    // = 1, 9, 17, 25 (the first d's own); 3, 11, 19, 27; 5, 13, 21, 29; 7,
+    // 15, 23, 31; then their upper entries.
+    head_pair v[14];
+    mirror_values(reverse4d(a.c), reverse4d(a.s), m, &v[0].c, &v[0].s);
+    v[1] = {a.c, a.s};
+    add_angles(a.c, a.s, d2.c, _mm256_sub_pd(zero, d2.s), &v[2].c, &v[2].s);
+    v[2] = {_mm256_blend_pd(v[2].c, d2.c, 1), _mm256_blend_pd(v[2].s, d2.s, 1)};
+    add_angles(a.c, a.s, d2.c, d2.s, &v[3].c, &v[3].s);
+    add_angles(a.c, a.s, d3.c, _mm256_sub_pd(zero, d3.s), &v[6].c, &v[6].s);
+    v[6] = {_mm256_blend_pd(v[6].c, d1.c, 1), _mm256_blend_pd(v[6].s, d1.s, 1)};
+    add_angles(a.c, a.s, d1.c, _mm256_sub_pd(zero, d1.s), &v[7].c, &v[7].s);
+    add_angles(a.c, a.s, d1.c, d1.s, &v[8].c, &v[8].s);
+    add_angles(a.c, a.s, d3.c, d3.s, &v[9].c, &v[9].s);
+    for (int i = 0; i < 2; i++)
+        mirror_values(v[2 + i].c, v[2 + i].s, m, &v[4 + i].c, &v[4 + i].s);
+    for (int i = 0; i < 4; i++)
+        mirror_values(v[6 + i].c, v[6 + i].s, m, &v[10 + i].c, &v[10 + i].s);
+
+    for (int i = 0; i < 2; i++) {
+        _mm_storeu_ps(cos_table + 4 * i, _mm256_cvtpd_ps(g[i].c));
+        _mm_storeu_ps(sin_table + 4 * i, _mm256_cvtpd_ps(g[i].s));
+    }
+    const int q = FHT_TABLE_HEAD / 4; // where stage 64 starts
+    _mm_storeu_ps(cos_table + q / 2, _mm256_cvtpd_ps(a.c));
+    _mm_storeu_ps(sin_table + q / 2, _mm256_cvtpd_ps(a.s));
+    _mm_storeu_ps(cos_table + q / 2 + 4, _mm256_cvtpd_ps(v[0].c));
+    _mm_storeu_ps(sin_table + q / 2 + 4, _mm256_cvtpd_ps(v[0].s));
+    store_alternating(cos_table + q, v[2].c, v[3].c, true);
+    store_alternating(sin_table + q, v[2].s, v[3].s, true);
+    store_alternating(cos_table + q + 8, v[4].c, v[5].c, false);
+    store_alternating(sin_table + q + 8, v[4].s, v[5].s, false);
+    store_transposed4(cos_table + 2 * q, v[6].c, v[7].c, v[8].c, v[9].c, true);
+    store_transposed4(sin_table + 2 * q, v[6].s, v[7].s, v[8].s, v[9].s, true);
+    store_transposed4(cos_table + 3 * q, v[10].c, v[11].c, v[12].c, v[13].c, false);
+    store_transposed4(sin_table + 3 * q, v[10].s, v[11].s, v[12].s, v[13].s, false);
+
+    __m256i least = no_distance();
+    for (int i = 0; i < 2; i++)
+        least = _mm256_min_epu32(least, midpoint_distance(g[i].c, g[i].s, dec.below32));
+    least = gather_least(least, v, 14, dec.below32);
+    return all_decided(least, dec.span32);
 }
 
 // The entries of the lanes set in lanes of the head's positions p .. p + 3
@@ -746,6 +889,9 @@ VELKOR_AVX2_FMA void fht_table_head_avx2(float *cos_table, float *sin_table, int
     const int count = n / 4 < FHT_TABLE_HEAD ? n / 4 : FHT_TABLE_HEAD;
     const head_mirror mirror = head_mirror_of(pi_f);
     const decision dec = decision_of(margin);
+    if (count == FHT_TABLE_HEAD && mirror.usable && mirror.added &&
+        head_whole(cos_table, sin_table, pi_f, mirror, dec))
+        return;
     head_group all[HEAD_GROUPS + HEAD_BATCH - 1];
     const int groups = head_groups(n, pi_f, mirror, all);
     if (count < 4) {
