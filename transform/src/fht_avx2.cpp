@@ -793,21 +793,24 @@ VELKOR_AVX2_INLINE __m256i gather_least(__m256i least, const head_pair *v, int c
 }
 
 // The whole head (n >= 256) where m.added, with the polynomials for four
-// groups only: the first eight positions as head_groups takes them, stage
-// 32's lower half (k = 1, 3, 5, 7: the angles m d, d = pi_f / 128, of m =
-// 4, 12, 20, 28) and the offsets d, 2 d and 3 d.  Stage 64's lower half (m
-// = 2, 6, .. 30) is stage 32's lower half plus and minus 2 d, stage 128's
-// (m = 1, 3, .. 31) the same plus and minus d and 3 d, by angle addition
-// (add_angles; minus: the sine of the offset negated), except m = 1 and 2,
-// where the base is not much larger than the offset, which are the
-// offsets' own values (fht_tables.h bounds the rest).  Each longer stage's
-// upper half is mirrored from its lower half lane for lane.  The floats
-// are stored and the decisions gathered; false when some entry is
-// undecided (rare), which the caller then leaves to head_groups.
-VELKOR_AVX2_FMA bool head_whole(float *cos_table, float *sin_table, float pi_f,
-                                const head_mirror &m, const decision &dec)
+// groups only (g): the first eight positions as head_groups takes them,
+// stage 32's lower half (k = 1, 3, 5, 7: the angles m d, d = pi_f / 128,
+// of m = 4, 12, 20, 28) and the offsets d, 2 d and 3 d.  Stage 64's lower
+// half (m = 2, 6, .. 30) is stage 32's lower half plus and minus 2 d, stage
+// 128's (m = 1, 3, .. 31) the same plus and minus d and 3 d, by angle
+// addition (add_angles; minus: the sine of the offset negated), except m =
+// 1 and 2, where the base is not much larger than the offset, which are
+// the offsets' own values (fht_tables.h bounds the rest).  Each longer
+// stage's upper half is mirrored from its lower half lane for lane.  v[0
+// .. 1]: stage 32's upper half and its lower half; v[2 .. 5]: stage 64, m =
+// 2, 10, 18, 26 and 6, 14, 22, 30, then their upper entries lane for lane;
+// v[6 .. 13]: stage 128, m = 1, 9, 17, 25; 3, 11, 19, 27; 5, 13, 21, 29;
+// 7, 15, 23, 31; then their upper entries.
+constexpr int HEAD_WHOLE = 14;
+
+VELKOR_AVX2_FMA_INLINE void head_whole_values(float pi_f, const head_mirror &m, head_group *g,
+                                              head_pair *v)
 {
-    head_group g[4];
     for (int i = 0; i < 3; i++)
         g[i].f = _mm256_load_pd(HEAD_FRACTIONS.of + 4 * i);
     g[3].f = _mm256_loadu_pd(HEAD_OFFSETS);
@@ -817,12 +820,6 @@ VELKOR_AVX2_FMA bool head_whole(float *cos_table, float *sin_table, float pi_f,
     const head_pair d2 = {lane_of<1>(off.c), lane_of<1>(off.s)};
     const head_pair d3 = {lane_of<2>(off.c), lane_of<2>(off.s)};
     const __m256d zero = _mm256_setzero_pd();
-    // v[0 .. 1]: stage 32's upper half and its lower half a; v[2 .. 5]:
-    // stage 64, m = 2, 10, 18, 26 (the first 2 d's own) and 6, 14, 22,
-    // 30, then their upper entries lane for lane; v[6 .. 13]: stage 128, m
-    // = 1, 9, 17, 25 (the first d's own); 3, 11, 19, 27; 5, 13, 21, 29; 7,
-    // 15, 23, 31; then their upper entries.
-    head_pair v[14];
     mirror_values(reverse4d(a.c), reverse4d(a.s), m, &v[0].c, &v[0].s);
     v[1] = {a.c, a.s};
     add_angles(a.c, a.s, d2.c, _mm256_sub_pd(zero, d2.s), &v[2].c, &v[2].s);
@@ -837,14 +834,24 @@ VELKOR_AVX2_FMA bool head_whole(float *cos_table, float *sin_table, float pi_f,
         mirror_values(v[2 + i].c, v[2 + i].s, m, &v[4 + i].c, &v[4 + i].s);
     for (int i = 0; i < 4; i++)
         mirror_values(v[6 + i].c, v[6 + i].s, m, &v[10 + i].c, &v[10 + i].s);
+}
 
+// The whole head by head_whole_values: its floats stored, and false when
+// some entry is undecided (rare), which the caller then leaves to
+// head_groups.
+VELKOR_AVX2_FMA bool head_whole(float *cos_table, float *sin_table, float pi_f,
+                                const head_mirror &m, const decision &dec)
+{
+    head_group g[4];
+    head_pair v[HEAD_WHOLE];
+    head_whole_values(pi_f, m, g, v);
     for (int i = 0; i < 2; i++) {
         _mm_storeu_ps(cos_table + 4 * i, _mm256_cvtpd_ps(g[i].c));
         _mm_storeu_ps(sin_table + 4 * i, _mm256_cvtpd_ps(g[i].s));
     }
     const int q = FHT_TABLE_HEAD / 4; // where stage 64 starts
-    _mm_storeu_ps(cos_table + q / 2, _mm256_cvtpd_ps(a.c));
-    _mm_storeu_ps(sin_table + q / 2, _mm256_cvtpd_ps(a.s));
+    _mm_storeu_ps(cos_table + q / 2, _mm256_cvtpd_ps(v[1].c));
+    _mm_storeu_ps(sin_table + q / 2, _mm256_cvtpd_ps(v[1].s));
     _mm_storeu_ps(cos_table + q / 2 + 4, _mm256_cvtpd_ps(v[0].c));
     _mm_storeu_ps(sin_table + q / 2 + 4, _mm256_cvtpd_ps(v[0].s));
     store_alternating(cos_table + q, v[2].c, v[3].c, true);
@@ -859,7 +866,7 @@ VELKOR_AVX2_FMA bool head_whole(float *cos_table, float *sin_table, float pi_f,
     __m256i least = no_distance();
     for (int i = 0; i < 2; i++)
         least = _mm256_min_epu32(least, midpoint_distance(g[i].c, g[i].s, dec.below32));
-    least = gather_least(least, v, 14, dec.below32);
+    least = gather_least(least, v, HEAD_WHOLE, dec.below32);
     return all_decided(least, dec.span32);
 }
 
