@@ -1140,8 +1140,9 @@ VELKOR_AVX2_INLINE void pair_first(float *x, int len, int h, double c, double s)
 // step runs beside stage 2h of the step before, which it does not depend
 // on, so that the long chain of a step (two twiddle products and four
 // conversions deep) overlaps the next one's, across groups too.
-// group_twiddles(from, h, k0, t) gives a group's twiddles: stage h's,
-// stage 2h's of k' = k and of k' = h - k.
+// group_twiddles(from, h, k0, t) gathers a group's twiddles where they
+// must be gathered, group_twiddle(from, h, k0, t, j) gives them: stage h's
+// (j = 0), stage 2h's of k' = k (1) and of k' = h - k (2).
 template <typename Tables>
 VELKOR_AVX2_FMA_INLINE void pair_steps(float *x, int len, int h, const Tables &from)
 {
@@ -1156,17 +1157,19 @@ VELKOR_AVX2_FMA_INLINE void pair_steps(float *x, int len, int h, const Tables &f
         const bool last_group = k0 + 7 == h / 2;
         for (int b = 0; b < len; b += 4 * h, i ^= 1) {
             if (last_group)
-                pair8_first<true>(x + b, h, k0, t[g][0], &half[i]);
+                pair8_first<true>(x + b, h, k0, group_twiddle(from, h, k0, t[g], 0), &half[i]);
             else
-                pair8_first<false>(x + b, h, k0, t[g][0], &half[i]);
+                pair8_first<false>(x + b, h, k0, group_twiddle(from, h, k0, t[g], 0), &half[i]);
             if (last_x)
-                pair8_second(last_x, h, last_k0, t[last_g][1], t[last_g][2], half[i ^ 1]);
+                pair8_second(last_x, h, last_k0, group_twiddle(from, h, last_k0, t[last_g], 1),
+                             group_twiddle(from, h, last_k0, t[last_g], 2), half[i ^ 1]);
             last_x = x + b;
             last_k0 = k0;
             last_g = g;
         }
     }
-    pair8_second(last_x, h, last_k0, t[last_g][1], t[last_g][2], half[i ^ 1]);
+    pair8_second(last_x, h, last_k0, group_twiddle(from, h, last_k0, t[last_g], 1),
+                 group_twiddle(from, h, last_k0, t[last_g], 2), half[i ^ 1]);
 }
 
 // The table entries of butterflies k0' .. k0' + 7 of stage 2h, k0' = h - k0
@@ -1204,11 +1207,24 @@ VELKOR_AVX2_INLINE void group_twiddles(const stage_layout &f, int h, int k0, twi
     mirror_entries8(f.sin_table, h, k0, &t[2].s_lo, &t[2].s_hi);
 }
 
-VELKOR_AVX2_INLINE void group_twiddles(const wide_tables &f, int h, int k0, twiddles8 *t)
+VELKOR_AVX2_INLINE twiddles8 group_twiddle(const stage_layout &, int, int, const twiddles8 *t,
+                                           int j)
 {
-    t[0] = wide8(f.stage, h, k0);
-    t[1] = wide8(f.next, 2 * h, k0);
-    t[2] = wide8(f.next, 2 * h, h - k0 - 7);
+    return t[j];
+}
+
+// A plan's are loaded where they are used, straight from the plan: a copy
+// on the stack would be twelve more stores a group, through the port the
+// conversions take, and above the leaves, where a pair is one span of 4h
+// elements, a group is one step.
+VELKOR_AVX2_INLINE void group_twiddles(const wide_tables &, int, int, twiddles8 *) {}
+
+VELKOR_AVX2_INLINE twiddles8 group_twiddle(const wide_tables &f, int h, int k0, const twiddles8 *,
+                                           int j)
+{
+    if (j == 0)
+        return wide8(f.stage, h, k0);
+    return wide8(f.next, 2 * h, j == 1 ? k0 : h - k0 - 7);
 }
 
 } // namespace
