@@ -263,11 +263,24 @@ void add_rows(const float *x, int n, const double *cas, std::uint32_t b0, int fi
     }
 }
 
+// The first row from first on that can have a term with j <= i in the block:
+// the least i with i i >= m0, as below it every such product i j <= i i is
+// below the block.
+int first_to_mark(const block &b, int first)
+{
+    std::int64_t r = static_cast<std::int64_t>(std::sqrt(static_cast<double>(b.m0)));
+    while (r * r < b.m0)
+        r++;
+    while (r > 0 && (r - 1) * (r - 1) >= b.m0)
+        r--;
+    return r > first ? static_cast<int>(r) : first;
+}
+
 // Marks the table entries of the rows' terms with j <= i (first >= 1).
 void mark_by_product(const block &b, const float *x, const float *out, const int *next_j, int first,
                      int n, unsigned char *need)
 {
-    for (int i = first; i < n; i++) {
+    for (int i = first_to_mark(b, first); i < n; i++) {
         product_row r = product_row_at(b, x, out, next_j, i, n);
         const int up_to_i = i - next_j[i] + 1;
         for (int s = smallest(r.steps, up_to_i); s > 0; s--, r.off += i)
@@ -278,7 +291,7 @@ void mark_by_product(const block &b, const float *x, const float *out, const int
 void mark_by_angle(const block &b, const float *x, const float *out, const int *next_j, int first,
                    int n, float w, unsigned char *need)
 {
-    for (int i = first; i < n; i++) {
+    for (int i = first_to_mark(b, first); i < n; i++) {
         angle_row r = angle_row_at(b, x, out, next_j, i, n, w);
         const int up_to_i = i - next_j[i] + 1;
         for (int s = smallest(r.steps, up_to_i); s > 0; s--, r.j += 1.0)
