@@ -371,6 +371,42 @@ int gather_marks(unsigned char *need, int size, int *list)
     return count;
 }
 
+// The angles of the listed entries e[0 .. count): by angle, the float of
+// bits b0 + e[k]; by product, f((m0 + e[k]) w), the sum exact.  Where SSE2
+// is at hand, four and two at a time: each lane rounds as the scalar code.
+void listed_angles(const int *e, int count, std::uint32_t b0, double *angles)
+{
+    int k = 0;
+#if VELKOR_HAVE_SSE2
+    const __m128i base = _mm_set1_epi32(static_cast<int>(b0));
+    for (; k + 4 <= count; k += 4) {
+        const __m128i bits =
+            _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(e + k)), base);
+        const __m128 a = _mm_castsi128_ps(bits);
+        _mm_storeu_pd(angles + k, _mm_cvtps_pd(a));
+        _mm_storeu_pd(angles + k + 2, _mm_cvtps_pd(_mm_movehl_ps(a, a)));
+    }
+#endif
+    for (; k < count; k++)
+        angles[k] = bits_float(b0 + static_cast<std::uint32_t>(e[k]));
+}
+
+void product_angles(const int *e, int count, double m0, float w, double *angles)
+{
+    int k = 0;
+#if VELKOR_HAVE_SSE2
+    const __m128d m = _mm_set1_pd(m0);
+    const __m128d wd = _mm_set1_pd(static_cast<double>(w));
+    for (; k + 2 <= count; k += 2) {
+        const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(e + k));
+        const __m128d p = _mm_add_pd(m, _mm_cvtepi32_pd(two));
+        _mm_storeu_pd(angles + k, _mm_cvtps_pd(_mm_cvtpd_ps(_mm_mul_pd(p, wd))));
+    }
+#endif
+    for (; k < count; k++)
+        angles[k] = static_cast<float>((m0 + e[k]) * w);
+}
+
 // The table entries of the block: those listed (count of them), or with
 // every_angle all of them.
 void block_values(const block &b, float w, const int *list, int count, double *cas,
@@ -388,11 +424,9 @@ void block_values(const block &b, float w, const int *list, int count, double *c
         const int batch = count - k0 < BATCH ? count - k0 : BATCH;
         const int *e = list + k0;
         if (b.by_angle)
-            for (int k = 0; k < batch; k++)
-                angles[k] = bits_float(b.b0 + static_cast<std::uint32_t>(e[k]));
+            listed_angles(e, batch, b.b0, angles);
         else
-            for (int k = 0; k < batch; k++)
-                angles[k] = static_cast<float>((m0 + e[k]) * w);
+            product_angles(e, batch, m0, w, angles);
         kernels.dht_cas(angles, angles, batch);
         for (int k = 0; k < batch; k++)
             cas[e[k]] = angles[k];
