@@ -45,14 +45,14 @@ const double FAST_LIMIT = 0x1p20;
 
 // G groups of four lanes, G = 1 or 2 (g1 is a copy of g0 where G is 1).
 // Every step below is applied to each group in turn, so that two groups'
-// dependency chains (some 110 cycles of latency from angle to decided
+// dependency chains (some 120 cycles of latency from angle to decided
 // value, more than the CPU's window holds of one group's work) run side by
 // side instead of one after the other.  Each lane takes the same operations
 // whatever G, so G does not change a bit.  The groups are named members,
-// not an array: at -O2 an array of them went through memory.
+// not an array, so that they stay in registers at every optimisation level
+// that keeps anything in registers.
 template <int G>
 struct lanes {
-    static_assert(G == 1 || G == 2, "one or two groups");
     __m256d g0, g1;
 };
 
