@@ -1,6 +1,6 @@
 // dht_avx2.cpp - four rows of the direct Hartley transform at a time in
-// AVX2 lanes, and the sweep's term values eight at a time (two groups of
-// four lanes side by side), with a sine and cosine of the float angles that is decided against the correctly rounded
+// AVX2 lanes, and the sweep's term values four at a time, with a sine and
+// cosine of the float angles that is decided against the correctly rounded
 // double and otherwise falls back to the C library.
 //
 // For an angle t (a float, 0 <= t < 2^20) each lane reduces t to r = t -
@@ -43,233 +43,15 @@ const double GLIBC_BAND = 0x1p-7;
 // Largest angle the lanes take.
 const double FAST_LIMIT = 0x1p20;
 
-// G groups of four lanes, G = 1 or 2 (g1 is a copy of g0 where G is 1).
-// Every step below is applied to each group in turn, so that two groups'
-// dependency chains (some 120 cycles of latency from angle to decided
-// value, more than the CPU's window holds of one group's work) run side by
-// side instead of one after the other.  Each lane takes the same operations
-// whatever G, so G does not change a bit.  The groups are named members,
-// not an array, so that they stay in registers at every optimisation level
-// that keeps anything in registers.
-template <int G>
-struct lanes {
-    __m256d g0, g1;
+struct dd4 {
+    __m256d hi, lo;
 };
 
-// f applied to the groups of a and b.
-template <int G, __m256d (*f)(__m256d, __m256d)>
-VELKOR_AVX2_FMA_INLINE lanes<G> each(lanes<G> a, lanes<G> b)
+VELKOR_AVX2_FMA_INLINE dd4 two_sum(__m256d a, __m256d b)
 {
-    a.g0 = f(a.g0, b.g0);
-    if (G == 2)
-        a.g1 = f(a.g1, b.g1);
-    return a;
-}
-
-template <int G, __m256d (*f)(__m256d, __m256d, __m256d)>
-VELKOR_AVX2_FMA_INLINE lanes<G> each(lanes<G> a, lanes<G> b, lanes<G> c)
-{
-    a.g0 = f(a.g0, b.g0, c.g0);
-    if (G == 2)
-        a.g1 = f(a.g1, b.g1, c.g1);
-    return a;
-}
-
-template <int G>
-VELKOR_AVX2_FMA_INLINE lanes<G> splat(double v)
-{
-    return {_mm256_set1_pd(v), _mm256_set1_pd(v)};
-}
-
-template <int G>
-VELKOR_AVX2_FMA_INLINE lanes<G> splat_bits(long long v)
-{
-    const __m256d b = _mm256_castsi256_pd(_mm256_set1_epi64x(v));
-    return {b, b};
-}
-
-VELKOR_AVX2_FMA_INLINE __m256d add4(__m256d a, __m256d b)
-{
-    return _mm256_add_pd(a, b);
-}
-
-VELKOR_AVX2_FMA_INLINE __m256d sub4(__m256d a, __m256d b)
-{
-    return _mm256_sub_pd(a, b);
-}
-
-VELKOR_AVX2_FMA_INLINE __m256d mul4(__m256d a, __m256d b)
-{
-    return _mm256_mul_pd(a, b);
-}
-
-VELKOR_AVX2_FMA_INLINE __m256d and4(__m256d a, __m256d b)
-{
-    return _mm256_and_pd(a, b);
-}
-
-VELKOR_AVX2_FMA_INLINE __m256d or4(__m256d a, __m256d b)
-{
-    return _mm256_or_pd(a, b);
-}
-
-VELKOR_AVX2_FMA_INLINE __m256d xor4(__m256d a, __m256d b)
-{
-    return _mm256_xor_pd(a, b);
-}
-
-// All bits set where a >= b or either is a NaN, and where a < b.
-VELKOR_AVX2_FMA_INLINE __m256d not_less4(__m256d a, __m256d b)
-{
-    return _mm256_cmp_pd(a, b, _CMP_NLT_UQ);
-}
-
-VELKOR_AVX2_FMA_INLINE __m256d less4(__m256d a, __m256d b)
-{
-    return _mm256_cmp_pd(a, b, _CMP_LT_OQ);
-}
-
-// All bits set where the 64-bit words of a and b are equal.
-VELKOR_AVX2_FMA_INLINE __m256d same_bits4(__m256d a, __m256d b)
-{
-    return _mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_castpd_si256(a), _mm256_castpd_si256(b)));
-}
-
-// The 64-bit words of a shifted left by bits.
-template <int bits>
-VELKOR_AVX2_FMA_INLINE __m256d shift_left4(__m256d a, __m256d)
-{
-    return _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_castpd_si256(a), bits));
-}
-
-// a b + c, a b - c and c - a b, each rounded once.
-VELKOR_AVX2_FMA_INLINE __m256d fmadd4(__m256d a, __m256d b, __m256d c)
-{
-    return _mm256_fmadd_pd(a, b, c);
-}
-
-VELKOR_AVX2_FMA_INLINE __m256d fmsub4(__m256d a, __m256d b, __m256d c)
-{
-    return _mm256_fmsub_pd(a, b, c);
-}
-
-VELKOR_AVX2_FMA_INLINE __m256d fnmadd4(__m256d a, __m256d b, __m256d c)
-{
-    return _mm256_fnmadd_pd(a, b, c);
-}
-
-// b where mask is set, else a.
-VELKOR_AVX2_FMA_INLINE __m256d blend4(__m256d a, __m256d b, __m256d mask)
-{
-    return _mm256_blendv_pd(a, b, mask);
-}
-
-VELKOR_AVX2_FMA_INLINE __m256d round4(__m256d a, __m256d)
-{
-    return _mm256_round_pd(a, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-}
-
-template <int G>
-VELKOR_AVX2_FMA_INLINE lanes<G> operator+(lanes<G> a, lanes<G> b)
-{
-    return each<G, add4>(a, b);
-}
-
-template <int G>
-VELKOR_AVX2_FMA_INLINE lanes<G> operator-(lanes<G> a, lanes<G> b)
-{
-    return each<G, sub4>(a, b);
-}
-
-template <int G>
-VELKOR_AVX2_FMA_INLINE lanes<G> operator*(lanes<G> a, lanes<G> b)
-{
-    return each<G, mul4>(a, b);
-}
-
-template <int G>
-VELKOR_AVX2_FMA_INLINE lanes<G> operator&(lanes<G> a, lanes<G> b)
-{
-    return each<G, and4>(a, b);
-}
-
-template <int G>
-VELKOR_AVX2_FMA_INLINE lanes<G> operator|(lanes<G> a, lanes<G> b)
-{
-    return each<G, or4>(a, b);
-}
-
-template <int G>
-VELKOR_AVX2_FMA_INLINE lanes<G> operator^(lanes<G> a, lanes<G> b)
-{
-    return each<G, xor4>(a, b);
-}
-
-template <int G>
-VELKOR_AVX2_FMA_INLINE lanes<G> fmadd(lanes<G> a, lanes<G> b, lanes<G> c)
-{
-    return each<G, fmadd4>(a, b, c);
-}
-
-template <int G>
-VELKOR_AVX2_FMA_INLINE lanes<G> fmsub(lanes<G> a, lanes<G> b, lanes<G> c)
-{
-    return each<G, fmsub4>(a, b, c);
-}
-
-template <int G>
-VELKOR_AVX2_FMA_INLINE lanes<G> fnmadd(lanes<G> a, lanes<G> b, lanes<G> c)
-{
-    return each<G, fnmadd4>(a, b, c);
-}
-
-template <int G>
-VELKOR_AVX2_FMA_INLINE lanes<G> blend(lanes<G> a, lanes<G> b, lanes<G> mask)
-{
-    return each<G, blend4>(a, b, mask);
-}
-
-template <int G>
-VELKOR_AVX2_FMA_INLINE lanes<G> round_nearest(lanes<G> a)
-{
-    return each<G, round4>(a, a);
-}
-
-template <int G>
-VELKOR_AVX2_FMA_INLINE lanes<G> not_less(lanes<G> a, lanes<G> b)
-{
-    return each<G, not_less4>(a, b);
-}
-
-template <int G>
-VELKOR_AVX2_FMA_INLINE lanes<G> less(lanes<G> a, lanes<G> b)
-{
-    return each<G, less4>(a, b);
-}
-
-template <int G>
-VELKOR_AVX2_FMA_INLINE lanes<G> same_bits(lanes<G> a, lanes<G> b)
-{
-    return each<G, same_bits4>(a, b);
-}
-
-template <int bits, int G>
-VELKOR_AVX2_FMA_INLINE lanes<G> shift_left(lanes<G> a)
-{
-    return each<G, shift_left4<bits>>(a, a);
-}
-
-template <int G>
-struct dd {
-    lanes<G> hi, lo;
-};
-
-template <int G>
-VELKOR_AVX2_FMA_INLINE dd<G> two_sum(lanes<G> a, lanes<G> b)
-{
-    const lanes<G> s = a + b;
-    const lanes<G> bb = s - a;
-    const lanes<G> e = (a - (s - bb)) + (b - bb);
+    const __m256d s = _mm256_add_pd(a, b);
+    const __m256d bb = _mm256_sub_pd(s, a);
+    const __m256d e = _mm256_add_pd(_mm256_sub_pd(a, _mm256_sub_pd(s, bb)), _mm256_sub_pd(b, bb));
     return {s, e};
 }
 
@@ -283,133 +65,106 @@ VELKOR_AVX2_FMA_INLINE __m256d set(double v)
 const double *const SIN5 = SIN_TAYLOR + 1;
 const double *const COS6 = COS_TAYLOR + 1;
 
-template <int G>
-VELKOR_AVX2_FMA_INLINE lanes<G> poly8_lanes(lanes<G> z, const double *c)
-{
-    z.g0 = poly8(z.g0, c);
-    if (G == 2)
-        z.g1 = poly8(z.g1, c);
-    return z;
-}
-
 // Lanes where s + e (e the exact rounding error of s) is not decided: e
 // within the bound and the band of half an ulp, s zero or a power of two.
-template <int G>
-VELKOR_AVX2_FMA_INLINE lanes<G> undecided(lanes<G> s, lanes<G> e)
+VELKOR_AVX2_FMA_INLINE __m256d undecided(__m256d s, __m256d e)
 {
-    const lanes<G> abs_mask = splat_bits<G>(0x7FFFFFFFFFFFFFFFll);
-    const lanes<G> exp_mask = splat_bits<G>(0x7FF0000000000000ll);
-    const lanes<G> man_mask = splat_bits<G>(0x000FFFFFFFFFFFFFll);
+    const __m256d abs_mask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+    const __m256i exp_mask = _mm256_set1_epi64x(0x7FF0000000000000ll);
+    const __m256i man_mask = _mm256_set1_epi64x(0x000FFFFFFFFFFFFFll);
+    const __m256i sb = _mm256_castpd_si256(s);
     // 2^exponent(s), then half an ulp is that times 2^-53.
-    const lanes<G> pow2 = s & exp_mask;
-    const lanes<G> half_ulp = pow2 * splat<G>(0x1p-53 * (1.0 - 2.0 * GLIBC_BAND));
-    const lanes<G> abs_s = s & abs_mask;
-    const lanes<G> limit = half_ulp - abs_s * splat<G>(SINCOS_BOUND);
-    const lanes<G> near = not_less(e & abs_mask, limit);
-    const lanes<G> power = same_bits(s & man_mask, splat<G>(0.0));
-    return near | power;
+    const __m256d pow2 = _mm256_castsi256_pd(_mm256_and_si256(sb, exp_mask));
+    const __m256d half_ulp = _mm256_mul_pd(pow2, set(0x1p-53 * (1.0 - 2.0 * GLIBC_BAND)));
+    const __m256d abs_s = _mm256_and_pd(s, abs_mask);
+    const __m256d limit = _mm256_sub_pd(half_ulp, _mm256_mul_pd(abs_s, set(SINCOS_BOUND)));
+    const __m256d near = _mm256_cmp_pd(_mm256_and_pd(e, abs_mask), limit, _CMP_NLT_UQ);
+    const __m256i power =
+        _mm256_cmpeq_epi64(_mm256_and_si256(sb, man_mask), _mm256_setzero_si256());
+    return _mm256_or_pd(near, _mm256_castsi256_pd(power));
 }
 
-// sin r and cos r, each as a double and its exact rounding error, for r =
-// rh + rl (rh^2 = z + zl exactly).
-template <int G>
-VELKOR_AVX2_FMA_INLINE void sincos_reduced(lanes<G> rh, lanes<G> rl, lanes<G> z, lanes<G> zl,
-                                           dd<G> *sr, dd<G> *cr)
-{
-    // sin r = rh - rh^3/6 + rh^5 SIN5(z) + rl cos rh.
-    const lanes<G> r3 = rh * z;
-    const lanes<G> r3l = fmadd(rh, zl, fmsub(rh, z, r3));
-    const lanes<G> t1 = r3 * splat<G>(M6_HI);
-    lanes<G> t1l = fmsub(r3, splat<G>(M6_HI), t1);
-    t1l = fmadd(r3, splat<G>(M6_LO), t1l);
-    t1l = fmadd(r3l, splat<G>(M6_HI), t1l);
-    const lanes<G> r5 = r3 * z;
-    lanes<G> srest = fmadd(r5, poly8_lanes(z, SIN5), t1l);
-    // rl cos rh, to the z^2 term.
-    const lanes<G> cos_rh =
-        fmadd(fmadd(z, splat<G>(1.0 / 24.0), splat<G>(-0.5)), z, splat<G>(1.0));
-    srest = fmadd(rl, cos_rh, srest);
-    const dd<G> s0 = two_sum(rh, t1);
-    *sr = two_sum(s0.hi, s0.lo + srest);
-
-    // cos r = 1 - z/2 - zl/2 + z^2/24 + z^3 COS6(z) - rl sin rh.
-    const dd<G> w = two_sum(splat<G>(1.0), z * splat<G>(-0.5));
-    const lanes<G> z2 = z * z;
-    const lanes<G> z2l = fmadd(z + z, zl, fmsub(z, z, z2));
-    const lanes<G> q4 = z2 * splat<G>(K24_HI);
-    lanes<G> q4l = fmsub(z2, splat<G>(K24_HI), q4);
-    q4l = fmadd(z2, splat<G>(K24_LO), q4l);
-    q4l = fmadd(z2l, splat<G>(K24_HI), q4l);
-    const lanes<G> z3 = z2 * z;
-    lanes<G> crest = fmadd(z3, poly8_lanes(z, COS6), q4l);
-    crest = crest + w.lo;
-    crest = fnmadd(zl, splat<G>(0.5), crest);
-    // rl sin rh, to the rh^3 term.
-    crest = fnmadd(rl * rh, fmadd(z, splat<G>(-1.0 / 6.0), splat<G>(1.0)), crest);
-    const dd<G> c0 = two_sum(w.hi, q4);
-    *cr = two_sum(c0.hi, c0.lo + crest);
-}
-
-// Sine and cosine of G groups of four angles t; the lanes not decided are
-// flagged (all bits set) in sin_doubt and cos_doubt.
-template <int G>
-VELKOR_AVX2_FMA_INLINE void sincos_groups(lanes<G> t, lanes<G> *sin_out, lanes<G> *cos_out,
-                                          lanes<G> *sin_doubt, lanes<G> *cos_doubt)
-{
-    // r = t - q pi/2 as rh + rl.
-    const lanes<G> q = round_nearest(t * splat<G>(TWO_OVER_PI));
-    const lanes<G> p1 = q * splat<G>(HALF_PI_HI);
-    const lanes<G> p1e = fmsub(q, splat<G>(HALF_PI_HI), p1);
-    const lanes<G> p2 = q * splat<G>(HALF_PI_MID);
-    const lanes<G> p2e = fmsub(q, splat<G>(HALF_PI_MID), p2);
-    const lanes<G> a = t - p1; // exact: p1 is within a factor two of t
-    const dd<G> b = two_sum(a, splat<G>(0.0) - p1e);
-    const dd<G> c = two_sum(b.hi, splat<G>(0.0) - p2);
-    lanes<G> rl = b.lo + c.lo;
-    rl = rl - p2e;
-    rl = fnmadd(q, splat<G>(HALF_PI_LO), rl);
-    const lanes<G> rh = c.hi + rl;
-    rl = rl - (rh - c.hi);
-
-    // rh^2 = z + zl exactly.
-    const lanes<G> z = rh * rh;
-    const lanes<G> zl = fmsub(rh, rh, z);
-    dd<G> sr, cr;
-    sincos_reduced(rh, rl, z, zl, &sr, &cr);
-
-    // Quadrant: sin t = sin r, cos r, -sin r, -cos r for q = 0, 1, 2, 3
-    // modulo 4, and cos t = cos r, -sin r, -cos r, sin r.
-    const lanes<G> qi = q + splat<G>(0x1p52);
-    const lanes<G> q1 = qi & splat_bits<G>(1);
-    const lanes<G> q2 = qi & splat_bits<G>(2);
-    const lanes<G> swap = same_bits(q1, splat_bits<G>(1));
-    const lanes<G> sin_neg = shift_left<62>(q2);
-    const lanes<G> cos_neg = shift_left<62>(q2 ^ shift_left<1>(q1));
-    *sin_out = blend(sr.hi, cr.hi, swap) ^ sin_neg;
-    *cos_out = blend(cr.hi, sr.hi, swap) ^ cos_neg;
-
-    // Both are left to the C library for a tiny r (too few correct bits
-    // relative to it) and beyond FAST_LIMIT.
-    const lanes<G> abs_mask = splat_bits<G>(0x7FFFFFFFFFFFFFFFll);
-    const lanes<G> both =
-        less(rh & abs_mask, splat<G>(0x1p-30)) | not_less(t, splat<G>(FAST_LIMIT));
-    const lanes<G> rs = undecided(sr.hi, sr.lo);
-    const lanes<G> rc = undecided(cr.hi, cr.lo);
-    // The sine of t is sin r or cos r by quadrant, and so is its doubt.
-    *sin_doubt = both | blend(rs, rc, swap);
-    *cos_doubt = both | blend(rc, rs, swap);
-}
-
-// One group of four angles.
+// Sine and cosine of four angles t; the lanes not decided are flagged (all
+// bits set) in sin_doubt and cos_doubt.
 VELKOR_AVX2_FMA_INLINE void sincos4(__m256d t, __m256d *sin_out, __m256d *cos_out,
                                     __m256d *sin_doubt, __m256d *cos_doubt)
 {
-    lanes<1> s, c, ds, dc;
-    sincos_groups<1>({t, t}, &s, &c, &ds, &dc);
-    *sin_out = s.g0;
-    *cos_out = c.g0;
-    *sin_doubt = ds.g0;
-    *cos_doubt = dc.g0;
+    // r = t - q pi/2 as rh + rl.
+    const __m256d q = _mm256_round_pd(_mm256_mul_pd(t, set(TWO_OVER_PI)),
+                                      _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    const __m256d p1 = _mm256_mul_pd(q, set(HALF_PI_HI));
+    const __m256d p1e = _mm256_fmsub_pd(q, set(HALF_PI_HI), p1);
+    const __m256d p2 = _mm256_mul_pd(q, set(HALF_PI_MID));
+    const __m256d p2e = _mm256_fmsub_pd(q, set(HALF_PI_MID), p2);
+    const __m256d a = _mm256_sub_pd(t, p1); // exact: p1 is within a factor two of t
+    const dd4 b = two_sum(a, _mm256_sub_pd(_mm256_setzero_pd(), p1e));
+    const dd4 c = two_sum(b.hi, _mm256_sub_pd(_mm256_setzero_pd(), p2));
+    __m256d rl = _mm256_add_pd(b.lo, c.lo);
+    rl = _mm256_sub_pd(rl, p2e);
+    rl = _mm256_fnmadd_pd(q, set(HALF_PI_LO), rl);
+    const __m256d rh = _mm256_add_pd(c.hi, rl);
+    rl = _mm256_sub_pd(rl, _mm256_sub_pd(rh, c.hi));
+
+    // rh^2 = z + zl exactly.
+    const __m256d z = _mm256_mul_pd(rh, rh);
+    const __m256d zl = _mm256_fmsub_pd(rh, rh, z);
+
+    // sin r = rh - rh^3/6 + rh^5 SIN5(z) + rl cos rh.
+    const __m256d r3 = _mm256_mul_pd(rh, z);
+    const __m256d r3l = _mm256_fmadd_pd(rh, zl, _mm256_fmsub_pd(rh, z, r3));
+    const __m256d t1 = _mm256_mul_pd(r3, set(M6_HI));
+    __m256d t1l = _mm256_fmsub_pd(r3, set(M6_HI), t1);
+    t1l = _mm256_fmadd_pd(r3, set(M6_LO), t1l);
+    t1l = _mm256_fmadd_pd(r3l, set(M6_HI), t1l);
+    const __m256d r5 = _mm256_mul_pd(r3, z);
+    __m256d srest = _mm256_fmadd_pd(r5, poly8(z, SIN5), t1l);
+    // rl cos rh, to the z^2 term.
+    const __m256d cos_rh =
+        _mm256_fmadd_pd(_mm256_fmadd_pd(z, set(1.0 / 24.0), set(-0.5)), z, set(1.0));
+    srest = _mm256_fmadd_pd(rl, cos_rh, srest);
+    const dd4 s0 = two_sum(rh, t1);
+    const dd4 sr = two_sum(s0.hi, _mm256_add_pd(s0.lo, srest));
+
+    // cos r = 1 - z/2 - zl/2 + z^2/24 + z^3 COS6(z) - rl sin rh.
+    const dd4 w = two_sum(set(1.0), _mm256_mul_pd(z, set(-0.5)));
+    const __m256d z2 = _mm256_mul_pd(z, z);
+    const __m256d z2l = _mm256_fmadd_pd(_mm256_add_pd(z, z), zl, _mm256_fmsub_pd(z, z, z2));
+    const __m256d q4 = _mm256_mul_pd(z2, set(K24_HI));
+    __m256d q4l = _mm256_fmsub_pd(z2, set(K24_HI), q4);
+    q4l = _mm256_fmadd_pd(z2, set(K24_LO), q4l);
+    q4l = _mm256_fmadd_pd(z2l, set(K24_HI), q4l);
+    const __m256d z3 = _mm256_mul_pd(z2, z);
+    __m256d crest = _mm256_fmadd_pd(z3, poly8(z, COS6), q4l);
+    crest = _mm256_add_pd(crest, w.lo);
+    crest = _mm256_fnmadd_pd(zl, set(0.5), crest);
+    // rl sin rh, to the rh^3 term.
+    crest = _mm256_fnmadd_pd(_mm256_mul_pd(rl, rh), _mm256_fmadd_pd(z, set(-1.0 / 6.0), set(1.0)),
+                             crest);
+    const dd4 c0 = two_sum(w.hi, q4);
+    const dd4 cr = two_sum(c0.hi, _mm256_add_pd(c0.lo, crest));
+
+    // Quadrant: sin t = sin r, cos r, -sin r, -cos r for q = 0, 1, 2, 3
+    // modulo 4, and cos t = cos r, -sin r, -cos r, sin r.
+    const __m256i qi = _mm256_castpd_si256(_mm256_add_pd(q, set(0x1p52)));
+    const __m256i q1 = _mm256_and_si256(qi, _mm256_set1_epi64x(1));
+    const __m256i q2 = _mm256_and_si256(qi, _mm256_set1_epi64x(2));
+    const __m256d swap = _mm256_castsi256_pd(_mm256_cmpeq_epi64(q1, _mm256_set1_epi64x(1)));
+    const __m256d sin_neg = _mm256_castsi256_pd(_mm256_slli_epi64(q2, 62));
+    const __m256i cneg = _mm256_xor_si256(q2, _mm256_slli_epi64(q1, 1));
+    const __m256d cos_neg = _mm256_castsi256_pd(_mm256_slli_epi64(cneg, 62));
+    *sin_out = _mm256_xor_pd(_mm256_blendv_pd(sr.hi, cr.hi, swap), sin_neg);
+    *cos_out = _mm256_xor_pd(_mm256_blendv_pd(cr.hi, sr.hi, swap), cos_neg);
+
+    // Both are left to the C library for a tiny r (too few correct bits
+    // relative to it) and beyond FAST_LIMIT.
+    const __m256d abs_mask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+    __m256d both = _mm256_cmp_pd(_mm256_and_pd(rh, abs_mask), set(0x1p-30), _CMP_LT_OQ);
+    both = _mm256_or_pd(both, _mm256_cmp_pd(t, set(FAST_LIMIT), _CMP_NLT_UQ));
+    const __m256d rs = undecided(sr.hi, sr.lo);
+    const __m256d rc = undecided(cr.hi, cr.lo);
+    // The sine of t is sin r or cos r by quadrant, and so is its doubt.
+    *sin_doubt = _mm256_or_pd(both, _mm256_blendv_pd(rs, rc, swap));
+    *cos_doubt = _mm256_or_pd(both, _mm256_blendv_pd(rc, rs, swap));
 }
 
 } // namespace
@@ -491,47 +246,6 @@ VELKOR_AVX2_FMA void dht_rows8_avx2(const float *x, int n, float w, int i0, floa
     _mm_storeu_ps(out + 4, acc1);
 }
 
-namespace {
-
-// Groups of four angles the chunk loop below takes side by side.
-const int CAS_GROUPS = 2;
-
-// The term values of G groups of four angles at t + k into cas + k, with
-// the angles, sines and cosines kept at tv, sv and cv + k; each group with
-// an undecided lane appended to doubt (its k and lanes) without a branch.
-// The term values of one group of four angles at t + k, from its sines and
-// cosines s and c and their doubts ds and dc (see cas_groups).
-VELKOR_AVX2_FMA_INLINE void cas_group(__m256d tk, __m256d s, __m256d c, __m256d ds, __m256d dc,
-                                      double *cas, double *tv, double *sv, double *cv, int k,
-                                      int *doubt, int *listed)
-{
-    const int lanes = _mm256_movemask_pd(ds) | _mm256_movemask_pd(dc) << 4;
-    _mm256_store_pd(tv + k, tk);
-    _mm256_store_pd(sv + k, s);
-    _mm256_store_pd(cv + k, c);
-    _mm256_storeu_pd(cas + k, _mm256_add_pd(s, c));
-    doubt[*listed] = k | lanes << 16;
-    *listed += lanes != 0;
-}
-
-// The term values of G groups of four angles at t + k into cas + k, with
-// the angles, sines and cosines kept at tv, sv and cv + k; each group with
-// an undecided lane appended to doubt (its k and lanes) without a branch.
-template <int G>
-VELKOR_AVX2_FMA_INLINE void cas_groups(const double *t, double *cas, double *tv, double *sv,
-                                       double *cv, int k, int *doubt, int *listed)
-{
-    const __m256d t0 = _mm256_loadu_pd(t + k);
-    const lanes<G> tk = {t0, G == 2 ? _mm256_loadu_pd(t + k + 4) : t0};
-    lanes<G> s, c, ds, dc;
-    sincos_groups<G>(tk, &s, &c, &ds, &dc);
-    cas_group(tk.g0, s.g0, c.g0, ds.g0, dc.g0, cas, tv, sv, cv, k, doubt, listed);
-    if (G == 2)
-        cas_group(tk.g1, s.g1, c.g1, ds.g1, dc.g1, cas, tv, sv, cv, k + 4, doubt, listed);
-}
-
-} // namespace
-
 // The term values of count angles, a chunk at a time: the lanes' sines and
 // cosines are kept, the groups with an undecided lane listed (a branch-free
 // append, since which groups they are is close to random), and after the
@@ -547,11 +261,19 @@ VELKOR_AVX2_FMA void dht_cas_avx2(const double *t, double *cas, int count)
     for (; k0 + 4 <= count; k0 += CHUNK) {
         const int groups = (count - k0 < CHUNK ? count - k0 : CHUNK) / 4;
         int listed = 0;
-        int g = 0;
-        for (; g + CAS_GROUPS <= groups; g += CAS_GROUPS)
-            cas_groups<CAS_GROUPS>(t + k0, cas + k0, tv, sv, cv, 4 * g, doubt, &listed);
-        for (; g < groups; g++)
-            cas_groups<1>(t + k0, cas + k0, tv, sv, cv, 4 * g, doubt, &listed);
+        for (int g = 0; g < groups; g++) {
+            const int k = 4 * g;
+            const __m256d tk = _mm256_loadu_pd(t + k0 + k);
+            __m256d s, c, ds, dc;
+            sincos4(tk, &s, &c, &ds, &dc);
+            const int lanes = _mm256_movemask_pd(ds) | _mm256_movemask_pd(dc) << 4;
+            _mm256_store_pd(tv + k, tk);
+            _mm256_store_pd(sv + k, s);
+            _mm256_store_pd(cv + k, c);
+            _mm256_storeu_pd(cas + k0 + k, _mm256_add_pd(s, c));
+            doubt[listed] = k | lanes << 16;
+            listed += lanes != 0;
+        }
         for (int d = 0; d < listed; d++) {
             const int k = doubt[d] & 0xFFFF;
             for (unsigned lanes = static_cast<unsigned>(doubt[d]) >> 16; lanes != 0;
