@@ -24,7 +24,10 @@
 //     index maps make it P transforms of length Q and Q of length P with no
 //     twiddles between, and Rader's permutation makes each of length P a
 //     cyclic convolution of length P - 1 (zero-padded where P - 1 is not
-//     smooth), where that costs less than the chirp below.
+//     smooth), where that costs less than the chirp below.  For real
+//     samples (odd counts) it is Q real columns of length P instead, each
+//     by the prime path's real convolution at half that length
+//     (fht_prime.cpp).
 //   - Otherwise (a large prime factor of a composite count) Bluestein's
 //     chirp-z identity nk = (n^2 + k^2 - (k-n)^2) / 2 turns the transform
 //     into a circular convolution, done with three transforms of the
@@ -108,6 +111,7 @@ enum any_path {
     ANY_SMOOTH, // a smooth complex length: one complex transform
     ANY_PRIME,  // a prime above cfft_max_prime, or twice one: fht_prime.cpp
     ANY_RADER,  // a large prime times a smooth cofactor, by Rader's permutation
+    ANY_COLUMNS, // the same with real samples (odd counts): fht_prime.cpp's columns
     ANY_CHIRP   // the rest: the chirp convolution
 };
 
@@ -180,6 +184,8 @@ any_path plan_any(any_plan *p, std::size_t count)
     p->m = cfft_fast_length(2 * static_cast<std::uint64_t>(p->len) - 1);
     if (rader_fits(p)) {
         p->m = 0;
+        if (!p->paired)
+            return ANY_COLUMNS;
         p->root = static_cast<std::size_t>(primitive_root(p->big));
         return ANY_RADER;
     }
@@ -288,6 +294,7 @@ struct any_prepared {
     cfft_split split; // tables only
     prime_prepared *prime;
     odd_prepared *odd;
+    columns_prepared *columns;
     void *block; // the tables' block, for a plan
     // A plan's alone, so that fht's scratch does not grow: the Hartley
     // step's twiddles (paired samples) and, on the smooth path, the split's
@@ -543,6 +550,7 @@ int fht_any_kind(float *data, int n, simd_kind kind)
     switch (r.path = plan_any(&r.p, static_cast<std::size_t>(n))) {
     case ANY_ODD: return fht_odd(data, r.p.n, kind);
     case ANY_PRIME: return fht_prime(data, r.p.n, kind);
+    case ANY_COLUMNS: return fht_prime_columns(data, r.p.n, r.p.big, kind);
     case ANY_SMOOTH:
     case ANY_RADER:
     case ANY_CHIRP: break;
@@ -558,6 +566,7 @@ std::uint64_t fht_any_scratch(int n)
     switch (plan_any(&p, static_cast<std::size_t>(n))) {
     case ANY_ODD: return fht_odd_scratch(p.n);
     case ANY_PRIME: return fht_prime_scratch(p.n);
+    case ANY_COLUMNS: return fht_prime_columns_scratch(p.n, p.big);
     case ANY_SMOOTH:
     case ANY_RADER:
     case ANY_CHIRP: break;
@@ -625,6 +634,7 @@ any_prepared *fht_any_prepare(int n, simd_kind kind)
     r->kind = kind;
     r->prime = nullptr;
     r->odd = nullptr;
+    r->columns = nullptr;
     r->block = nullptr;
     r->hartley_twiddles = nullptr;
     r->kept = nullptr;
@@ -640,6 +650,14 @@ any_prepared *fht_any_prepare(int n, simd_kind kind)
     if (r->path == ANY_PRIME) {
         r->prime = fht_prime_prepare(r->p.n, kind);
         if (!r->prime) {
+            std::free(r);
+            return nullptr;
+        }
+        return r;
+    }
+    if (r->path == ANY_COLUMNS) {
+        r->columns = fht_prime_columns_prepare(r->p.n, r->p.big, kind);
+        if (!r->columns) {
             std::free(r);
             return nullptr;
         }
@@ -671,6 +689,7 @@ int fht_any_run(float *data, const any_prepared *r)
     switch (r->path) {
     case ANY_ODD: return fht_odd_run(data, r->odd);
     case ANY_PRIME: return fht_prime_run(data, r->prime);
+    case ANY_COLUMNS: return fht_prime_columns_run(data, r->columns);
     case ANY_SMOOTH:
     case ANY_RADER:
     case ANY_CHIRP: break;
@@ -690,6 +709,7 @@ void fht_any_release(any_prepared *r)
         return;
     fht_prime_release(r->prime);
     fht_odd_release(r->odd);
+    fht_prime_columns_release(r->columns);
     std::free(r->block);
     std::free(r->kept);
     std::free(r);

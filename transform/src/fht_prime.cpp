@@ -29,6 +29,10 @@
 // wrapped); the Hartley spectrum then comes from Z as for other paired
 // counts.  Where the chirp convolution took three transforms of about 2 p
 // points, this takes three of p - 1 (two with a plan).
+//
+// A prime P times a cofactor Q with small factors (fht_prime_columns): Q
+// real columns of P samples each by the real convolution, with one set of
+// tables, then transforms of length Q across them (below).
 #include "drivers.h"
 #include "cfft.h"
 #include "kernels.h"
@@ -274,13 +278,15 @@ void run_paired(float *data, const prime_prepared *r, const prime_work *w)
     kernels_of(split.kind).hartley_pairs(values, data, r->p.n, r->p.prime, &r->g_n, nullptr);
 }
 
-// The transform of data with the tables of r and the work w.
-void run(float *data, const prime_prepared *r, const prime_work *w)
+// The Hartley transform of the prime count of samples x into out (which
+// may be x: every sample is read before the first output is written), by
+// the real convolution with the tables of r and the work w.  out is float
+// for the prime path itself and double for a column of a composite count
+// (fht_prime_columns), where the outputs are summed further before they
+// are rounded.
+template <typename Out>
+void run_real(const float *x, Out *out, const prime_prepared *r, const prime_work *w)
 {
-    if (r->p.paired) {
-        run_paired(data, r, w);
-        return;
-    }
     const std::size_t len = r->p.len;
     const std::size_t h = static_cast<std::size_t>(r->p.h);
     const std::uint32_t *powers = r->t.powers;
@@ -293,34 +299,43 @@ void run(float *data, const prime_prepared *r, const prime_work *w)
     // Entry q holds x[g^-q] = x[g^(len - q)]: entry 0 and 1 the powers 0
     // and len - 1, and the pair at q - 1 and q (q odd) the powers len - q
     // + 1 and len - q, taken in rising order for the sum.
-    const double first = data[powers[0]];
-    double sum = data[0] + first;
+    const double first = x[powers[0]];
+    double sum = x[0] + first;
     for (std::size_t e = 1; e + 1 < len; e += 2) {
-        fetch_ahead(data, powers, e, len, 1, false);
-        fetch_ahead(data, powers, e + 1, len, 1, false);
-        const double odd = data[powers[e]], even = data[powers[e + 1]];
+        fetch_ahead(x, powers, e, len, 1, false);
+        fetch_ahead(x, powers, e + 1, len, 1, false);
+        const double odd = x[powers[e]], even = x[powers[e + 1]];
         sum += odd;
         sum += even;
         za[(len - e - 1) / 2] = {even, odd};
     }
-    const double last = data[powers[len - 1]];
+    const double last = x[powers[len - 1]];
     sum += last;
     za[0] = {first, last};
     cfft_to_split(&split, za);
     kernels_of(split.kind).rader_products(za, r->t.zk, split.p, split.q, &r->g_m);
     cfft_from_split(&split, za);
 
-    const double x0 = data[0];
+    const double x0 = x[0];
     const double inv_h = 1.0 / static_cast<double>(h);
-    data[0] = static_cast<float>(sum);
+    out[0] = static_cast<Out>(sum);
     for (std::size_t e = 0; e < len; e += 2) {
         // The backward transform is the conjugate of the forward one.
         const cpx v = za[e / 2];
-        fetch_ahead(data, powers, e, len, 1, true);
-        fetch_ahead(data, powers, e + 1, len, 1, true);
-        data[powers[e]] = static_cast<float>(x0 + v.re * inv_h);
-        data[powers[e + 1]] = static_cast<float>(x0 + -v.im * inv_h);
+        fetch_ahead(out, powers, e, len, 1, true);
+        fetch_ahead(out, powers, e + 1, len, 1, true);
+        out[powers[e]] = static_cast<Out>(x0 + v.re * inv_h);
+        out[powers[e + 1]] = static_cast<Out>(x0 + -v.im * inv_h);
     }
+}
+
+// The transform of data with the tables of r and the work w.
+void run(float *data, const prime_prepared *r, const prime_work *w)
+{
+    if (r->p.paired)
+        run_paired(data, r, w);
+    else
+        run_real(data, data, r, w);
 }
 
 } // namespace
@@ -475,6 +490,246 @@ int fht_prime_run(float *data, const prime_prepared *r)
 }
 
 void fht_prime_release(prime_prepared *r)
+{
+    if (r)
+        std::free(r->block);
+    std::free(r);
+}
+
+// --- a prime times a smooth cofactor, by columns of the prime -------------
+//
+// n = P Q with P the prime and Q coprime to it: by Good and Thomas's index
+// maps sample (n1 Q + n2 P) mod n is entry n1 of the real column n2, and
+// the Fourier transform at the k with k = k1 mod P and k = k2 mod Q is
+// X[k1, k2] = sum over n2 of C_n2[k1] w_Q^(n2 k2), C_n2 the transform of
+// column n2 (length P), with no twiddles between.  Each column's Hartley
+// transform is the prime path's real convolution above, its tables (the
+// kernel's spectrum among them) made once for all Q columns, its outputs
+// kept in double; C_n2[k1] = (H[k1] + H[-k1]) / 2 + i (H[-k1] - H[k1]) / 2.
+// Real samples give X[-k1, -k2] = conj X[k1, k2], so the Q-point transforms
+// across the columns are needed for k1 <= (P - 1) / 2 only, and each gives
+// the outputs at k and at n - k.  Where the complex transform of all n
+// samples would take transforms of length P - 1 (or padded) for each of Q
+// rows, this takes real ones, at half that length, for each of Q columns.
+namespace {
+
+// Transforms across the columns taken together, at most this many entries
+// (Q of each), so that they and their work stay in the first-level cache.
+const std::size_t ACROSS_ENTRIES = 1024;
+
+struct columns_plan {
+    prime_plan prime; // of P
+    simd_kind kind;
+    std::size_t n, q;
+    std::size_t e_big, e_small; // 1 mod P and 0 mod Q, and the reverse
+    std::size_t block;          // transforms across taken together
+};
+
+void plan_columns(columns_plan *c, std::size_t n, std::size_t prime, simd_kind kind)
+{
+    plan_prime(&c->prime, prime);
+    c->kind = kind;
+    c->n = n;
+    c->q = n / prime;
+    // Q (Q^-1 mod P), Q^-1 = Q^(P - 2) mod P as P is prime; their sum is 1
+    // mod P and mod Q, so 1 mod n.  Each below n < 2^31: the product fits.
+    const std::uint64_t inverse = pow_mod(c->q % prime, prime - 2, prime);
+    c->e_big = static_cast<std::size_t>(c->q * inverse % n);
+    c->e_small = (n + 1 - c->e_big) % n;
+    c->block = c->q < ACROSS_ENTRIES ? ACROSS_ENTRIES / c->q : 1;
+}
+
+// The prime's tables and the roots of order Q with their generator; the
+// prime's work, a column's samples, every column's Hartley transform (n
+// doubles) and the transforms across with their work.
+struct columns_tables {
+    prime_tables t;
+    cpx *roots_q;
+    cpx *gen_q;
+};
+
+struct columns_work {
+    prime_work w;
+    float *column;
+    double *hartley;
+    cpx *across;
+    cpx *across_work;
+};
+
+struct columns_layout {
+    columns_tables t;
+    columns_work w;
+};
+
+void lay_out_columns_tables(scratch_arena *a, columns_tables *t, const columns_plan *c)
+{
+    lay_out_tables(a, &t->t, &c->prime);
+    t->roots_q = arena_take<cpx>(a, c->q);
+    t->gen_q = arena_take<cpx>(a, root_gen_size(c->q));
+}
+
+void lay_out_columns_work(scratch_arena *a, columns_work *w, const columns_plan *c)
+{
+    lay_out_work(a, &w->w, &c->prime);
+    w->column = arena_take<float>(a, c->prime.prime);
+    w->hartley = arena_take<double>(a, c->n);
+    w->across = arena_take<cpx>(a, c->q * c->block);
+    w->across_work = arena_take<cpx>(a, c->q * c->block);
+}
+
+void lay_out_columns(scratch_arena *a, columns_layout *l, const columns_plan *c)
+{
+    lay_out_columns_tables(a, &l->t, c);
+    lay_out_columns_work(a, &l->w, c);
+}
+
+} // namespace
+
+struct columns_prepared {
+    columns_plan c;
+    prime_prepared prime;
+    const cpx *roots_q;
+    void *block; // the tables' block, for a plan
+};
+
+namespace {
+
+void prepare_columns(columns_prepared *r, const columns_tables *t, const columns_work *w)
+{
+    r->prime.p = r->c.prime;
+    r->prime.t = t->t;
+    r->prime.block = nullptr;
+    prepare(&r->prime, &w->w, r->c.kind);
+    root_gen g_q;
+    root_gen_init(&g_q, t->gen_q, r->c.q, r->c.kind);
+    fill_roots(t->roots_q, r->c.q, &g_q, 1);
+    r->roots_q = t->roots_q;
+}
+
+// Each column's Hartley transform into w->hartley + n2 P.
+void transform_columns(const float *data, const columns_prepared *r, const columns_work *w)
+{
+    const std::size_t n = r->c.n, q = r->c.q, big = r->c.prime.prime;
+    for (std::size_t n2 = 0; n2 < q; n2++) {
+        std::size_t at = n2 * big; // (n1 Q + n2 P) mod n
+        for (std::size_t n1 = 0; n1 < big; n1++) {
+            w->column[n1] = data[at];
+            at += q;
+            if (at >= n)
+                at -= n;
+        }
+        run_real(w->column, w->hartley + n2 * big, &r->prime, &w->w);
+    }
+}
+
+// The transforms across the columns for k1 = first .. first + b - 1, each
+// at entry k1 of every column's transform, into the outputs at k and n - k;
+// base is k of (first, 0).
+void transform_across(float *data, const columns_prepared *r, const columns_work *w,
+                      std::size_t first, std::size_t b, std::size_t base)
+{
+    const columns_plan &c = r->c;
+    const std::size_t n = c.n, q = c.q, big = c.prime.prime;
+    for (std::size_t n2 = 0; n2 < q; n2++) {
+        const double *hc = w->hartley + n2 * big;
+        cpx *row = w->across + n2 * b;
+        for (std::size_t j = 0; j < b; j++) {
+            const std::size_t k1 = first + j;
+            const double h = hc[k1], hm = hc[k1 == 0 ? 0 : big - k1];
+            row[j] = {(h + hm) * 0.5, (hm - h) * 0.5};
+        }
+    }
+    const cpx *f = cfft_interleaved(w->across, w->across_work, r->roots_q, q, b, c.kind);
+    for (std::size_t j = 0; j < b; j++) {
+        std::size_t k = base;
+        for (std::size_t k2 = 0; k2 < q; k2++) {
+            const cpx v = f[k2 * b + j];
+            data[k] = static_cast<float>(v.re - v.im);
+            // k = k1 mod P with k1 > 0, so k > 0; at k1 = 0 every k2 is here.
+            if (first + j > 0)
+                data[n - k] = static_cast<float>(v.re + v.im);
+            k += c.e_small;
+            if (k >= n)
+                k -= n;
+        }
+        base += c.e_big;
+        if (base >= n)
+            base -= n;
+    }
+}
+
+void run_columns(float *data, const columns_prepared *r, const columns_work *w)
+{
+    const columns_plan &c = r->c;
+    transform_columns(data, r, w);
+    const std::size_t half = (c.prime.prime + 1) / 2; // k1 = 0 .. (P - 1) / 2
+    std::size_t base = 0;                             // k of (first, 0): first e_big mod n
+    for (std::size_t first = 0; first < half; first += c.block) {
+        const std::size_t b = half - first < c.block ? half - first : c.block;
+        transform_across(data, r, w, first, b, base);
+        base = static_cast<std::size_t>((base + static_cast<std::uint64_t>(b) * c.e_big) % c.n);
+    }
+}
+
+} // namespace
+
+std::uint64_t fht_prime_columns_scratch(std::size_t n, std::size_t prime)
+{
+    columns_plan c;
+    plan_columns(&c, n, prime, SIMD_PORTABLE);
+    return arena_reservation(&c, lay_out_columns);
+}
+
+int fht_prime_columns(float *data, std::size_t n, std::size_t prime, simd_kind kind)
+{
+    columns_prepared r;
+    plan_columns(&r.c, n, prime, kind);
+    scratch_arena a;
+    columns_layout l;
+    if (!arena_open(&a, &l, &r.c, lay_out_columns))
+        return -1;
+    prepare_columns(&r, &l.t, &l.w);
+    run_columns(data, &r, &l.w);
+    arena_release(&a);
+    return 0;
+}
+
+columns_prepared *fht_prime_columns_prepare(std::size_t n, std::size_t prime, simd_kind kind)
+{
+    columns_prepared *r = static_cast<columns_prepared *>(std::malloc(sizeof(columns_prepared)));
+    if (!r)
+        return nullptr;
+    plan_columns(&r->c, n, prime, kind);
+    scratch_arena tables, work;
+    columns_tables t;
+    columns_work w;
+    if (!arena_open(&tables, &t, &r->c, lay_out_columns_tables)) {
+        std::free(r);
+        return nullptr;
+    }
+    if (!arena_open(&work, &w, &r->c, lay_out_columns_work)) {
+        arena_release(&tables);
+        std::free(r);
+        return nullptr;
+    }
+    prepare_columns(r, &t, &w);
+    arena_release(&work);
+    r->block = tables.block;
+    return r;
+}
+
+int fht_prime_columns_run(float *data, const columns_prepared *r)
+{
+    scratch_arena a;
+    columns_work w;
+    if (!arena_open(&a, &w, &r->c, lay_out_columns_work))
+        return -1;
+    run_columns(data, r, &w);
+    arena_release(&a);
+    return 0;
+}
+
+void fht_prime_columns_release(columns_prepared *r)
 {
     if (r)
         std::free(r->block);
