@@ -38,6 +38,14 @@ int fht_prime(float *data, std::size_t n, simd_kind kind);
 // cfft_max_prime (fht_odd.cpp); status 0 or -1 as fht_any.
 int fht_odd(float *data, std::size_t n, simd_kind kind);
 
+// Whether Rader's convolution of this length is cyclic, rather than
+// zero-padded to a length of factors 2, 3 and 5: a pass of a prime radix
+// above 5 sums every one of its inputs into each output, so its cost per
+// entry grows with the radix, and the passes take no factor above
+// CYCLIC_RADIX_MAX in a cyclic convolution.
+const std::size_t CYCLIC_RADIX_MAX = 13;
+bool rader_cyclic(std::size_t length);
+
 // The smallest primitive root of the odd prime n < 2^31, which fht_prime
 // permutes the samples by.
 std::uint64_t primitive_root(std::uint64_t n);

@@ -119,6 +119,12 @@ enum any_path {
 // cfft each, so they stay short enough to run in cache.
 const std::size_t RADER_SMALL_MAX = 1u << 15;
 
+// Twice a prime from this on takes Rader's convolution even where the
+// passes could take the prime as a radix: at 2 * 29 to 2 * 61 it took less
+// than half the time of the radix's pass, at 2 * 17 to 2 * 23 more (the
+// convolution's tables, formed on every call, then cost more than the pass).
+const std::size_t PAIRED_RADER_MIN = 29;
+
 // Sets big, small and conv for Rader's permutation when len is a prime
 // above cfft_max_prime times a smooth cofactor up to RADER_SMALL_MAX and its
 // transforms, by the count of their butterflies (length times its log), come
@@ -151,7 +157,7 @@ bool rader_fits(any_plan *p)
     if (small == 1 || small > RADER_SMALL_MAX || !prime(rest))
         return false;
     const std::size_t conv =
-        cfft_smooth(rest - 1) ? rest - 1 : static_cast<std::size_t>(cfft_fast_length(2 * rest - 3));
+        rader_cyclic(rest - 1) ? rest - 1 : static_cast<std::size_t>(cfft_fast_length(2 * rest - 3));
     const double lc = static_cast<double>(conv), ls = static_cast<double>(small);
     const double lm = static_cast<double>(p->m);
     const double rader =
@@ -177,6 +183,10 @@ any_path plan_any(any_plan *p, std::size_t count)
     p->big = p->small = p->conv = p->root = p->e_big = p->e_small = 0;
     if (!p->paired && count > 1 && cfft_smooth(count))
         return ANY_ODD;
+    // Twice a prime that is a radix of the passes, but a costly one, goes
+    // through Rader's convolution too (its length p - 1 of cheap radices).
+    if (p->paired && p->len >= PAIRED_RADER_MIN && prime(p->len))
+        return ANY_PRIME;
     if (cfft_smooth(p->len))
         return ANY_SMOOTH;
     if (prime(p->len))

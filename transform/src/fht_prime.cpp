@@ -105,6 +105,18 @@ struct prime_plan {
     std::size_t step;
 };
 
+} // namespace
+
+bool rader_cyclic(std::size_t length)
+{
+    for (std::size_t d = 2; d <= CYCLIC_RADIX_MAX && length > 1; d++)
+        while (length % d == 0)
+            length /= d;
+    return length == 1;
+}
+
+namespace {
+
 void plan_prime(prime_plan *p, std::size_t n)
 {
     p->n = n;
@@ -112,14 +124,14 @@ void plan_prime(prime_plan *p, std::size_t n)
     p->prime = p->paired ? n / 2 : n;
     p->len = p->prime - 1;
     if (p->paired) {
-        p->cyclic = cfft_smooth(p->len) != 0;
+        p->cyclic = rader_cyclic(p->len);
         p->m = p->cyclic ? p->len : cfft_fast_length(2 * static_cast<std::uint64_t>(p->len) - 1);
         p->h = p->m;
         p->order = p->h;
         p->step = 1;
         return;
     }
-    p->cyclic = cfft_smooth(p->len / 2) != 0;
+    p->cyclic = rader_cyclic(p->len / 2);
     p->m = p->cyclic ? p->len : 2 * cfft_fast_length(p->len);
     p->h = p->m / 2;
     p->order = p->m;
