@@ -111,7 +111,8 @@ enum any_path {
     ANY_SMOOTH, // a smooth complex length: one complex transform
     ANY_PRIME,  // a prime above cfft_max_prime, or twice one: fht_prime.cpp
     ANY_RADER,  // a large prime times a smooth cofactor, by Rader's permutation
-    ANY_COLUMNS, // the same with real samples (odd counts): fht_prime.cpp's columns
+    ANY_COLUMNS, // the same with real samples (odd counts), or two such primes: by
+                 // the real columns of the larger one (fht_prime.cpp)
     ANY_CHIRP   // the rest: the chirp convolution
 };
 
@@ -174,6 +175,20 @@ bool rader_fits(any_plan *p)
     return true;
 }
 
+// Sets big for an odd len that is the product of two distinct primes above
+// cfft_max_prime (the larger one, whose real columns fht_prime_columns
+// transforms; the transforms across them are Rader's convolutions too).
+bool two_primes(any_plan *p)
+{
+    std::size_t d = cfft_max_prime + 1;
+    while (d * d <= p->len && p->len % d != 0)
+        d++;
+    if (d * d >= p->len || p->len % d != 0 || !prime(p->len / d) || !prime(d))
+        return false;
+    p->big = p->len / d;
+    return true;
+}
+
 any_path plan_any(any_plan *p, std::size_t count)
 {
     p->n = count;
@@ -198,6 +213,10 @@ any_path plan_any(any_plan *p, std::size_t count)
             return ANY_COLUMNS;
         p->root = static_cast<std::size_t>(primitive_root(p->big));
         return ANY_RADER;
+    }
+    if (!p->paired && two_primes(p)) {
+        p->m = 0;
+        return ANY_COLUMNS;
     }
     return ANY_CHIRP;
 }

@@ -508,7 +508,7 @@ void fht_prime_release(prime_prepared *r)
     std::free(r);
 }
 
-// --- a prime times a smooth cofactor, by columns of the prime -------------
+// --- a prime times a coprime cofactor, by columns of the prime ----------
 //
 // n = P Q with P the prime and Q coprime to it: by Good and Thomas's index
 // maps sample (n1 Q + n2 P) mod n is entry n1 of the real column n2, and
@@ -523,10 +523,15 @@ void fht_prime_release(prime_prepared *r)
 // the outputs at k and at n - k.  Where the complex transform of all n
 // samples would take transforms of length P - 1 (or padded) for each of Q
 // rows, this takes real ones, at half that length, for each of Q columns.
+// Q is smooth (the transforms across are the passes', several at once), or
+// a prime itself: the transforms across are then Rader's complex
+// convolutions of length Q - 1 (zero-padded where that is not cyclic,
+// rader_cyclic), their kernel's spectrum made once, several at once.
 namespace {
 
 // Transforms across the columns taken together, at most this many entries
-// (Q of each), so that they and their work stay in the first-level cache.
+// (Q of each, or the convolution's length), so that they and their work
+// stay in the nearer caches.
 const std::size_t ACROSS_ENTRIES = 1024;
 
 struct columns_plan {
@@ -535,6 +540,8 @@ struct columns_plan {
     std::size_t n, q;
     std::size_t e_big, e_small; // 1 mod P and 0 mod Q, and the reverse
     std::size_t block;          // transforms across taken together
+    // Q prime: the convolution's length and Q's primitive root; else 0.
+    std::size_t conv, root;
 };
 
 void plan_columns(columns_plan *c, std::size_t n, std::size_t prime, simd_kind kind)
@@ -548,16 +555,33 @@ void plan_columns(columns_plan *c, std::size_t n, std::size_t prime, simd_kind k
     const std::uint64_t inverse = pow_mod(c->q % prime, prime - 2, prime);
     c->e_big = static_cast<std::size_t>(c->q * inverse % n);
     c->e_small = (n + 1 - c->e_big) % n;
-    c->block = c->q < ACROSS_ENTRIES ? ACROSS_ENTRIES / c->q : 1;
+    c->conv = c->root = 0;
+    std::size_t across = c->q;
+    if (!cfft_smooth(c->q)) {
+        c->conv = rader_cyclic(c->q - 1)
+                      ? c->q - 1
+                      : static_cast<std::size_t>(cfft_fast_length(2 * c->q - 3));
+        c->root = static_cast<std::size_t>(primitive_root(c->q));
+        across = c->conv;
+    }
+    c->block = across < ACROSS_ENTRIES ? ACROSS_ENTRIES / across : 1;
 }
 
-// The prime's tables and the roots of order Q with their generator; the
-// prime's work, a column's samples, every column's Hartley transform (n
-// doubles) and the transforms across with their work.
+// The prime's tables and the roots of order Q with their generator, and for
+// a prime Q the convolution's kernel spectrum, its roots (order conv) with
+// their generator and the permutations in and out (Q - 1 each); the prime's
+// work, a column's samples, every column's Hartley transform (n doubles),
+// the transforms across with their work and, for a prime Q, the
+// convolutions with theirs.
 struct columns_tables {
     prime_tables t;
     cpx *roots_q;
     cpx *gen_q;
+    cpx *kernel;
+    cpx *roots_conv;
+    cpx *gen_conv;
+    std::uint32_t *order_in;  // g^-s mod Q
+    std::uint32_t *order_out; // g^s mod Q
 };
 
 struct columns_work {
@@ -566,6 +590,8 @@ struct columns_work {
     double *hartley;
     cpx *across;
     cpx *across_work;
+    cpx *conv;
+    cpx *conv_work;
 };
 
 struct columns_layout {
@@ -578,6 +604,15 @@ void lay_out_columns_tables(scratch_arena *a, columns_tables *t, const columns_p
     lay_out_tables(a, &t->t, &c->prime);
     t->roots_q = arena_take<cpx>(a, c->q);
     t->gen_q = arena_take<cpx>(a, root_gen_size(c->q));
+    t->kernel = t->roots_conv = t->gen_conv = nullptr;
+    t->order_in = t->order_out = nullptr;
+    if (c->conv) {
+        t->kernel = arena_take<cpx>(a, c->conv);
+        t->roots_conv = arena_take<cpx>(a, c->conv);
+        t->gen_conv = arena_take<cpx>(a, root_gen_size(c->conv));
+        t->order_in = arena_take<std::uint32_t>(a, c->q - 1);
+        t->order_out = arena_take<std::uint32_t>(a, c->q - 1);
+    }
 }
 
 void lay_out_columns_work(scratch_arena *a, columns_work *w, const columns_plan *c)
@@ -587,6 +622,11 @@ void lay_out_columns_work(scratch_arena *a, columns_work *w, const columns_plan 
     w->hartley = arena_take<double>(a, c->n);
     w->across = arena_take<cpx>(a, c->q * c->block);
     w->across_work = arena_take<cpx>(a, c->q * c->block);
+    w->conv = w->conv_work = nullptr;
+    if (c->conv) {
+        w->conv = arena_take<cpx>(a, c->conv * c->block);
+        w->conv_work = arena_take<cpx>(a, c->conv * c->block);
+    }
 }
 
 void lay_out_columns(scratch_arena *a, columns_layout *l, const columns_plan *c)
@@ -600,14 +640,43 @@ void lay_out_columns(scratch_arena *a, columns_layout *l, const columns_plan *c)
 struct columns_prepared {
     columns_plan c;
     prime_prepared prime;
-    const cpx *roots_q;
+    columns_tables t;
     void *block; // the tables' block, for a plan
 };
 
 namespace {
 
+// For a prime Q: the permutations, and the kernel w_Q^(g^s) (s < Q - 1)
+// laid out for a cyclic convolution of length conv (negative offsets at
+// its top where it is padded), transformed.
+void prepare_across_rader(columns_prepared *r, const columns_work *w)
+{
+    const columns_plan &c = r->c;
+    const columns_tables &t = r->t;
+    const std::size_t q = c.q, conv = c.conv;
+    root_gen g_conv;
+    root_gen_init(&g_conv, t.gen_conv, conv, c.kind);
+    fill_roots(t.roots_conv, conv, &g_conv, 1);
+    for (std::size_t j = 0; j < conv; j++)
+        t.kernel[j] = {0.0, 0.0};
+    std::uint64_t power = 1;
+    for (std::size_t s = 0; s + 1 < q; s++) {
+        t.order_out[s] = static_cast<std::uint32_t>(power);
+        t.order_in[s == 0 ? 0 : q - 1 - s] = static_cast<std::uint32_t>(power);
+        t.kernel[s] = t.roots_q[power];
+        if (conv != q - 1 && s > 0)
+            t.kernel[conv - (q - 1) + s] = t.roots_q[power];
+        power = power * c.root % q;
+    }
+    const cpx *f = cfft(t.kernel, w->conv_work, t.roots_conv, conv, c.kind);
+    if (f != t.kernel)
+        for (std::size_t j = 0; j < conv; j++)
+            t.kernel[j] = f[j];
+}
+
 void prepare_columns(columns_prepared *r, const columns_tables *t, const columns_work *w)
 {
+    r->t = *t;
     r->prime.p = r->c.prime;
     r->prime.t = t->t;
     r->prime.block = nullptr;
@@ -615,7 +684,8 @@ void prepare_columns(columns_prepared *r, const columns_tables *t, const columns
     root_gen g_q;
     root_gen_init(&g_q, t->gen_q, r->c.q, r->c.kind);
     fill_roots(t->roots_q, r->c.q, &g_q, 1);
-    r->roots_q = t->roots_q;
+    if (r->c.conv)
+        prepare_across_rader(r, w);
 }
 
 // Each column's Hartley transform into w->hartley + n2 P.
@@ -631,6 +701,45 @@ void transform_columns(const float *data, const columns_prepared *r, const colum
                 at -= n;
         }
         run_real(w->column, w->hartley + n2 * big, &r->prime, &w->w);
+    }
+}
+
+// The b transforms of prime length Q interleaved in x (entry e of
+// transform j at e b + j), in place, by Rader's permutation:
+// X[0] = sum v, X[g^s] = v[0] + sum_t v[g^-t] c[s - t], the cyclic
+// convolution forward, times the kernel's spectrum, and the inverse as the
+// conjugate of the forward transform of the conjugate (1 / conv applied
+// with v[0]).
+void rader_across(cpx *x, const columns_prepared *r, const columns_work *w, std::size_t b)
+{
+    const columns_plan &c = r->c;
+    const columns_tables &t = r->t;
+    const std::size_t q = c.q, conv = c.conv;
+    cpx *a = w->conv;
+    for (std::size_t s = 0; s + 1 < q; s++) {
+        const cpx *from = x + t.order_in[s] * b;
+        for (std::size_t j = 0; j < b; j++)
+            a[s * b + j] = from[j];
+    }
+    for (std::size_t e = (q - 1) * b; e < conv * b; e++)
+        a[e] = {0.0, 0.0};
+    cpx *f = cfft_interleaved(a, w->conv_work, t.roots_conv, conv, b, c.kind);
+    for (std::size_t k = 0; k < conv; k++)
+        for (std::size_t j = 0; j < b; j++)
+            f[k * b + j] = conj(cmul(f[k * b + j], t.kernel[k]));
+    cpx *other = f == a ? w->conv_work : a;
+    const cpx *g = cfft_interleaved(f, other, t.roots_conv, conv, b, c.kind);
+    const double inv = 1.0 / static_cast<double>(conv);
+    for (std::size_t j = 0; j < b; j++) {
+        const cpx first = x[j];
+        cpx sum = first;
+        for (std::size_t e = 1; e < q; e++)
+            sum = add(sum, x[e * b + j]);
+        x[j] = sum;
+        for (std::size_t s = 0; s + 1 < q; s++) {
+            const cpx v = g[s * b + j];
+            x[t.order_out[s] * b + j] = {first.re + v.re * inv, first.im - v.im * inv};
+        }
     }
 }
 
@@ -651,7 +760,11 @@ void transform_across(float *data, const columns_prepared *r, const columns_work
             row[j] = {(h + hm) * 0.5, (hm - h) * 0.5};
         }
     }
-    const cpx *f = cfft_interleaved(w->across, w->across_work, r->roots_q, q, b, c.kind);
+    const cpx *f = w->across;
+    if (c.conv)
+        rader_across(w->across, r, w, b);
+    else
+        f = cfft_interleaved(w->across, w->across_work, r->t.roots_q, q, b, c.kind);
     for (std::size_t j = 0; j < b; j++) {
         std::size_t k = base;
         for (std::size_t k2 = 0; k2 < q; k2++) {
