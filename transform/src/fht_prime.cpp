@@ -352,10 +352,40 @@ void run(float *data, const prime_prepared *r, const prime_work *w)
 
 } // namespace
 
+namespace {
+
+// a b mod n for a, b < n < 2^31: the product is below 2^62, so the quotient
+// from its double-precision value is off by at most one, corrected either
+// way (a division of 64 bits takes several times as long; a stateless fht
+// at a small prime spent a tenth of its time in them).  Both conversions
+// are signed, which are single instructions and exact below 2^62.
+inline std::uint64_t mul_mod_31(std::uint64_t a, std::uint64_t b, std::uint64_t n, double inv_n)
+{
+    const std::int64_t sn = static_cast<std::int64_t>(n);
+    const std::int64_t t = static_cast<std::int64_t>(a * b);
+    const std::int64_t q = static_cast<std::int64_t>(static_cast<double>(t) * inv_n);
+    std::int64_t r = t - q * sn;
+    r += r < 0 ? sn : 0;
+    r -= r >= sn ? sn : 0;
+    return static_cast<std::uint64_t>(r);
+}
+
+} // namespace
+
 std::uint64_t pow_mod(std::uint64_t b, std::uint64_t e, std::uint64_t n)
 {
     std::uint64_t r = 1;
     b %= n;
+    if (n < (std::uint64_t(1) << 31)) {
+        const double inv_n = 1.0 / static_cast<double>(n);
+        while (e) {
+            if (e & 1)
+                r = mul_mod_31(r, b, n, inv_n);
+            b = mul_mod_31(b, b, n, inv_n);
+            e >>= 1;
+        }
+        return r;
+    }
     while (e) {
         if (e & 1)
             r = r * b % n;
@@ -378,22 +408,17 @@ void rader_powers_portable(std::uint32_t *powers, std::uint64_t g, std::uint64_t
 {
     const std::size_t run = (count + POWER_RUNS - 1) / POWER_RUNS;
     const double inv_n = 1.0 / static_cast<double>(n);
-    const std::int64_t sn = static_cast<std::int64_t>(n);
+    // Each run's start g^(c run) from the one before it.
     std::uint64_t idx[POWER_RUNS];
-    for (std::size_t c = 0; c < POWER_RUNS; c++)
-        idx[c] = pow_mod(g, c * run, n);
+    const std::uint64_t step = pow_mod(g, run, n);
+    idx[0] = 1;
+    for (std::size_t c = 1; c < POWER_RUNS; c++)
+        idx[c] = mul_mod_31(idx[c - 1], step, n, inv_n);
     for (std::size_t i = 0; i < run; i++)
         for (std::size_t c = 0; c < POWER_RUNS; c++) {
             if (c * run + i < count)
                 powers[c * run + i] = static_cast<std::uint32_t>(idx[c]);
-            // Both below 2^62: the signed conversions, which are single
-            // instructions, give the same values as the unsigned ones.
-            const std::int64_t t = static_cast<std::int64_t>(idx[c] * g);
-            const std::int64_t q = static_cast<std::int64_t>(static_cast<double>(t) * inv_n);
-            std::int64_t r = t - q * sn;
-            r += r < 0 ? sn : 0;
-            r -= r >= sn ? sn : 0;
-            idx[c] = static_cast<std::uint64_t>(r);
+            idx[c] = mul_mod_31(idx[c], g, n, inv_n);
         }
 }
 
