@@ -111,8 +111,8 @@ enum any_path {
     ANY_SMOOTH, // a smooth complex length: one complex transform
     ANY_PRIME,  // a prime above cfft_max_prime, or twice one: fht_prime.cpp
     ANY_RADER,  // a large prime times a smooth cofactor, by Rader's permutation
-    ANY_COLUMNS, // the same with real samples (odd counts), or two such primes: by
-                 // the real columns of the larger one (fht_prime.cpp)
+    ANY_COLUMNS, // the same with real samples (odd counts), and others with one
+                 // or two such primes: their real columns (fht_prime.cpp)
     ANY_CHIRP   // the rest: the chirp convolution
 };
 
@@ -175,17 +175,33 @@ bool rader_fits(any_plan *p)
     return true;
 }
 
-// Sets big for an odd len that is the product of two distinct primes above
-// cfft_max_prime (the larger one, whose real columns fht_prime_columns
-// transforms; the transforms across them are Rader's convolutions too).
-bool two_primes(any_plan *p)
+// Sets big for a count that the paths before it do not take where its
+// largest prime factor P is above cfft_max_prime and divides it once, and
+// the rest is a smooth S times 1 or a second such prime: the real columns of
+// P (fht_prime_columns), the transforms across them by the passes and by
+// Rader's permutation of the second prime.
+bool columns_fit(any_plan *p)
 {
-    std::size_t d = cfft_max_prime + 1;
-    while (d * d <= p->len && p->len % d != 0)
-        d++;
-    if (d * d >= p->len || p->len % d != 0 || !prime(p->len / d) || !prime(d))
+    std::size_t rest = p->n;
+    for (std::size_t d = 2; d <= cfft_max_prime; d++)
+        while (rest % d == 0)
+            rest /= d;
+    std::size_t large[2], count = 0;
+    for (std::size_t d = cfft_max_prime + 1; d * d <= rest; d++)
+        if (rest % d == 0) {
+            rest /= d;
+            if (count == 2 || rest % d == 0)
+                return false;
+            large[count++] = d;
+        }
+    if (rest > 1) {
+        if (count == 2 || (count == 1 && rest == large[0]))
+            return false;
+        large[count++] = rest;
+    }
+    if (count == 0)
         return false;
-    p->big = p->len / d;
+    p->big = count == 2 && large[0] > large[1] ? large[0] : large[count - 1];
     return true;
 }
 
@@ -214,7 +230,7 @@ any_path plan_any(any_plan *p, std::size_t count)
         p->root = static_cast<std::size_t>(primitive_root(p->big));
         return ANY_RADER;
     }
-    if (!p->paired && two_primes(p)) {
+    if (columns_fit(p)) {
         p->m = 0;
         return ANY_COLUMNS;
     }

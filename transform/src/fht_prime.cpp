@@ -548,10 +548,11 @@ void fht_prime_release(prime_prepared *r)
 // the outputs at k and at n - k.  Where the complex transform of all n
 // samples would take transforms of length P - 1 (or padded) for each of Q
 // rows, this takes real ones, at half that length, for each of Q columns.
-// Q is smooth (the transforms across are the passes', several at once), or
-// a prime itself: the transforms across are then Rader's complex
-// convolutions of length Q - 1 (zero-padded where that is not cyclic,
-// rader_cyclic), their kernel's spectrum made once, several at once.
+// Q = S R, S with small factors only and R 1 or a prime above them: the
+// transforms across, several at once, are the passes' where R is 1, Rader's
+// complex convolutions of length R - 1 (zero-padded where that is not
+// cyclic, rader_cyclic; their kernel's spectrum made once) where S is 1,
+// and both by Good and Thomas's maps again where neither is.
 namespace {
 
 // Transforms across the columns taken together, at most this many entries
@@ -564,10 +565,17 @@ struct columns_plan {
     simd_kind kind;
     std::size_t n, q;
     std::size_t e_big, e_small; // 1 mod P and 0 mod Q, and the reverse
+    std::size_t s, r;           // Q = s r
+    std::size_t f_s, f_r;       // 1 mod s and 0 mod r, and the reverse (mod Q)
+    std::size_t conv, root;     // r > 1: its convolution's length, primitive root
     std::size_t block;          // transforms across taken together
-    // Q prime: the convolution's length and Q's primitive root; else 0.
-    std::size_t conv, root;
 };
+
+// u (u^-1 mod v) mod w for a prime v, u coprime to it, w = u v < 2^31.
+std::size_t crt_unit(std::size_t u, std::size_t v, std::size_t w)
+{
+    return static_cast<std::size_t>(u * pow_mod(u % v, v - 2, v) % w);
+}
 
 void plan_columns(columns_plan *c, std::size_t n, std::size_t prime, simd_kind kind)
 {
@@ -575,38 +583,48 @@ void plan_columns(columns_plan *c, std::size_t n, std::size_t prime, simd_kind k
     c->kind = kind;
     c->n = n;
     c->q = n / prime;
-    // Q (Q^-1 mod P), Q^-1 = Q^(P - 2) mod P as P is prime; their sum is 1
-    // mod P and mod Q, so 1 mod n.  Each below n < 2^31: the product fits.
-    const std::uint64_t inverse = pow_mod(c->q % prime, prime - 2, prime);
-    c->e_big = static_cast<std::size_t>(c->q * inverse % n);
+    // e_big = Q (Q^-1 mod P); with e_small their sum is 1 mod P and mod Q.
+    c->e_big = crt_unit(c->q, prime, n);
     c->e_small = (n + 1 - c->e_big) % n;
-    c->conv = c->root = 0;
+    c->s = 1;
+    c->r = c->q;
+    for (std::size_t d = 2; d <= cfft_max_prime && c->r > 1; d++)
+        while (c->r % d == 0) {
+            c->r /= d;
+            c->s *= d;
+        }
+    c->f_s = c->f_r = c->conv = c->root = 0;
     std::size_t across = c->q;
-    if (!cfft_smooth(c->q)) {
-        c->conv = rader_cyclic(c->q - 1)
-                      ? c->q - 1
-                      : static_cast<std::size_t>(cfft_fast_length(2 * c->q - 3));
-        c->root = static_cast<std::size_t>(primitive_root(c->q));
-        across = c->conv;
+    if (c->r > 1) {
+        c->f_r = crt_unit(c->s, c->r, c->q);
+        c->f_s = (c->q + 1 - c->f_r) % c->q;
+        c->conv = rader_cyclic(c->r - 1)
+                      ? c->r - 1
+                      : static_cast<std::size_t>(cfft_fast_length(2 * c->r - 3));
+        c->root = static_cast<std::size_t>(primitive_root(c->r));
+        across = c->conv > across ? c->conv : across;
     }
     c->block = across < ACROSS_ENTRIES ? ACROSS_ENTRIES / across : 1;
 }
 
-// The prime's tables and the roots of order Q with their generator, and for
-// a prime Q the convolution's kernel spectrum, its roots (order conv) with
-// their generator and the permutations in and out (Q - 1 each); the prime's
-// work, a column's samples, every column's Hartley transform (n doubles),
-// the transforms across with their work and, for a prime Q, the
-// convolutions with theirs.
+// The prime's tables; the roots of order s with their generator; for r > 1
+// the roots of order r and of order conv, each with its generator, the
+// convolution's kernel spectrum and the permutations in and out (r - 1
+// each).  The prime's work, a column's samples, every column's Hartley
+// transform (n doubles), the transforms across with their work, for r > 1
+// the convolutions with theirs, and for s, r > 1 the transforms across in
+// the order of their own index maps.
 struct columns_tables {
     prime_tables t;
-    cpx *roots_q;
-    cpx *gen_q;
+    cpx *roots_s;
+    cpx *gen_s;
+    cpx *roots_r;
+    cpx *gen_r;
     cpx *kernel;
     cpx *roots_conv;
     cpx *gen_conv;
-    std::uint32_t *order_in;  // g^-s mod Q
-    std::uint32_t *order_out; // g^s mod Q
+    std::uint32_t *order_in;  // g^-t mod r
+    std::uint32_t *order_out; // g^t mod r
 };
 
 struct columns_work {
@@ -615,6 +633,7 @@ struct columns_work {
     double *hartley;
     cpx *across;
     cpx *across_work;
+    cpx *mapped;
     cpx *conv;
     cpx *conv_work;
 };
@@ -627,16 +646,18 @@ struct columns_layout {
 void lay_out_columns_tables(scratch_arena *a, columns_tables *t, const columns_plan *c)
 {
     lay_out_tables(a, &t->t, &c->prime);
-    t->roots_q = arena_take<cpx>(a, c->q);
-    t->gen_q = arena_take<cpx>(a, root_gen_size(c->q));
-    t->kernel = t->roots_conv = t->gen_conv = nullptr;
+    t->roots_s = arena_take<cpx>(a, c->s);
+    t->gen_s = arena_take<cpx>(a, root_gen_size(c->s));
+    t->roots_r = t->gen_r = t->kernel = t->roots_conv = t->gen_conv = nullptr;
     t->order_in = t->order_out = nullptr;
-    if (c->conv) {
+    if (c->r > 1) {
+        t->roots_r = arena_take<cpx>(a, c->r);
+        t->gen_r = arena_take<cpx>(a, root_gen_size(c->r));
         t->kernel = arena_take<cpx>(a, c->conv);
         t->roots_conv = arena_take<cpx>(a, c->conv);
         t->gen_conv = arena_take<cpx>(a, root_gen_size(c->conv));
-        t->order_in = arena_take<std::uint32_t>(a, c->q - 1);
-        t->order_out = arena_take<std::uint32_t>(a, c->q - 1);
+        t->order_in = arena_take<std::uint32_t>(a, c->r - 1);
+        t->order_out = arena_take<std::uint32_t>(a, c->r - 1);
     }
 }
 
@@ -647,10 +668,12 @@ void lay_out_columns_work(scratch_arena *a, columns_work *w, const columns_plan 
     w->hartley = arena_take<double>(a, c->n);
     w->across = arena_take<cpx>(a, c->q * c->block);
     w->across_work = arena_take<cpx>(a, c->q * c->block);
-    w->conv = w->conv_work = nullptr;
-    if (c->conv) {
+    w->mapped = w->conv = w->conv_work = nullptr;
+    if (c->r > 1) {
         w->conv = arena_take<cpx>(a, c->conv * c->block);
         w->conv_work = arena_take<cpx>(a, c->conv * c->block);
+        if (c->s > 1)
+            w->mapped = arena_take<cpx>(a, c->q * c->block);
     }
 }
 
@@ -671,26 +694,33 @@ struct columns_prepared {
 
 namespace {
 
-// For a prime Q: the permutations, and the kernel w_Q^(g^s) (s < Q - 1)
-// laid out for a cyclic convolution of length conv (negative offsets at
-// its top where it is padded), transformed.
+// The roots of order count from a generator set up in gen.
+void fill_roots_of(cpx *roots, cpx *gen, std::size_t count, simd_kind kind)
+{
+    root_gen g;
+    root_gen_init(&g, gen, count, kind);
+    fill_roots(roots, count, &g, 1);
+}
+
+// For r > 1: the permutations, and the kernel w_r^(g^t) (t < r - 1) laid
+// out for a cyclic convolution of length conv (negative offsets at its top
+// where it is padded), transformed.
 void prepare_across_rader(columns_prepared *r, const columns_work *w)
 {
     const columns_plan &c = r->c;
     const columns_tables &t = r->t;
-    const std::size_t q = c.q, conv = c.conv;
-    root_gen g_conv;
-    root_gen_init(&g_conv, t.gen_conv, conv, c.kind);
-    fill_roots(t.roots_conv, conv, &g_conv, 1);
+    const std::size_t q = c.r, conv = c.conv;
+    fill_roots_of(t.roots_r, t.gen_r, q, c.kind);
+    fill_roots_of(t.roots_conv, t.gen_conv, conv, c.kind);
     for (std::size_t j = 0; j < conv; j++)
         t.kernel[j] = {0.0, 0.0};
     std::uint64_t power = 1;
     for (std::size_t s = 0; s + 1 < q; s++) {
         t.order_out[s] = static_cast<std::uint32_t>(power);
         t.order_in[s == 0 ? 0 : q - 1 - s] = static_cast<std::uint32_t>(power);
-        t.kernel[s] = t.roots_q[power];
+        t.kernel[s] = t.roots_r[power];
         if (conv != q - 1 && s > 0)
-            t.kernel[conv - (q - 1) + s] = t.roots_q[power];
+            t.kernel[conv - (q - 1) + s] = t.roots_r[power];
         power = power * c.root % q;
     }
     const cpx *f = cfft(t.kernel, w->conv_work, t.roots_conv, conv, c.kind);
@@ -706,10 +736,8 @@ void prepare_columns(columns_prepared *r, const columns_tables *t, const columns
     r->prime.t = t->t;
     r->prime.block = nullptr;
     prepare(&r->prime, &w->w, r->c.kind);
-    root_gen g_q;
-    root_gen_init(&g_q, t->gen_q, r->c.q, r->c.kind);
-    fill_roots(t->roots_q, r->c.q, &g_q, 1);
-    if (r->c.conv)
+    fill_roots_of(t->roots_s, t->gen_s, r->c.s, r->c.kind);
+    if (r->c.r > 1)
         prepare_across_rader(r, w);
 }
 
@@ -729,7 +757,7 @@ void transform_columns(const float *data, const columns_prepared *r, const colum
     }
 }
 
-// The b transforms of prime length Q interleaved in x (entry e of
+// The b transforms of the prime length r interleaved in x (entry e of
 // transform j at e b + j), in place, by Rader's permutation:
 // X[0] = sum v, X[g^s] = v[0] + sum_t v[g^-t] c[s - t], the cyclic
 // convolution forward, times the kernel's spectrum, and the inverse as the
@@ -739,7 +767,7 @@ void rader_across(cpx *x, const columns_prepared *r, const columns_work *w, std:
 {
     const columns_plan &c = r->c;
     const columns_tables &t = r->t;
-    const std::size_t q = c.q, conv = c.conv;
+    const std::size_t q = c.r, conv = c.conv;
     cpx *a = w->conv;
     for (std::size_t s = 0; s + 1 < q; s++) {
         const cpx *from = x + t.order_in[s] * b;
@@ -768,6 +796,38 @@ void rader_across(cpx *x, const columns_prepared *r, const columns_work *w, std:
     }
 }
 
+// The b transforms of length Q = s r interleaved in x, s, r > 1, into x:
+// entry (e1 r + e2 s) mod Q to row e1, column e2, the s-point transforms
+// along the rows, Rader's along the columns, and X[k1, k2] to
+// (k1 f_s + k2 f_r) mod Q.
+void mapped_across(cpx *x, const columns_prepared *r, const columns_work *w, std::size_t b)
+{
+    const columns_plan &c = r->c;
+    const std::size_t q = c.q, s = c.s, rr = c.r;
+    for (std::size_t e1 = 0; e1 < s; e1++) {
+        std::size_t e = e1 * rr; // (e1 r + e2 s) mod Q
+        for (std::size_t e2 = 0; e2 < rr; e2++) {
+            for (std::size_t j = 0; j < b; j++)
+                w->mapped[(e1 * rr + e2) * b + j] = x[e * b + j];
+            e += s;
+            if (e >= q)
+                e -= q;
+        }
+    }
+    cpx *z = cfft_interleaved(w->mapped, w->across_work, r->t.roots_s, s, rr * b, c.kind);
+    for (std::size_t k1 = 0; k1 < s; k1++) {
+        rader_across(z + k1 * rr * b, r, w, b);
+        std::size_t k = k1 * c.f_s % q;
+        for (std::size_t k2 = 0; k2 < rr; k2++) {
+            for (std::size_t j = 0; j < b; j++)
+                x[k * b + j] = z[(k1 * rr + k2) * b + j];
+            k += c.f_r;
+            if (k >= q)
+                k -= q;
+        }
+    }
+}
+
 // The transforms across the columns for k1 = first .. first + b - 1, each
 // at entry k1 of every column's transform, into the outputs at k and n - k;
 // base is k of (first, 0).
@@ -786,10 +846,12 @@ void transform_across(float *data, const columns_prepared *r, const columns_work
         }
     }
     const cpx *f = w->across;
-    if (c.conv)
+    if (c.r == 1)
+        f = cfft_interleaved(w->across, w->across_work, r->t.roots_s, q, b, c.kind);
+    else if (c.s == 1)
         rader_across(w->across, r, w, b);
     else
-        f = cfft_interleaved(w->across, w->across_work, r->t.roots_q, q, b, c.kind);
+        mapped_across(w->across, r, w, b);
     for (std::size_t j = 0; j < b; j++) {
         std::size_t k = base;
         for (std::size_t k2 = 0; k2 < q; k2++) {

@@ -258,7 +258,7 @@ TEST(any_count_scratch, reservation_within_the_stated_bound_at_every_count)
 TEST(any_count_scratch, peak_equals_the_reservation_on_every_path)
 {
     for (int n : {3,   4095, 390625, 1000, 65520, 1000000, 83,      32411,  65537, 100003, 111,
-                  129, 201,  501,    60042, 4489, 2 * 4489, 131074, 83 * 89, 196611}) {
+                  129, 201,  501,    60042, 4489, 2 * 4489, 131074, 83 * 89, 196611, 2 * 67 * 71}) {
         std::vector<float> x = random_samples(n, 5u);
         alloc_watch_start();
         const int status = fht(x.data(), n);

@@ -89,7 +89,10 @@ TEST(fht_any, impulses_give_their_cas_rows)
 // padded with the samples paired); the benchmark's other counts
 // (1536 = 3 2^9, 4095 = 3^2 5 7 13, 3 2^16 and 2 3 5 7 11 13 17, paired
 // and odd splits of every small prime); two primes, 251 257 and 509 521
-// (the smaller's convolution cyclic, then padded); and 10^7, the largest count the
+// (the smaller's convolution cyclic, then padded), and with a smooth
+// cofactor, the transforms across by two index maps: 2 67 71, 2 251 257
+// (paired samples no longer), 5 83 89 (padded) and 7 73 521; and 10^7,
+// the largest count the
 // accuracy is promised at; one test per count, so they can run side by side.
 class fht_any_large : public ::testing::TestWithParam<int> {};
 
@@ -106,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(counts, fht_any_large,
                          ::testing::Values(59049, 17017, 390625, 2184813, 65537, 100003, 131074,
                                            200006, 100000, 1000000, 999983, 196611, 20495, 60042,
                                            1536, 4095, 196608, 510510, 251 * 257, 509 * 521,
-                                           10000000));
+                                           2 * 67 * 71, 2 * 251 * 257, 5 * 83 * 89,
+                                           7 * 73 * 521, 10000000));
 #endif
 
 // The Fourier transform of x from its exact Hartley spectrum h.
