@@ -111,14 +111,22 @@ enum any_path {
     ANY_SMOOTH, // a smooth complex length: one complex transform
     ANY_PRIME,  // a prime above cfft_max_prime, or twice one: fht_prime.cpp
     ANY_RADER,  // a large prime times a smooth cofactor, by Rader's permutation
-    ANY_COLUMNS, // the same with real samples (odd counts), and others with one
-                 // or two such primes: their real columns (fht_prime.cpp)
+    ANY_COLUMNS, // the same by the prime's real columns (odd counts, and even ones
+                 // of a longer prime), and others with one or two such primes
+                 // (fht_prime.cpp)
     ANY_CHIRP   // the rest: the chirp convolution
 };
 
 // The cofactors of the permutation's path are transformed by one plain
 // cfft each, so they stay short enough to run in cache.
 const std::size_t RADER_SMALL_MAX = 1u << 15;
+
+// Even counts of such a prime from this on, or with a cofactor of a costly
+// radix, take its real columns rather than the paired rows: at 4 1031 to 4
+// 65537 and 2 31 83 they took 0.58 to 0.90 of the rows' time, at 4 67, 6 67
+// and 20 67 more (the columns' own steps, a gather and scatter each, cost
+// more than the rows' at so short a prime).
+const std::size_t EVEN_COLUMNS_MIN = 1000;
 
 // Twice a prime from this on takes Rader's convolution even where the
 // passes could take the prime as a radix: at 2 * 29 to 2 * 61 it took less
@@ -225,7 +233,7 @@ any_path plan_any(any_plan *p, std::size_t count)
     p->m = cfft_fast_length(2 * static_cast<std::uint64_t>(p->len) - 1);
     if (rader_fits(p)) {
         p->m = 0;
-        if (!p->paired)
+        if (!p->paired || p->big >= EVEN_COLUMNS_MIN || !rader_cyclic(p->small))
             return ANY_COLUMNS;
         p->root = static_cast<std::size_t>(primitive_root(p->big));
         return ANY_RADER;

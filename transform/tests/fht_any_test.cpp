@@ -52,13 +52,14 @@ TEST(fht_any, every_count_to_160_against_direct_sum)
 // is not (3 167, 2 5 167: zero-padded), with cofactors 3, 5 and 15; and
 // odd products of two primes above 61, the transforms across the larger
 // one's columns by Rader's permutation of the smaller: 67 71 (both
-// convolutions cyclic) and 83 89 (the one across zero-padded).
+// convolutions cyclic) and 83 89 (the one across zero-padded); and 2 31 83,
+// even, by the columns of 83 for the costly radix 31 of its cofactor.
 TEST(fht_any, named_counts_against_direct_sum)
 {
     for (int n : {3,    5,    6,   7,   12,  100,  997,  1000, 1023,   1025,   1369,
                   1681, 4418, 4489, 201, 268, 402,  2062, 514,  21,     33,     93,
                   177,  183,  55,  185, 305, 77,   259,  427,  333,    671,    501,
-                  1670, 15 * 67, 67 * 71, 83 * 89})
+                  1670, 15 * 67, 67 * 71, 83 * 89, 2 * 31 * 83})
         for (std::uint32_t seed = 1; seed <= 2; seed++) {
             std::vector<float> x = random_samples(n, seed * 131u + static_cast<std::uint32_t>(n));
             const std::vector<long double> want = reference_hartley(x);
@@ -91,7 +92,8 @@ TEST(fht_any, impulses_give_their_cas_rows)
 // and odd splits of every small prime); two primes, 251 257 and 509 521
 // (the smaller's convolution cyclic, then padded), and with a smooth
 // cofactor, the transforms across by two index maps: 2 67 71, 2 251 257
-// (paired samples no longer), 5 83 89 (padded) and 7 73 521; and 10^7,
+// (paired samples no longer), 5 83 89 (padded) and 7 73 521; 4 65537 by
+// the columns of an even count's prime; and 10^7,
 // the largest count the
 // accuracy is promised at; one test per count, so they can run side by side.
 class fht_any_large : public ::testing::TestWithParam<int> {};
@@ -110,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(counts, fht_any_large,
                                            200006, 100000, 1000000, 999983, 196611, 20495, 60042,
                                            1536, 4095, 196608, 510510, 251 * 257, 509 * 521,
                                            2 * 67 * 71, 2 * 251 * 257, 5 * 83 * 89,
-                                           7 * 73 * 521, 10000000));
+                                           7 * 73 * 521, 4 * 65537, 10000000));
 #endif
 
 // The Fourier transform of x from its exact Hartley spectrum h.
