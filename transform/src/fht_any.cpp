@@ -112,8 +112,8 @@ enum any_path {
     ANY_PRIME,  // a prime above cfft_max_prime, or twice one: fht_prime.cpp
     ANY_RADER,  // a large prime times a smooth cofactor, by Rader's permutation
     ANY_COLUMNS, // the same by the prime's real columns (odd counts, and even ones
-                 // of a longer prime), and others with one or two such primes
-                 // (fht_prime.cpp)
+                 // of a longer prime), and others with one or two such primes,
+                 // or one twice (fht_prime.cpp)
     ANY_CHIRP   // the rest: the chirp convolution
 };
 
@@ -184,10 +184,10 @@ bool rader_fits(any_plan *p)
 }
 
 // Sets big for a count that the paths before it do not take where its
-// largest prime factor P is above cfft_max_prime and divides it once, and
-// the rest is a smooth S times 1 or a second such prime: the real columns of
-// P (fht_prime_columns), the transforms across them by the passes and by
-// Rader's permutation of the second prime.
+// largest prime factor P is above cfft_max_prime and the rest is a smooth S
+// times 1, a second such prime or P again: the real columns of P
+// (fht_prime_columns), the transforms across them by the passes and by
+// Rader's permutation of the other prime.
 bool columns_fit(any_plan *p)
 {
     std::size_t rest = p->n;
@@ -196,20 +196,20 @@ bool columns_fit(any_plan *p)
             rest /= d;
     std::size_t large[2], count = 0;
     for (std::size_t d = cfft_max_prime + 1; d * d <= rest; d++)
-        if (rest % d == 0) {
-            rest /= d;
-            if (count == 2 || rest % d == 0)
+        while (rest % d == 0) {
+            if (count == 2)
                 return false;
             large[count++] = d;
+            rest /= d;
         }
     if (rest > 1) {
-        if (count == 2 || (count == 1 && rest == large[0]))
+        if (count == 2)
             return false;
         large[count++] = rest;
     }
     if (count == 0)
         return false;
-    p->big = count == 2 && large[0] > large[1] ? large[0] : large[count - 1];
+    p->big = large[count - 1];
     return true;
 }
 

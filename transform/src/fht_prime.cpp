@@ -553,6 +553,11 @@ void fht_prime_release(prime_prepared *r)
 // complex convolutions of length R - 1 (zero-padded where that is not
 // cyclic, rader_cyclic; their kernel's spectrum made once) where S is 1,
 // and both by Good and Thomas's maps again where neither is.
+// Where P divides Q (once: Q = S P), the maps are Cooley and Tukey's
+// instead: column n2 holds samples n1 Q + n2, X[k1 + P k2] = sum over n2 of
+// C_n2[k1] w_n^(n2 k1) w_Q^(n2 k2), the twiddles applied as the transforms
+// across are filled, and X[-k1, Q - 1 - k2] = conj X[k1, k2] at k1 > 0
+// gives the outputs at n - k the same way.
 namespace {
 
 // Transforms across the columns taken together, at most this many entries
@@ -565,6 +570,7 @@ struct columns_plan {
     simd_kind kind;
     std::size_t n, q;
     std::size_t e_big, e_small; // 1 mod P and 0 mod Q, and the reverse
+    bool twisted;               // P divides Q: Cooley and Tukey's maps instead
     std::size_t s, r;           // Q = s r
     std::size_t f_s, f_r;       // 1 mod s and 0 mod r, and the reverse (mod Q)
     std::size_t conv, root;     // r > 1: its convolution's length, primitive root
@@ -584,8 +590,10 @@ void plan_columns(columns_plan *c, std::size_t n, std::size_t prime, simd_kind k
     c->n = n;
     c->q = n / prime;
     // e_big = Q (Q^-1 mod P); with e_small their sum is 1 mod P and mod Q.
-    c->e_big = crt_unit(c->q, prime, n);
-    c->e_small = (n + 1 - c->e_big) % n;
+    // Where P divides Q, k = k1 + P k2 instead.
+    c->twisted = c->q % prime == 0;
+    c->e_big = c->twisted ? 1 : crt_unit(c->q, prime, n);
+    c->e_small = c->twisted ? prime : (n + 1 - c->e_big) % n;
     c->s = 1;
     c->r = c->q;
     for (std::size_t d = 2; d <= cfft_max_prime && c->r > 1; d++)
@@ -616,6 +624,7 @@ void plan_columns(columns_plan *c, std::size_t n, std::size_t prime, simd_kind k
 // the order of their own index maps.
 struct columns_tables {
     prime_tables t;
+    cpx *gen_n; // twisted: the twiddles' generator, order n
     cpx *roots_s;
     cpx *gen_s;
     cpx *roots_r;
@@ -646,6 +655,7 @@ struct columns_layout {
 void lay_out_columns_tables(scratch_arena *a, columns_tables *t, const columns_plan *c)
 {
     lay_out_tables(a, &t->t, &c->prime);
+    t->gen_n = c->twisted ? arena_take<cpx>(a, root_gen_size(c->n)) : nullptr;
     t->roots_s = arena_take<cpx>(a, c->s);
     t->gen_s = arena_take<cpx>(a, root_gen_size(c->s));
     t->roots_r = t->gen_r = t->kernel = t->roots_conv = t->gen_conv = nullptr;
@@ -689,6 +699,7 @@ struct columns_prepared {
     columns_plan c;
     prime_prepared prime;
     columns_tables t;
+    root_gen g_n; // twisted: order n
     void *block; // the tables' block, for a plan
 };
 
@@ -737,6 +748,8 @@ void prepare_columns(columns_prepared *r, const columns_tables *t, const columns
     r->prime.block = nullptr;
     prepare(&r->prime, &w->w, r->c.kind);
     fill_roots_of(t->roots_s, t->gen_s, r->c.s, r->c.kind);
+    if (r->c.twisted)
+        root_gen_init(&r->g_n, t->gen_n, r->c.n, r->c.kind);
     if (r->c.r > 1)
         prepare_across_rader(r, w);
 }
@@ -746,7 +759,8 @@ void transform_columns(const float *data, const columns_prepared *r, const colum
 {
     const std::size_t n = r->c.n, q = r->c.q, big = r->c.prime.prime;
     for (std::size_t n2 = 0; n2 < q; n2++) {
-        std::size_t at = n2 * big; // (n1 Q + n2 P) mod n
+        // (n1 Q + n2 P) mod n, or twisted n1 Q + n2.
+        std::size_t at = r->c.twisted ? n2 : n2 * big;
         for (std::size_t n1 = 0; n1 < big; n1++) {
             w->column[n1] = data[at];
             at += q;
@@ -843,6 +857,9 @@ void transform_across(float *data, const columns_prepared *r, const columns_work
             const std::size_t k1 = first + j;
             const double h = hc[k1], hm = hc[k1 == 0 ? 0 : big - k1];
             row[j] = {(h + hm) * 0.5, (hm - h) * 0.5};
+            // n2 k1 < n: the twiddle's index needs no reduction.
+            if (c.twisted)
+                row[j] = cmul(row[j], root_at(&r->g_n, n2 * k1));
         }
     }
     const cpx *f = w->across;
