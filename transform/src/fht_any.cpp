@@ -24,11 +24,14 @@
 //     index maps make it P transforms of length Q and Q of length P with no
 //     twiddles between, and Rader's permutation makes each of length P a
 //     cyclic convolution of length P - 1 (zero-padded where P - 1 is not
-//     smooth), where that costs less than the chirp below.  For real
-//     samples (odd counts) it is Q real columns of length P instead, each
-//     by the prime path's real convolution at half that length
-//     (fht_prime.cpp).
-//   - Otherwise (a large prime factor of a composite count) Bluestein's
+//     smooth), where that costs less than the chirp below: for even counts
+//     of a prime below EVEN_COLUMNS_MIN.  Odd counts of this shape, even
+//     ones of a longer prime, and every count N = P Q with Q a smooth
+//     cofactor times 1, a second such prime or P again, are taken as Q real
+//     columns of length P instead, each by the prime path's real
+//     convolution at half that length, and transforms of length Q across
+//     them (fht_prime.cpp).
+//   - Otherwise (three or more large prime factors) Bluestein's
 //     chirp-z identity nk = (n^2 + k^2 - (k-n)^2) / 2 turns the transform
 //     into a circular convolution, done with three transforms of the
 //     smallest 2^a 3^b 5^c length M >= 2L - 1; the time stays O(N log N)
