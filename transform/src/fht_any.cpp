@@ -31,8 +31,8 @@
 //     columns of length P instead, each by the prime path's real
 //     convolution at half that length, and transforms of length Q across
 //     them (fht_prime.cpp).
-//   - Otherwise (three or more large prime factors) Bluestein's
-//     chirp-z identity nk = (n^2 + k^2 - (k-n)^2) / 2 turns the transform
+//   - Otherwise (three or more large prime factors, with multiplicity)
+//     Bluestein's chirp-z identity nk = (n^2 + k^2 - (k-n)^2) / 2 turns the transform
 //     into a circular convolution, done with three transforms of the
 //     smallest 2^a 3^b 5^c length M >= 2L - 1; the time stays O(N log N)
 //     for every N.
@@ -168,8 +168,9 @@ bool rader_fits(any_plan *p)
         }
     if (small == 1 || small > RADER_SMALL_MAX || !prime(rest))
         return false;
-    const std::size_t conv =
-        rader_cyclic(rest - 1) ? rest - 1 : static_cast<std::size_t>(cfft_fast_length(2 * rest - 3));
+    const std::size_t conv = rader_cyclic(rest - 1)
+                                 ? rest - 1
+                                 : static_cast<std::size_t>(cfft_fast_length(2 * rest - 3));
     const double lc = static_cast<double>(conv), ls = static_cast<double>(small);
     const double lm = static_cast<double>(p->m);
     const double rader =

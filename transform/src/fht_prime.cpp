@@ -606,9 +606,8 @@ void plan_columns(columns_plan *c, std::size_t n, std::size_t prime, simd_kind k
     if (c->r > 1) {
         c->f_r = crt_unit(c->s, c->r, c->q);
         c->f_s = (c->q + 1 - c->f_r) % c->q;
-        c->conv = rader_cyclic(c->r - 1)
-                      ? c->r - 1
-                      : static_cast<std::size_t>(cfft_fast_length(2 * c->r - 3));
+        c->conv = rader_cyclic(c->r - 1) ? c->r - 1
+                                         : static_cast<std::size_t>(cfft_fast_length(2 * c->r - 3));
         c->root = static_cast<std::size_t>(primitive_root(c->r));
         across = c->conv > across ? c->conv : across;
     }
@@ -700,7 +699,7 @@ struct columns_prepared {
     prime_prepared prime;
     columns_tables t;
     root_gen g_n; // twisted: order n
-    void *block; // the tables' block, for a plan
+    void *block;  // the tables' block, for a plan
 };
 
 namespace {

@@ -57,10 +57,10 @@ TEST(fht_any, every_count_to_160_against_direct_sum)
 // even, by the columns of 83 for the costly radix 31 of its cofactor.
 TEST(fht_any, named_counts_against_direct_sum)
 {
-    for (int n : {3,    5,    6,   7,   12,  100,  997,  1000, 1023,   1025,   1369,
-                  1681, 4418, 4489, 201, 268, 402,  2062, 514,  21,     33,     93,
-                  177,  183,  55,  185, 305, 77,   259,  427,  333,    671,    501,
-                  1670, 15 * 67, 67 * 71, 83 * 89, 2 * 31 * 83, 2 * 4489})
+    for (int n : {3,    5,    6,    7,    12,      100,     997,     1000,        1023,    1025,
+                  1369, 1681, 4418, 4489, 201,     268,     402,     2062,        514,     21,
+                  33,   93,   177,  183,  55,      185,     305,     77,          259,     427,
+                  333,  671,  501,  1670, 15 * 67, 67 * 71, 83 * 89, 2 * 31 * 83, 2 * 4489})
         for (std::uint32_t seed = 1; seed <= 2; seed++) {
             std::vector<float> x = random_samples(n, seed * 131u + static_cast<std::uint32_t>(n));
             const std::vector<long double> want = reference_hartley(x);
@@ -113,9 +113,9 @@ INSTANTIATE_TEST_SUITE_P(counts, fht_any_large,
                          ::testing::Values(59049, 17017, 390625, 2184813, 65537, 100003, 131074,
                                            200006, 100000, 1000000, 999983, 196611, 20495, 60042,
                                            1536, 4095, 196608, 510510, 251 * 257, 509 * 521,
-                                           2 * 67 * 71, 2 * 251 * 257, 5 * 83 * 89,
-                                           7 * 73 * 521, 4 * 65537, 257 * 257, 3 * 257 * 257,
-                                           67 * 71 * 73, 10000000));
+                                           2 * 67 * 71, 2 * 251 * 257, 5 * 83 * 89, 7 * 73 * 521,
+                                           4 * 65537, 257 * 257, 3 * 257 * 257, 67 * 71 * 73,
+                                           10000000));
 #endif
 
 // The Fourier transform of x from its exact Hartley spectrum h.
