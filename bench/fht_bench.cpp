@@ -42,6 +42,29 @@ bool dht_scale_count_wanted(int n)
     return n < 65536 || std::getenv("VELKOR_BENCH_DHT_LARGE") != nullptr;
 }
 
+// x = -x in place, n floats: one read and one write of every element, the
+// traffic of one sweep of a stage over the array, by the same kind of
+// plain vector loop as the copy.
+VELKOR_PLAIN_LOOP void negate_in_place(float *x, int n)
+{
+    for (int k = 0; k < n; k++)
+        x[k] = -x[k];
+}
+
+// The memory floor of a sweep: what the transforms' passes over an array
+// past the caches cost at the least.
+void bm_sweep(benchmark::State &state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<float> v = samples(n);
+    page_floats x(n);
+    copy_samples(x.p, v.data(), n);
+    for (auto _ : state) {
+        negate_in_place(x.p, n);
+        benchmark::ClobberMemory();
+    }
+}
+
 void bm_copy(benchmark::State &state)
 {
     const int n = static_cast<int>(state.range(0));
@@ -117,6 +140,7 @@ void register_all()
             ->Arg(n)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("copy", bm_copy)->Arg(n)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("sweep", bm_sweep)->Arg(n)->Unit(benchmark::kMicrosecond);
     }
     for (int n : PLAIN_COUNTS)
         benchmark::RegisterBenchmark("plain_fht", bm_in_place<reference_fht>)
@@ -177,10 +201,11 @@ void print_tables(const median_reporter &r)
 {
     std::printf("\n-- ratios\n\nfht (tables built in every call) and fht_plan_run against FFTW "
                 "float (FFTW_MEASURE, execute only), medians of one run; the copy of the samples "
-                "(last time column) is in the fht and plan times\n\n");
-    std::printf("| N | fht | plan | FFTW r2c | FFTW DHT | copy | fht / r2c (<= 2) | "
-                "fht / DHT (<= 0.6) | plan / r2c (<= 1.3; 1.0 from 2^20) |\n");
-    std::printf("| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n");
+                "(copy column) is in the fht and plan times; sweep is one read and write of the "
+                "array in place, the floor of a pass over it\n\n");
+    std::printf("| N | fht | plan | FFTW r2c | FFTW DHT | copy | sweep | fht / r2c (<= 2) | "
+                "fht / DHT (<= 0.6) | plan / r2c (<= 1.3; 1.0 from 2^20) | plan / sweep |\n");
+    std::printf("| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n");
     for (int m = FHT_FROM_LOG; m <= FHT_TO_LOG; m++) {
         const int n = 1 << m;
         const double f = r.median(name("fht", n));
@@ -188,14 +213,16 @@ void print_tables(const median_reporter &r)
         const double c = r.median(name("fftw_r2c", n));
         const double d = r.median(name("fftw_dht", n));
         const double k = r.median(name("copy", n));
+        const double w = r.median(name("sweep", n));
         if (f <= 0 || p <= 0 || c <= 0 || d <= 0)
             continue;
-        std::printf("| 2^%d | %s | %s | %s | %s | %s | %s | %s | %s |\n", m,
+        std::printf("| 2^%d | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", m,
                     readable_time(f).c_str(), readable_time(p).c_str(), readable_time(c).c_str(),
-                    readable_time(d).c_str(), readable_time(k).c_str(),
+                    readable_time(d).c_str(), readable_time(k).c_str(), readable_time(w).c_str(),
                     ratio_note(f / c, fht_r2c_target(m)).c_str(),
                     ratio_note(f / d, fht_dht_target(m)).c_str(),
-                    ratio_note(p / c, plan_r2c_target(m)).c_str());
+                    ratio_note(p / c, plan_r2c_target(m)).c_str(),
+                    w > 0 ? ratio_note(p / w, 0).c_str() : "-");
     }
     std::printf("\nspread of the repetitions, (slowest - fastest) / median\n\n");
     std::printf("| N | fht | plan | FFTW r2c | FFTW DHT |\n| --- | ---: | ---: | ---: | ---: |\n");

@@ -5,7 +5,7 @@
 // fused reordering and first passes per element, and the table builder per
 // entry, for each kernel kind, on arrays in the first-level cache (2^12)
 // and past it (2^16), the table builder alone from 2^8 to 2^20 and the
-// reordering and first passes alone from 2^8 to 2^12.
+// reordering and first passes alone from 2^8 to 2^22.
 // Cycles are nanoseconds of the thread's CPU time times the clock measured
 // the same way on a chain of dependent additions (one a cycle), since this machine offers no cycle
 // counter to programs.  Each figure is the fastest of its repetitions (and
@@ -160,16 +160,18 @@ void bench_kind(simd_kind kind, const char *name, int reps, double cpn)
         });
         std::printf("  N = %-8d %6.2f cycles per entry\n", n, tb * cpn / (n / 4));
     }
-    // The reordering and first passes alone at the short counts, where the
-    // kernel's fixed costs weigh most.
+    // The reordering and first passes alone: at the short counts, where the
+    // kernel's fixed costs weigh most, and past the caches, where its
+    // scattered tiles' rows do; fewer repetitions for the large ones.
     std::printf("\n%s, reordering and first passes\n", name);
-    for (int n : {1 << 8, 1 << 10, 1 << 12}) {
+    for (int n : {1 << 8, 1 << 10, 1 << 12, 1 << 14, 1 << 16, 1 << 18, 1 << 20, 1 << 22}) {
         std::vector<float> c(n / 4), s(n / 4);
         fht_fill_tables(c.data(), s.data(), n, pi_f, kind);
         const float c1 = c[fht_table_pos(1, 4)], s1 = s[fht_table_pos(1, 4)];
         const float c2 = c[fht_table_pos(2, 4)], s2 = s[fht_table_pos(2, 4)];
-        const double rf = ns_per_call(
-            samples(n), reps, [&](float *x) { k.reverse_first_stages(x, n, c1, s1, c2, s2); });
+        const double rf =
+            ns_per_call(samples(n), n > (1 << 16) ? reps / 10 + 1 : reps,
+                        [&](float *x) { k.reverse_first_stages(x, n, c1, s1, c2, s2); });
         std::printf("  N = %-8d %6.2f cycles per element\n", n, rf * cpn / n);
     }
 }

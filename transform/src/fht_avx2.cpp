@@ -205,23 +205,31 @@ VELKOR_AVX2_INLINE void store_transposed(__m256 r[8], float *const row[8])
     }
 }
 
-// From the tile t of middle bits rev(mid), the groups of middle mid through
-// the first stages, stored over their tile: element c of group a is t's
-// element (rev c, rev a).  So register c is row rev c, whose lane l holds
-// group rev l; the passes work lane by lane, and the stores put each
-// group, a column of the registers, at its own row.
-template <bool IN_CACHE>
-VELKOR_AVX2_INLINE void tile_first_stages(float *x, int n, int mid, const __m256 t[8], __m256d c1d,
-                                          __m256d s1d, __m256d c2d, __m256d s2d)
+// The groups of middle mid from the tile t of middle bits rev(mid), and
+// the rows they go to: element c of group a is t's element (rev c, rev a).
+// So register c is row rev c, whose lane l holds group rev l; the passes
+// work lane by lane, and the stores put each group, a column of the
+// registers, at its own row.
+VELKOR_AVX2_INLINE void tile_rows(float *x, int n, int mid, const __m256 t[8], __m256 r[8],
+                                  float *row[8])
 {
     static const int rev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    __m256 r[8];
-    float *row[8];
     VELKOR_UNROLL
     for (int c = 0; c < 8; c++) {
         r[c] = t[rev3[c]];
         row[c] = x + rev3[c] * (n / 8) + 8 * mid;
     }
+}
+
+// From the tile t of middle bits rev(mid), the groups of middle mid through
+// the first stages, stored over their tile.
+template <bool IN_CACHE>
+VELKOR_AVX2_INLINE void tile_first_stages(float *x, int n, int mid, const __m256 t[8], __m256d c1d,
+                                          __m256d s1d, __m256d c2d, __m256d s2d)
+{
+    __m256 r[8];
+    float *row[8];
+    tile_rows(x, n, mid, t, r, row);
     first_stages8(r, c1d, s1d, c2d, s2d);
     store_transposed<IN_CACHE>(r, row);
 }
@@ -257,6 +265,28 @@ namespace {
 // Up to this count the array lies in the first-level cache (32 KB).
 constexpr int TILES_IN_CACHE = 8192;
 
+// The pair of tiles (mid, rmid) through the first stages, each loaded
+// before either is stored: rmid's passes formed first, then mid loaded, so
+// that only one tile's inputs wait in registers beside the other's results
+// (loading both first left eight of them spilled while the first passes
+// ran: 5 to 12 % slower at 2^8 to 2^13).
+template <bool IN_CACHE>
+VELKOR_AVX2_INLINE void reverse_tile_pair(float *x, int n, int mid, int rmid, __m256d c1d,
+                                          __m256d s1d, __m256d c2d, __m256d s2d)
+{
+    __m256 two[8];
+    load_tile(x, n, rmid, two);
+    __m256 r[8];
+    float *row[8];
+    tile_rows(x, n, mid, two, r, row);
+    first_stages8(r, c1d, s1d, c2d, s2d);
+    __m256 one[8];
+    load_tile(x, n, mid, one);
+    store_transposed<IN_CACHE>(r, row);
+    if (rmid != mid)
+        tile_first_stages<IN_CACHE>(x, n, rmid, one, c1d, s1d, c2d, s2d);
+}
+
 // Every pair of tiles (mid, rev mid) of the reordering through the first
 // stages.
 template <bool IN_CACHE>
@@ -273,13 +303,113 @@ VELKOR_AVX2_INLINE void reverse_tiles(float *x, int n, __m256d c1d, __m256d s1d,
             rmid |= ((mid >> b) & 1) << (mid_bits - 1 - b);
         if (rmid < mid)
             continue;
-        __m256 one[8], two[8];
-        load_tile(x, n, mid, one);
-        load_tile(x, n, rmid, two);
-        tile_first_stages<IN_CACHE>(x, n, mid, two, c1d, s1d, c2d, s2d);
-        if (rmid != mid)
-            tile_first_stages<IN_CACHE>(x, n, rmid, one, c1d, s1d, c2d, s2d);
+        reverse_tile_pair<IN_CACHE>(x, n, mid, rmid, c1d, s1d, c2d, s2d);
     }
+}
+
+// From QUADS_FROM on, the tiles four at a time: those of middle
+// bits [a | q | c] for the four a, c of one bit (two 32-byte halves of
+// eight cache lines each side by side, two such rows of lines n/16 apart:
+// a 16 x 16 tile of whole lines) with their partners [c | rev q | a], the
+// four of rev q.  In the order (a, c) = (0, 0), (0, 1), (1, 0), (1, 1)
+// each line of both is wholly used within two tile pairs of its first
+// touch, where one tile pair at a time left the other half of each
+// scattered partner's lines to be fetched again much later.  The tile pairs
+// are disjoint, so their order leaves every result as it was.
+VELKOR_AVX2_INLINE void reverse_quad(float *x, int n, int q, int rq, int top, __m256d c1d,
+                                     __m256d s1d, __m256d c2d, __m256d s2d)
+{
+    const int mid = q << 1, rmid = rq << 1;
+    reverse_tile_pair<false>(x, n, mid, rmid, c1d, s1d, c2d, s2d);
+    reverse_tile_pair<false>(x, n, mid | 1, rmid | top, c1d, s1d, c2d, s2d);
+    if (rq != q)
+        reverse_tile_pair<false>(x, n, mid | top, rmid | 1, c1d, s1d, c2d, s2d);
+    reverse_tile_pair<false>(x, n, mid | top | 1, rmid | top | 1, c1d, s1d, c2d, s2d);
+}
+
+// From this count on (256 KB) the tiles go four at a time (reverse_quads):
+// at 2^14, in the second-level cache, one pair at a time was 5 to 13 %
+// faster on arrays not aligned to 32 bytes (the same on aligned ones); at
+// 2^16 the two were even, from 2^18 on the quads faster (7 % at 2^18, 20 %
+// at 2^20, half the time at 2^22).
+constexpr int QUADS_FROM = 1 << 16;
+
+// From this count on (16 MB, past the last-level cache) the reordering
+// asks for each quad's lines ahead: measured 1.15 against 1.35 ns an
+// element at 2^22, and 10 to 15 % slower than without up to 2^20.
+constexpr int QUADS_FETCHED_FROM = 1 << 22;
+
+// Asks for the cache lines of the quads q and rq a quad ahead of their
+// loads: the scattered side's lines are not in any stream the hardware
+// follows.
+VELKOR_AVX2_INLINE void fetch_quad(const float *x, int n, int q, int rq, int top)
+{
+    const int mids[4] = {q << 1, (q << 1) | top, rq << 1, (rq << 1) | top};
+    VELKOR_UNROLL
+    for (int i = 0; i < 4; i++) {
+        VELKOR_UNROLL
+        for (int r = 0; r < 8; r++) {
+            const float *line = x + r * (n / 8) + 8 * mids[i];
+            _mm_prefetch(reinterpret_cast<const char *>(line), _MM_HINT_T0);
+        }
+    }
+}
+
+// The low width bits of v in reverse order.
+inline int reversed(int v, int width)
+{
+    int r = 0;
+    for (int b = 0; b < width; b++)
+        r |= ((v >> b) & 1) << (width - 1 - b);
+    return r;
+}
+
+// Bits at each end of q whose quads run together (QUAD_RUN_BITS each).
+constexpr int QUAD_RUN_BITS = 3;
+
+// Every quad, in blocks: q = [h | g | l] with h and l of t bits, the
+// quads of one g (and so their partners, those of rev g) together, l the
+// inner loop.  Each side's rows then take 2^t neighbouring lines of a
+// page in a block, not one line a visit, pages revisited 2^t times less
+// often.  FETCH: each quad's lines asked for a quad ahead (fetch_quad).
+template <bool FETCH>
+VELKOR_AVX2_INLINE void reverse_quads(float *x, int n, __m256d c1d, __m256d s1d, __m256d c2d,
+                                      __m256d s2d)
+{
+    int m = 0;
+    while ((1 << m) < n)
+        m++;
+    const int mid_bits = m - 6;
+    const int q_bits = mid_bits - 2;
+    const int top = 1 << (mid_bits - 1);
+    const int t = q_bits / 2 < QUAD_RUN_BITS ? q_bits / 2 : QUAD_RUN_BITS;
+    const int g_bits = q_bits - 2 * t;
+    int pending = -1, rpending = 0; // the quad fetched ahead, run next
+    for (int g = 0; g < (1 << g_bits); g++) {
+        const int rg = reversed(g, g_bits);
+        if (rg < g)
+            continue;
+        for (int h = 0; h < (1 << t); h++) {
+            const int rh = reversed(h, t);
+            for (int l = 0; l < (1 << t); l++) {
+                const int q = (h << (q_bits - t)) | (g << t) | l;
+                const int rq = (reversed(l, t) << (q_bits - t)) | (rg << t) | rh;
+                if (rg == g && rq < q)
+                    continue; // done as the partner of rq in the same block
+                if (!FETCH) {
+                    reverse_quad(x, n, q, rq, top, c1d, s1d, c2d, s2d);
+                    continue;
+                }
+                fetch_quad(x, n, q, rq, top);
+                if (pending >= 0)
+                    reverse_quad(x, n, pending, rpending, top, c1d, s1d, c2d, s2d);
+                pending = q;
+                rpending = rq;
+            }
+        }
+    }
+    if (pending >= 0)
+        reverse_quad(x, n, pending, rpending, top, c1d, s1d, c2d, s2d);
 }
 
 } // namespace
@@ -292,8 +422,12 @@ VELKOR_AVX2 void fht_reverse_first_stages_avx2(float *x, int n, float c1, float 
     const __m256d c2d = _mm256_set1_pd(c2), s2d = _mm256_set1_pd(s2);
     if (n <= TILES_IN_CACHE)
         reverse_tiles<true>(x, n, c1d, s1d, c2d, s2d);
-    else
+    else if (n < QUADS_FROM)
         reverse_tiles<false>(x, n, c1d, s1d, c2d, s2d);
+    else if (n < QUADS_FETCHED_FROM)
+        reverse_quads<false>(x, n, c1d, s1d, c2d, s2d);
+    else
+        reverse_quads<true>(x, n, c1d, s1d, c2d, s2d);
 }
 
 namespace {

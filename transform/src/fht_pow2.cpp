@@ -8,7 +8,8 @@
 // formed in double and rounded to float once.  Only the order differs, and
 // no butterfly reads a value before the one that feeds it is written:
 // - the reordering swaps 16 x 16 tiles so each tile pair stays in cache
-//   (the portable kernel; the AVX2 one swaps 8 x 8 tiles in registers);
+//   (the portable kernel; the AVX2 one swaps 8 x 8 tiles in registers,
+//   past the first-level cache four at a time, 16 x 16 of whole lines);
 // - the stages run depth first: a block of up to LEAF_LENGTH elements goes
 //   through all its stages while in cache, larger blocks transform their two
 //   halves and then run their own stage;
