@@ -254,6 +254,17 @@ LANE_FN lane roots_at(const root_gen *g, std::size_t a, std::size_t b)
                 load_pair(g->lo + (a & g->mask), g->lo + (b & g->mask)));
 }
 
+// The roots k and k + 1 of g in one lane (roots_at(g, k, k + 1)): while
+// k + 1 carries into no bit of the first table's index, both share that
+// entry and take neighbouring entries of the second, one load each instead
+// of a load of two halves each; the same products.
+LANE_FN lane roots_at_next(const root_gen *g, std::size_t k)
+{
+    if (((k + 1) & g->mask) == 0)
+        return roots_at(g, k, k + 1);
+    return cmul(broadcast(g->hi + (k >> g->shift)), load(g->lo + (k & g->mask)));
+}
+
 // The odd split's sums (fht_odd.cpp) for ODD_COLUMNS neighbouring columns
 // j of one level of length p m, one column a double of the lanes: with
 // u_r = y[j + r m] + y[j + (p - r) m] and v_r their difference, sum =
@@ -592,7 +603,7 @@ LANE_PASS void hartley_pairs(const cpx *f, float *data, std::size_t n, std::size
     }
     for (; 2 * (k + LANES - 1) < len; k += LANES) {
         const lane b = conj(load_pair(f + len - k, f + len - k - 1));
-        hartley_parts(load(f + k), b, roots_at(g, k, k + 1), &fk, &fm);
+        hartley_parts(load(f + k), b, roots_at_next(g, k), &fk, &fm);
         store_sums(data + k, data + n - k, 1, fk);
         store_sums(data + len - k, data + len + k, -1, fm);
     }
