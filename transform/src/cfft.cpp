@@ -83,6 +83,11 @@ inline void store_apart(cpx *p, std::size_t, cpx a)
 {
     *p = a;
 }
+inline void store_two_apart(cpx *p, std::size_t, cpx a, cpx b)
+{
+    p[0] = a;
+    p[1] = b;
+}
 inline void store_sums_one(float *minus, float *plus, cpx a)
 {
     *minus = static_cast<float>(a.re - a.im);

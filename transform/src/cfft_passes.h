@@ -23,6 +23,8 @@
 //   broadcast(p)     p[0] in every lane
 //   store(p, a), store_one(p, a), store_apart(p, d, a)
 //                    the stores matching load, load_one and load_apart
+//   store_two_apart(p, d, a, b)
+//                    lane l of a to p[l d] and of b to p[l d + 1]
 //   store_sums(minus, plus, d, a)
 //                    minus[l d] = f(re - im) and plus[-l d] = f(re + im) of
 //                    lane l's value (f: rounded to float), d = 1 or -1
@@ -176,8 +178,12 @@ LANE_PASS void run_pass(const cpx *x, cpx *y, const cpx *roots, std::size_t s, s
             for (std::size_t t = 1; t < p; t++)
                 w[t] = load_apart(roots + j * t, t);
             BF(a, w, o, c);
+            // Outputs t and t + 1 of both butterflies are neighbours.
+            std::size_t t = 0;
             VELKOR_UNROLL
-            for (std::size_t t = 0; t < p; t++)
+            for (; t + 1 < p; t += 2)
+                store_two_apart(y + p * j + t, p, o[t], o[t + 1]);
+            if (t < p)
                 store_apart(y + p * j + t, p, o[t]);
         }
         for (; j < m; j++) {
