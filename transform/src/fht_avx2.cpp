@@ -15,16 +15,26 @@ namespace {
 
 // The table polynomials of fht_tables.h are evaluated with poly8: fused
 // multiply-adds, so not the portable code's roundings, but within the same
-// error bound, which is all the decision below needs.
+// error bound, which is all the decision below needs.  The sine's from p =
+// poly8(z, SIN_TAYLOR), the cosine's from p = poly8(z, COS_TAYLOR).
+VELKOR_AVX2_FMA_INLINE __m256d poly_sin_of(__m256d x, __m256d z, __m256d p)
+{
+    return _mm256_fmadd_pd(_mm256_mul_pd(x, z), p, x);
+}
+
+VELKOR_AVX2_FMA_INLINE __m256d poly_cos_of(__m256d z, __m256d p)
+{
+    return _mm256_fmadd_pd(z, _mm256_fmsub_pd(p, z, _mm256_set1_pd(0.5)), _mm256_set1_pd(1.0));
+}
+
 VELKOR_AVX2_FMA_INLINE __m256d poly_sin(__m256d x, __m256d z)
 {
-    return _mm256_fmadd_pd(_mm256_mul_pd(x, z), poly8(z, SIN_TAYLOR), x);
+    return poly_sin_of(x, z, poly8(z, SIN_TAYLOR));
 }
 
 VELKOR_AVX2_FMA_INLINE __m256d poly_cos(__m256d z)
 {
-    const __m256d w = _mm256_fmsub_pd(poly8(z, COS_TAYLOR), z, _mm256_set1_pd(0.5));
-    return _mm256_fmadd_pd(z, w, _mm256_set1_pd(1.0));
+    return poly_cos_of(z, poly8(z, COS_TAYLOR));
 }
 
 // All ones in the lanes where both c and s lie far enough from a float
@@ -379,22 +389,30 @@ VELKOR_AVX2_FMA_INLINE void add_angles(__m256d p, __m256d q, __m256d oc, __m256d
 
 // Where the head and the mirrored runs take a stage's upper half from its
 // lower one (fht_tables.h): delta = pi/2 - pi_f/2, its cosine and sine,
-// and whether delta is small enough for the head's bound (|delta| <= pi_f
-// / 1024).
+// whether delta is small enough for the head's bound (|delta| <= pi_f /
+// 1024), and for the mirrored runs' bound at every stage of the head (at
+// most a sixteenth of the smallest angle, pi_f / 128), where the whole head
+// can take its stages 64 and 128 by angle addition (head_whole).
 struct head_mirror {
     double delta;
     __m256d cos_delta, sin_delta;
-    bool usable;
+    bool usable, added;
 };
 
 VELKOR_AVX2_INLINE head_mirror head_mirror_of(float pi_f)
 {
-    // The first difference is exact (Sterbenz); delta^4 / 24 and delta^5 /
-    // 120 lie far below the last place of the values they would change.
+    // The first difference is exact (Sterbenz).  The series' terms in
+    // delta^4 and delta^5 are far below the last place for the library's
+    // pi_f (and then change nothing, being added last), but not where
+    // |delta| nears pi_f / 1024 (delta^4 / 24 there some 5000 units of
+    // 2^-53); the next terms are below a hundredth of a unit throughout.
     const double delta = (HALF_PI_HI - 0.5 * static_cast<double>(pi_f)) + HALF_PI_MID;
     const double d2 = delta * delta;
-    return {delta, _mm256_set1_pd(1.0 - 0.5 * d2), _mm256_set1_pd(delta - delta * (d2 / 6.0)),
-            std::fabs(delta) <= static_cast<double>(pi_f) / 1024};
+    const double cos_delta = (1.0 - 0.5 * d2) + d2 * d2 / 24.0;
+    const double sin_delta = (delta - delta * (d2 / 6.0)) + delta * (d2 * d2 / 120.0);
+    return {delta, _mm256_set1_pd(cos_delta), _mm256_set1_pd(sin_delta),
+            std::fabs(delta) <= static_cast<double>(pi_f) / 1024,
+            16 * std::fabs(delta) <= static_cast<double>(pi_f) / (FHT_TABLE_HEAD_END / 2)};
 }
 
 // The lanes of four positions in the reverse order.
@@ -554,80 +572,302 @@ VELKOR_AVX2_FMA void fht_table_run_avx2(const fht_table_run &run)
 
 namespace {
 
-// The cosines c and sines s of four of the head's positions at fractions
-// f (the angles f pi_f): t = f pi_f, exact and so the double the runs form
-// from K; above pi_f/4 (f > 1/4) the lane takes r = pi/2 - t and the
-// polynomials' roles swap, as in a reduced run.  Both polynomials are
-// evaluated in every lane either way, so the choice costs three blends.
-VELKOR_AVX2_FMA_INLINE void head_values(__m256d f, __m256d pi_fd, __m256d *c, __m256d *s)
+// A group of four of the head's positions: the first p, their fractions f
+// (the angles f pi_f) and their cosines c and sines s as doubles.
+struct head_group {
+    int p;
+    __m256d f, c, s;
+};
+
+// The head's groups of four positions.
+constexpr int HEAD_GROUPS = FHT_TABLE_HEAD / 4;
+
+// How many groups' polynomials are evaluated side by side.  One group's
+// chain of dependent operations alone left the units waiting on it (8
+// cycles an entry, its operations needing about 2): the steps of three
+// groups interleaved overlap their latencies.
+constexpr int HEAD_BATCH = 3;
+
+// The fraction f of each of the head's positions (its angle f pi_f):
+// position 0 holds 1/2, positions g/4 .. g/2 - 1 the odd k of stage g, k /
+// g ascending; every one exact.
+struct head_fractions {
+    alignas(32) double of[FHT_TABLE_HEAD];
+};
+
+constexpr head_fractions make_head_fractions()
 {
-    const __m256d t = _mm256_mul_pd(f, pi_fd);
-    const __m256d reduced = _mm256_cmp_pd(f, _mm256_set1_pd(0.25), _CMP_GT_OQ);
-    const __m256d r =
-        _mm256_add_pd(_mm256_sub_pd(_mm256_set1_pd(HALF_PI_HI), t), _mm256_set1_pd(HALF_PI_MID));
-    const __m256d a = _mm256_blendv_pd(t, r, reduced);
-    const __m256d z = _mm256_mul_pd(a, a);
-    const __m256d ps = poly_sin(a, z);
-    const __m256d pc = poly_cos(z);
-    *c = _mm256_blendv_pd(pc, ps, reduced);
-    *s = _mm256_blendv_pd(ps, pc, reduced);
+    head_fractions h = {};
+    h.of[0] = 0.5;
+    for (int g = 4; g / 4 < FHT_TABLE_HEAD; g *= 2)
+        for (int p = g / 4; p < g / 2; p++)
+            h.of[p] = (2.0 * (p - g / 4) + 1) / g;
+    return h;
 }
 
-// The same for four angles all at most pi_f/4, as a run below it forms them.
-VELKOR_AVX2_FMA_INLINE void head_direct_values(__m256d f, __m256d pi_fd, __m256d *c, __m256d *s)
-{
-    const __m256d t = _mm256_mul_pd(f, pi_fd);
-    const __m256d z = _mm256_mul_pd(t, t);
-    *c = poly_cos(z);
-    *s = poly_sin(t, z);
-}
+constexpr head_fractions HEAD_FRACTIONS = make_head_fractions();
 
-// Every group of four of the head's positions, each handed to head_visit(v,
-// p, f, c, s) with its first position p, its fractions f and its cosines and
-// sines as doubles, the same doubles on every call: the first eight
-// positions (the stages up to 16, whose groups hold angles on both sides
-// of pi_f/4) and, where m.usable is false, every position from the
-// polynomials; otherwise each stage g from 32 on takes the polynomials for
-// its lower half only (k <= g/4, positions g/4 .. 3g/8 - 1) and forms its
-// upper half from it: entry k there is entry k' = g/2 - k below with r = t'
-// + delta, so its cosine is sin(t' + delta) and its sine cos(t' + delta),
-// by angle addition from the lower entry's doubles, the group of k' = g/2 -
-// k's reversed.
-template <typename Visit>
-VELKOR_AVX2_FMA_INLINE void head_groups(int n, float pi_f, const head_mirror &m, Visit *v)
+// Where the mirror is usable, the head's groups from the polynomials, by
+// their first positions: the first eight positions (the stages up to 16,
+// whose groups hold angles on both sides of pi_f/4), then the lower half of
+// each stage g from 32 on (k <= g/4, positions g/4 .. 3g/8 - 1).  The
+// upper half of each such stage is formed from its lower half: entry k
+// there is entry k' = g/2 - k below with r = t' + delta, so its cosine is
+// sin(t' + delta) and its sine cos(t' + delta), by angle addition from the
+// lower entry's doubles, the group of k' = g/2 - k's reversed: the mirrored
+// groups by their first positions and the lower group each is formed from.
+// Both lists by stage, so that a shorter table's groups are their first
+// ones.
+constexpr int HEAD_LOWER[] = {0, 4, 8, 16, 20, 32, 36, 40, 44};
+
+struct head_upper {
+    int p, from;
+};
+
+constexpr head_upper HEAD_UPPER[] = {{12, 2}, {28, 3}, {24, 4}, {60, 5},
+                                     {56, 6}, {52, 7}, {48, 8}};
+
+// The head's groups, the cosines and sines left to head_values: the groups
+// from the polynomials lower[0 .. *lowers) and the mirrored ones upper[0 ..
+// *uppers), upper[i] formed from lower[from[i]]: as HEAD_LOWER and
+// HEAD_UPPER where m.usable, otherwise every group of positions from the
+// polynomials.
+VELKOR_AVX2_INLINE void head_layout(int n, const head_mirror &m, head_group *lower, int *lowers,
+                                    head_group *upper, int *from, int *uppers)
 {
     const int count = n / 4 < FHT_TABLE_HEAD ? n / 4 : FHT_TABLE_HEAD;
-    const __m256d pi_fd = _mm256_set1_pd(pi_f);
-    const __m256d lanes = _mm256_set_pd(6.0, 4.0, 2.0, 0.0);
-    const __m256d first = _mm256_set_pd(3.0 / 8, 1.0 / 8, 1.0 / 4, 1.0 / 2);
-    __m256d c, s;
-    head_values(first, pi_fd, &c, &s);
-    head_visit(v, 0, first, c, s);
-    double unit = 1.0 / 8; // 1 / g
-    for (int g = 16; g / 4 < count; g *= 2) {
-        unit *= 0.5;
-        const __m256d unit_d = _mm256_set1_pd(unit);
-        const int groups = g / 32; // of each half
-        if (g == 16 || !m.usable) {
-            for (int p = g / 4; p < g / 2; p += 4) {
-                const __m256d f = _mm256_mul_pd(
-                    _mm256_add_pd(_mm256_set1_pd(2 * (p - g / 4) + 1.0), lanes), unit_d);
-                head_values(f, pi_fd, &c, &s);
-                head_visit(v, p, f, c, s);
+    int nl = 0, nu = 0;
+    if (!m.usable) {
+        for (int p = 0; p < count; p += 4) {
+            lower[nl].p = p;
+            lower[nl++].f = _mm256_load_pd(HEAD_FRACTIONS.of + p);
+        }
+    } else {
+        for (int p : HEAD_LOWER)
+            if (p < count) {
+                lower[nl].p = p;
+                lower[nl++].f = _mm256_load_pd(HEAD_FRACTIONS.of + p);
             }
-            continue;
-        }
-        for (int q = 0; q < groups; q++) {
-            const __m256d f =
-                _mm256_mul_pd(_mm256_add_pd(_mm256_set1_pd(8 * q + 1.0), lanes), unit_d);
-            head_direct_values(f, pi_fd, &c, &s);
-            head_visit(v, g / 4 + 4 * q, f, c, s);
-            __m256d upper_c, upper_s;
-            mirror_values(reverse4d(c), reverse4d(s), m, &upper_c, &upper_s);
-            head_visit(v, 3 * g / 8 + 4 * (groups - 1 - q),
-                       _mm256_sub_pd(_mm256_set1_pd(0.5), reverse4d(f)), upper_c, upper_s);
-        }
+        for (const head_upper &u : HEAD_UPPER)
+            if (u.p < count) {
+                upper[nu].p = u.p;
+                upper[nu].f = _mm256_load_pd(HEAD_FRACTIONS.of + u.p);
+                from[nu++] = u.from;
+            }
     }
+    *lowers = nl;
+    *uppers = nu;
+}
+
+// The cosines c and sines s of B groups at their fractions f: t
+// = f pi_f, exact and so the double the runs form from K; above pi_f/4 (f >
+// 1/4) the lane takes r = pi/2 - t and the polynomials' roles swap, as in a
+// reduced run.  Both polynomials (poly_sin, poly_cos: the same operations)
+// are evaluated in every lane either way, so the choice costs three
+// blends.  Each step is taken for all the groups before the next.
+template <int B>
+VELKOR_AVX2_FMA_INLINE void head_values(head_group *g, __m256d pi_fd)
+{
+    const int b = B;
+    __m256d a[B], red[B], z[B], z2[B], z4[B];
+#pragma GCC unroll 4
+    for (int i = 0; i < b; i++) {
+        const __m256d t = _mm256_mul_pd(g[i].f, pi_fd);
+        red[i] = _mm256_cmp_pd(g[i].f, _mm256_set1_pd(0.25), _CMP_GT_OQ);
+        const __m256d r = _mm256_add_pd(_mm256_sub_pd(_mm256_set1_pd(HALF_PI_HI), t),
+                                        _mm256_set1_pd(HALF_PI_MID));
+        a[i] = _mm256_blendv_pd(t, r, red[i]);
+    }
+#pragma GCC unroll 4
+    for (int i = 0; i < b; i++)
+        z[i] = _mm256_mul_pd(a[i], a[i]);
+#pragma GCC unroll 4
+    for (int i = 0; i < b; i++)
+        z2[i] = _mm256_mul_pd(z[i], z[i]);
+#pragma GCC unroll 4
+    for (int i = 0; i < b; i++)
+        z4[i] = _mm256_mul_pd(z2[i], z2[i]);
+    __m256d ps[B], pc[B];
+#pragma GCC unroll 4
+    for (int i = 0; i < b; i++) {
+        ps[i] = poly8_of_powers(z[i], z2[i], z4[i], SIN_TAYLOR);
+        pc[i] = poly8_of_powers(z[i], z2[i], z4[i], COS_TAYLOR);
+    }
+#pragma GCC unroll 4
+    for (int i = 0; i < b; i++) {
+        ps[i] = poly_sin_of(a[i], z[i], ps[i]);
+        pc[i] = poly_cos_of(z[i], pc[i]);
+    }
+#pragma GCC unroll 4
+    for (int i = 0; i < b; i++) {
+        g[i].c = _mm256_blendv_pd(pc[i], ps[i], red[i]);
+        g[i].s = _mm256_blendv_pd(ps[i], pc[i], red[i]);
+    }
+}
+
+// Every group of the head (head_layout), its cosines and sines formed, the
+// same doubles on every call; the groups in all[0 .. return value).
+VELKOR_AVX2_FMA_INLINE int head_groups(int n, float pi_f, const head_mirror &m, head_group *all)
+{
+    head_group upper[HEAD_GROUPS];
+    int from[HEAD_GROUPS];
+    int lowers, uppers;
+    // Room for a last batch past the groups: its lanes take finite angles.
+    head_layout(n, m, all, &lowers, upper, from, &uppers);
+    for (int i = lowers; i < lowers + HEAD_BATCH - 1; i++)
+        all[i].f = _mm256_load_pd(HEAD_FRACTIONS.of);
+    const __m256d pi_fd = _mm256_set1_pd(pi_f);
+    for (int i = 0; i < lowers; i += HEAD_BATCH)
+        head_values<HEAD_BATCH>(all + i, pi_fd);
+    for (int i = 0; i < uppers; i++) {
+        const head_group &l = all[from[i]];
+        head_group &u = all[lowers + i];
+        u.p = upper[i].p;
+        u.f = upper[i].f;
+        mirror_values(reverse4d(l.c), reverse4d(l.s), m, &u.c, &u.s);
+    }
+    return lowers + uppers;
+}
+
+// The fractions of the offsets d, 2 d and 3 d of head_whole (and 4 d,
+// not used).
+constexpr double HEAD_OFFSETS[4] = {1.0 / 128, 2.0 / 128, 3.0 / 128, 4.0 / 128};
+
+// The floats of a and b into at[0 .. 7], a's lanes and b's alternating:
+// ascending from at where up is set, descending from at + 7 otherwise.
+VELKOR_AVX2_INLINE void store_alternating(float *at, __m256d a, __m256d b, bool up)
+{
+    const __m128 fa = _mm256_cvtpd_ps(a);
+    const __m128 fb = _mm256_cvtpd_ps(b);
+    const __m128 lo = _mm_unpacklo_ps(fa, fb);
+    const __m128 hi = _mm_unpackhi_ps(fa, fb);
+    if (up) {
+        _mm_storeu_ps(at, lo);
+        _mm_storeu_ps(at + 4, hi);
+    } else {
+        _mm_storeu_ps(at + 4, reverse4(lo));
+        _mm_storeu_ps(at, reverse4(hi));
+    }
+}
+
+// The floats of v0 .. v3 into at[0 .. 15]: lane j of vi at 4 j + i where
+// up is set, at 15 - (4 j + i) otherwise.
+VELKOR_AVX2_INLINE void store_transposed4(float *at, __m256d v0, __m256d v1, __m256d v2,
+                                          __m256d v3, bool up)
+{
+    __m128 r0 = _mm256_cvtpd_ps(v0), r1 = _mm256_cvtpd_ps(v1);
+    __m128 r2 = _mm256_cvtpd_ps(v2), r3 = _mm256_cvtpd_ps(v3);
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    if (up) {
+        _mm_storeu_ps(at, r0);
+        _mm_storeu_ps(at + 4, r1);
+        _mm_storeu_ps(at + 8, r2);
+        _mm_storeu_ps(at + 12, r3);
+    } else {
+        _mm_storeu_ps(at + 12, reverse4(r0));
+        _mm_storeu_ps(at + 8, reverse4(r1));
+        _mm_storeu_ps(at + 4, reverse4(r2));
+        _mm_storeu_ps(at, reverse4(r3));
+    }
+}
+
+// Lane j of v in every lane.
+template <int J>
+VELKOR_AVX2_INLINE __m256d lane_of(__m256d v)
+{
+    return _mm256_permute4x64_pd(v, J * 0x55);
+}
+
+// The cosines c and sines s of a stage's vectors, and the least distance
+// of all of them from a float midpoint gathered (midpoint_distance).
+struct head_pair {
+    __m256d c, s;
+};
+
+VELKOR_AVX2_INLINE __m256i gather_least(__m256i least, const head_pair *v, int count,
+                                        __m256i below32)
+{
+    for (int i = 0; i < count; i++)
+        least = _mm256_min_epu32(least, midpoint_distance(v[i].c, v[i].s, below32));
+    return least;
+}
+
+// The whole head (n >= 256) where m.added, with the polynomials for four
+// groups only (g): the first eight positions as head_groups takes them,
+// stage 32's lower half (k = 1, 3, 5, 7: the angles m d, d = pi_f / 128,
+// of m = 4, 12, 20, 28) and the offsets d, 2 d and 3 d.  Stage 64's lower
+// half (m = 2, 6, .. 30) is stage 32's lower half plus and minus 2 d, stage
+// 128's (m = 1, 3, .. 31) the same plus and minus d and 3 d, by angle
+// addition (add_angles; minus: the sine of the offset negated), except m =
+// 1 and 2, where the base is not much larger than the offset, which are
+// the offsets' own values (fht_tables.h bounds the rest).  Each longer
+// stage's upper half is mirrored from its lower half lane for lane.  v[0
+// .. 1]: stage 32's upper half and its lower half; v[2 .. 5]: stage 64, m =
+// 2, 10, 18, 26 and 6, 14, 22, 30, then their upper entries lane for lane;
+// v[6 .. 13]: stage 128, m = 1, 9, 17, 25; 3, 11, 19, 27; 5, 13, 21, 29;
+// 7, 15, 23, 31; then their upper entries.
+constexpr int HEAD_WHOLE = 14;
+
+VELKOR_AVX2_FMA_INLINE void head_whole_values(float pi_f, const head_mirror &m, head_group *g,
+                                              head_pair *v)
+{
+    for (int i = 0; i < 3; i++)
+        g[i].f = _mm256_load_pd(HEAD_FRACTIONS.of + 4 * i);
+    g[3].f = _mm256_loadu_pd(HEAD_OFFSETS);
+    head_values<4>(g, _mm256_set1_pd(pi_f));
+    const head_group &a = g[2], &off = g[3];
+    const head_pair d1 = {lane_of<0>(off.c), lane_of<0>(off.s)};
+    const head_pair d2 = {lane_of<1>(off.c), lane_of<1>(off.s)};
+    const head_pair d3 = {lane_of<2>(off.c), lane_of<2>(off.s)};
+    const __m256d zero = _mm256_setzero_pd();
+    mirror_values(reverse4d(a.c), reverse4d(a.s), m, &v[0].c, &v[0].s);
+    v[1] = {a.c, a.s};
+    add_angles(a.c, a.s, d2.c, _mm256_sub_pd(zero, d2.s), &v[2].c, &v[2].s);
+    v[2] = {_mm256_blend_pd(v[2].c, d2.c, 1), _mm256_blend_pd(v[2].s, d2.s, 1)};
+    add_angles(a.c, a.s, d2.c, d2.s, &v[3].c, &v[3].s);
+    add_angles(a.c, a.s, d3.c, _mm256_sub_pd(zero, d3.s), &v[6].c, &v[6].s);
+    v[6] = {_mm256_blend_pd(v[6].c, d1.c, 1), _mm256_blend_pd(v[6].s, d1.s, 1)};
+    add_angles(a.c, a.s, d1.c, _mm256_sub_pd(zero, d1.s), &v[7].c, &v[7].s);
+    add_angles(a.c, a.s, d1.c, d1.s, &v[8].c, &v[8].s);
+    add_angles(a.c, a.s, d3.c, d3.s, &v[9].c, &v[9].s);
+    for (int i = 0; i < 2; i++)
+        mirror_values(v[2 + i].c, v[2 + i].s, m, &v[4 + i].c, &v[4 + i].s);
+    for (int i = 0; i < 4; i++)
+        mirror_values(v[6 + i].c, v[6 + i].s, m, &v[10 + i].c, &v[10 + i].s);
+}
+
+// The whole head by head_whole_values: its floats stored, and false when
+// some entry is undecided (rare), which the caller then leaves to
+// head_groups.
+VELKOR_AVX2_FMA bool head_whole(float *cos_table, float *sin_table, float pi_f,
+                                const head_mirror &m, const decision &dec)
+{
+    head_group g[4];
+    head_pair v[HEAD_WHOLE];
+    head_whole_values(pi_f, m, g, v);
+    for (int i = 0; i < 2; i++) {
+        _mm_storeu_ps(cos_table + 4 * i, _mm256_cvtpd_ps(g[i].c));
+        _mm_storeu_ps(sin_table + 4 * i, _mm256_cvtpd_ps(g[i].s));
+    }
+    const int q = FHT_TABLE_HEAD / 4; // where stage 64 starts
+    _mm_storeu_ps(cos_table + q / 2, _mm256_cvtpd_ps(v[1].c));
+    _mm_storeu_ps(sin_table + q / 2, _mm256_cvtpd_ps(v[1].s));
+    _mm_storeu_ps(cos_table + q / 2 + 4, _mm256_cvtpd_ps(v[0].c));
+    _mm_storeu_ps(sin_table + q / 2 + 4, _mm256_cvtpd_ps(v[0].s));
+    store_alternating(cos_table + q, v[2].c, v[3].c, true);
+    store_alternating(sin_table + q, v[2].s, v[3].s, true);
+    store_alternating(cos_table + q + 8, v[4].c, v[5].c, false);
+    store_alternating(sin_table + q + 8, v[4].s, v[5].s, false);
+    store_transposed4(cos_table + 2 * q, v[6].c, v[7].c, v[8].c, v[9].c, true);
+    store_transposed4(sin_table + 2 * q, v[6].s, v[7].s, v[8].s, v[9].s, true);
+    store_transposed4(cos_table + 3 * q, v[10].c, v[11].c, v[12].c, v[13].c, false);
+    store_transposed4(sin_table + 3 * q, v[10].s, v[11].s, v[12].s, v[13].s, false);
+
+    __m256i least = no_distance();
+    for (int i = 0; i < 2; i++)
+        least = _mm256_min_epu32(least, midpoint_distance(g[i].c, g[i].s, dec.below32));
+    least = gather_least(least, v, HEAD_WHOLE, dec.below32);
+    return all_decided(least, dec.span32);
 }
 
 // The entries of the lanes set in lanes of the head's positions p .. p + 3
@@ -644,70 +884,51 @@ VELKOR_AVX2 void head_exact_lanes(float *cos_table, float *sin_table, int n, flo
                                               FHT_TABLE_MARGIN});
 }
 
-// What the head's first sweep does with each group: stores its entries
-// and gathers its lanes' decisions; and the second: hands the undecided
-// lanes to the exact path.
-struct head_store {
-    float *cos_table, *sin_table;
-    int count; // of the head's positions: fewer than four for n = 4, 8
-    decision dec;
-    __m256i least;
-};
-
-struct head_recheck {
-    float *cos_table, *sin_table;
-    int n;
-    float pi_f;
-    int lanes;
-    decision dec;
-};
-
-VELKOR_AVX2_INLINE void head_visit(head_store *v, int p, __m256d, __m256d c, __m256d s)
-{
-    if (v->count >= 4) {
-        _mm_storeu_ps(v->cos_table + p, _mm256_cvtpd_ps(c));
-        _mm_storeu_ps(v->sin_table + p, _mm256_cvtpd_ps(s));
-        v->least = _mm256_min_epu32(v->least, midpoint_distance(c, s, v->dec.below32));
-        return;
-    }
-    float cv[4], sv[4];
-    _mm_storeu_ps(cv, _mm256_cvtpd_ps(c));
-    _mm_storeu_ps(sv, _mm256_cvtpd_ps(s));
-    for (int j = 0; j < v->count; j++) {
-        v->cos_table[j] = cv[j];
-        v->sin_table[j] = sv[j];
-    }
-    // Only the lanes of the positions there are: the others as decided.
-    if (undecided_lanes(c, s, v->dec.below, v->dec.span) & ((1 << v->count) - 1))
-        v->least = _mm256_setzero_si256();
-}
-
-VELKOR_AVX2_INLINE void head_visit(head_recheck *v, int p, __m256d f, __m256d c, __m256d s)
-{
-    const int doubt = undecided_lanes(c, s, v->dec.below, v->dec.span) & v->lanes;
-    if (doubt)
-        head_exact_lanes(v->cos_table, v->sin_table, v->n, v->pi_f, p, f, doubt);
-}
-
 } // namespace
 
 // The head of the tables (fht_tables.h) in one sweep, four positions at a
 // time, with no branch a group: the lanes' decisions are gathered over the
-// sweep, and only when one of them is undecided (rare) does a second sweep
-// find the lanes again and hand them to the exact path.
+// sweep, and only when one of them is undecided (rare) are the groups gone
+// through again to hand those lanes to the exact path.
 VELKOR_AVX2_FMA void fht_table_head_avx2(float *cos_table, float *sin_table, int n, float pi_f,
                                          std::uint64_t margin)
 {
     const int count = n / 4 < FHT_TABLE_HEAD ? n / 4 : FHT_TABLE_HEAD;
     const head_mirror mirror = head_mirror_of(pi_f);
     const decision dec = decision_of(margin);
-    head_store store = {cos_table, sin_table, count, dec, no_distance()};
-    head_groups(n, pi_f, mirror, &store);
-    if (all_decided(store.least, dec.span32))
+    if (count == FHT_TABLE_HEAD && mirror.usable && mirror.added &&
+        head_whole(cos_table, sin_table, pi_f, mirror, dec))
         return;
-    const int lanes = count < 4 ? (1 << count) - 1 : 0xF;
-    head_recheck recheck = {cos_table, sin_table, n, pi_f, lanes, dec};
-    head_groups(n, pi_f, mirror, &recheck);
+    head_group all[HEAD_GROUPS + HEAD_BATCH - 1];
+    const int groups = head_groups(n, pi_f, mirror, all);
+    if (count < 4) {
+        // n = 4, 8: only the lanes of the positions there are.
+        float cv[4], sv[4];
+        _mm_storeu_ps(cv, _mm256_cvtpd_ps(all[0].c));
+        _mm_storeu_ps(sv, _mm256_cvtpd_ps(all[0].s));
+        for (int j = 0; j < count; j++) {
+            cos_table[j] = cv[j];
+            sin_table[j] = sv[j];
+        }
+        const int doubt = undecided_lanes(all[0].c, all[0].s, dec.below, dec.span) &
+                          ((1 << count) - 1);
+        if (doubt)
+            head_exact_lanes(cos_table, sin_table, n, pi_f, 0, all[0].f, doubt);
+        return;
+    }
+    __m256i least = no_distance();
+    for (int i = 0; i < groups; i++) {
+        _mm_storeu_ps(cos_table + all[i].p, _mm256_cvtpd_ps(all[i].c));
+        _mm_storeu_ps(sin_table + all[i].p, _mm256_cvtpd_ps(all[i].s));
+        least = _mm256_min_epu32(least, midpoint_distance(all[i].c, all[i].s, dec.below32));
+    }
+    if (all_decided(least, dec.span32))
+        return;
+    for (int i = 0; i < groups; i++) {
+        const int doubt = undecided_lanes(all[i].c, all[i].s, dec.below, dec.span);
+        if (doubt)
+            head_exact_lanes(cos_table, sin_table, n, pi_f, all[i].p, all[i].f, doubt);
+    }
 }
 
 namespace {

@@ -78,6 +78,28 @@
 // above 0.707, stays below 15.  Both under 32: the same margin decides.
 // A pi_f farther from pi takes the polynomials for the whole head.
 //
+// Where |delta| <= pi_f / 2048 (the mirrored runs' guard at g = 128, below)
+// and the head is whole (n >= 256), the vector builder takes the
+// polynomials for four groups only: the first eight positions, stage 32's
+// lower half (the angles m d, d = pi_f / 128, of m = 4, 12, 20, 28) and the
+// offsets d, 2 d, 3 d.  Stage 64's lower half is stage 32's plus and minus
+// 2 d, stage 128's plus and minus d and 3 d, by the angle addition of the
+// runs, all from polynomial values (within 7 units each), all angles
+// positive and at most pi/4: each product of two within 14 units, so the
+// sums of terms of one sign (the sines of b + j d, the cosines of b - j d)
+// stay below 16 units and the cosines of b + j d below 24 as in the runs;
+// the sines of b - j d lose to cancellation at most the factor (sin b + sin
+// j d) / sin(b - j d) <= (b + j d) / (b - j d), within 24 units for every
+// m but m = 1 (b = 4 d, j = 3) and m = 2 (b = 4 d, j = 2), which take the
+// offsets' own values instead (worst m = 3 and m = 9: (14 * 4 + 14.5) / 3 +
+// 0.5 and (14 * 12 + 14.5 * 3) / 9 + 0.5, both 24.0).  Their upper halves
+// are mirrored as in the mirrored runs: with lower entries within 24 units
+// the upper cosine stays within (24 + 1.5 + 24 / 14.4) / (1 - 1 / 14.4) + 1
+// < 31 units and the upper sine within 27.  Measured over the 25736 values
+// of pi_f the path takes: at most 3.3 units of the double's last place.
+// The cosine and sine of delta take the series to delta^5 (delta^4 / 24
+// alone is some 5000 units where |delta| nears pi_f / 1024).
+//
 // The vector builder forms the upper half of every longer stage from its
 // lower half the same way (a mirrored run), the lower entries now from
 // the angle addition, within 18 units (sine) and 24 (cosine): where

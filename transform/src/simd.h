@@ -108,12 +108,10 @@ constexpr double CFFT_HALF_SQRT2 = 0.70710678118654752440084436210484904; // sqr
 #define VELKOR_AVX2_INLINE inline __attribute__((always_inline, target("avx2")))
 #define VELKOR_AVX2_FMA_INLINE inline __attribute__((always_inline, target("avx2,fma")))
 
-// c[0] + c[1] z + ... + c[7] z^7, with fused multiply-adds and Estrin's
-// scheme for a shorter dependency chain.
-VELKOR_AVX2_FMA_INLINE __m256d poly8(__m256d z, const double *c)
+// c[0] + c[1] z + ... + c[7] z^7 from z, z2 = z^2 and z4 = z2^2, with
+// fused multiply-adds and Estrin's scheme for a shorter dependency chain.
+VELKOR_AVX2_FMA_INLINE __m256d poly8_of_powers(__m256d z, __m256d z2, __m256d z4, const double *c)
 {
-    const __m256d z2 = _mm256_mul_pd(z, z);
-    const __m256d z4 = _mm256_mul_pd(z2, z2);
     const __m256d p01 = _mm256_fmadd_pd(_mm256_set1_pd(c[1]), z, _mm256_set1_pd(c[0]));
     const __m256d p23 = _mm256_fmadd_pd(_mm256_set1_pd(c[3]), z, _mm256_set1_pd(c[2]));
     const __m256d p45 = _mm256_fmadd_pd(_mm256_set1_pd(c[5]), z, _mm256_set1_pd(c[4]));
@@ -121,6 +119,13 @@ VELKOR_AVX2_FMA_INLINE __m256d poly8(__m256d z, const double *c)
     const __m256d p03 = _mm256_fmadd_pd(p23, z2, p01);
     const __m256d p47 = _mm256_fmadd_pd(p67, z2, p45);
     return _mm256_fmadd_pd(p47, z4, p03);
+}
+
+// The same from z alone.
+VELKOR_AVX2_FMA_INLINE __m256d poly8(__m256d z, const double *c)
+{
+    const __m256d z2 = _mm256_mul_pd(z, z);
+    return poly8_of_powers(z, z2, _mm256_mul_pd(z2, z2), c);
 }
 
 #endif

@@ -135,6 +135,28 @@ TEST(fht_tables, fast_builder_equals_libm_with_the_margin_shrunk_to_its_error_bo
     }
 }
 
+// The head (n = 256) for every pi_f from 3.1375 up past pi, where delta =
+// pi/2 - pi_f/2 runs from about pi_f / 1600 through both of the mirrors'
+// guards (pi_f / 1024 and pi_f / 2048) to -pi_f / 7000, with the stated
+// error bound as margin: some 5 10^6 values, so that an error of a few
+// hundred units in the mirrored entries (the cosine and sine of delta cut
+// short) shows at some of them.
+TEST(fht_tables, head_equals_libm_with_the_margin_shrunk_for_delta_up_to_the_mirrors_guards)
+{
+    const int n = 256;
+    for (simd_kind kind : kinds_here()) {
+        float pi_f = 3.1375f;
+        for (int i = 0; i < 40000; i++, pi_f = std::nextafter(pi_f, 4.0f))
+            ASSERT_EQ(first_wrong_entry(n, pi_f,
+                                        [&](float *c, float *s) {
+                                            fht_fill_tables_with_margin(c, s, n, pi_f, kind,
+                                                                        FHT_TABLE_BOUND);
+                                        }),
+                      "")
+                << "pi_f " << pi_f << ", " << kind_name(kind);
+    }
+}
+
 // Entries the fast path alone rounds to the wrong float: its double and
 // the true value lie on the two sides of a float midpoint, so only the
 // check that hands the doubles near a midpoint to the exact path saves
