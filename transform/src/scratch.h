@@ -26,36 +26,52 @@ inline float *scratch_floats(int n)
 // function of the arena that takes each region in turn, and runs it twice
 // (arena_open): against the empty arena, where the takes only add up the
 // sizes (the reservation) and give null, then against the block, where the
-// same takes hand out the regions.  Every region starts on a cache line:
-// the block has ARENA_SLACK bytes more than its regions, its first line
-// boundary is where they begin, and each region's size is rounded up to
-// whole lines.  The heap gives 16-byte alignment only (a large block at 16
-// bytes past a page), and the transforms' 32-byte vectors that straddle
-// two lines took twice the time: at 2^15 entries one complex transform 385
-// against 208 us with its array 16 bytes off a line.
+// same takes hand out the regions.  Every region starts a multiple of 16
+// bytes from the block's start.
 struct scratch_arena {
-    unsigned char *block; // the heap's block, null while reserving
-    unsigned char *base;  // its first line boundary, where the regions begin
-    std::uint64_t size;   // bytes taken so far: whole lines
+    unsigned char *block; // null while reserving
+    std::uint64_t size;   // bytes taken so far: a multiple of 16
     bool too_large;       // the reservation does not fit in a size_t
 };
 
-const std::uint64_t ARENA_ALIGN = 64;
-const std::uint64_t ARENA_SLACK = ARENA_ALIGN - alignof(std::max_align_t);
+const std::uint64_t ARENA_ALIGN = 16;
 
 // Takes count entries of T: a region of the block, or null while reserving
 // (and once the reservation is too large).
 template <typename T>
 T *arena_take(scratch_arena *a, std::uint64_t count)
 {
-    const std::uint64_t room = SIZE_MAX - ARENA_SLACK - a->size;
+    const std::uint64_t room = SIZE_MAX - a->size;
     if (a->too_large || count > (room - room % ARENA_ALIGN) / sizeof(T)) {
         a->too_large = true;
         return nullptr;
     }
-    T *region = a->block ? reinterpret_cast<T *>(a->base + a->size) : nullptr;
+    T *region = a->block ? reinterpret_cast<T *>(a->block + a->size) : nullptr;
     a->size += (count * sizeof(T) + ARENA_ALIGN - 1) / ARENA_ALIGN * ARENA_ALIGN;
     return region;
+}
+
+// A cache line, and the bytes a region needs beyond its own to begin on one
+// wherever the heap's 16-byte alignment puts it.
+const std::uint64_t ARENA_LINE = 64;
+const std::uint64_t ARENA_LINE_SLACK = ARENA_LINE - ARENA_ALIGN;
+
+// arena_take's region, beginning on a cache line: for the long transforms'
+// arrays, whose 32-byte vectors would otherwise straddle two lines at every
+// other access where the array begins 16 bytes off one (one transform of
+// 2^15 entries alone took 385 us so, 208 us on lines).  ARENA_LINE_SLACK
+// bytes more than count entries are taken.
+template <typename T>
+T *arena_take_line(scratch_arena *a, std::uint64_t count)
+{
+    static_assert(ARENA_ALIGN % sizeof(T) == 0, "the slack a whole number of entries");
+    const std::uint64_t extra = ARENA_LINE_SLACK / sizeof(T);
+    unsigned char *region = reinterpret_cast<unsigned char *>(
+        count > UINT64_MAX - extra ? arena_take<T>(a, UINT64_MAX) : arena_take<T>(a, count + extra));
+    if (!region)
+        return nullptr;
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(region);
+    return reinterpret_cast<T *>(region + (ARENA_LINE - at % ARENA_LINE) % ARENA_LINE);
 }
 
 // The bytes lay_out reserves for plan, or UINT64_MAX when they do not fit in
@@ -64,10 +80,10 @@ template <typename Layout, typename Plan>
 std::uint64_t arena_reservation(const Plan *plan,
                                 void (*lay_out)(scratch_arena *, Layout *, const Plan *))
 {
-    scratch_arena a = {nullptr, nullptr, 0, false};
+    scratch_arena a = {nullptr, 0, false};
     Layout l;
     lay_out(&a, &l, plan);
-    return a.too_large ? UINT64_MAX : a.size + ARENA_SLACK;
+    return a.too_large ? UINT64_MAX : a.size;
 }
 
 // Asks the system to back the whole 2 MiB pages inside a large block with
@@ -99,17 +115,14 @@ template <typename Layout, typename Plan>
 bool arena_open(scratch_arena *a, Layout *l, const Plan *plan,
                 void (*lay_out)(scratch_arena *, Layout *, const Plan *))
 {
-    *a = {nullptr, nullptr, 0, false};
+    *a = {nullptr, 0, false};
     lay_out(a, l, plan);
     if (a->too_large)
         return false;
-    const std::size_t bytes = static_cast<std::size_t>(a->size + ARENA_SLACK);
-    a->block = static_cast<unsigned char *>(std::malloc(bytes));
+    a->block = static_cast<unsigned char *>(std::malloc(static_cast<std::size_t>(a->size)));
     if (!a->block)
         return false;
-    arena_prefer_large_pages(a->block, bytes);
-    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(a->block);
-    a->base = a->block + (ARENA_ALIGN - at % ARENA_ALIGN) % ARENA_ALIGN;
+    arena_prefer_large_pages(a->block, static_cast<std::size_t>(a->size));
     a->size = 0;
     lay_out(a, l, plan);
     return true;

@@ -157,9 +157,7 @@ TEST(alloc_failure, empty_tables_need_no_allocation)
 // convolution for those counts; at 10^6, where the path did not change,
 // with the long transform's columns transformed eight at a time, whose two
 // buffers of 8 p entries came to 137 KB more than the 77.6 KB of tables and
-// work before; at 1000 and 10^6, 144 bytes more since every region starts on
-// a cache line, the 48 bytes of the block's slack and its regions' sizes in
-// whole lines).
+// work before).
 struct peak_case {
     int n;
     double bytes_per_sample; // the header's bound
@@ -167,11 +165,11 @@ struct peak_case {
 };
 
 const peak_case peaks[] = {
-    {1000, 16, 25200},      // paired, small: tables and work space dominate
+    {1000, 16, 25056},      // paired, small: tables and work space dominate
     {4095, 16, 198640},     // odd split
     {59049, 16, 968128},    // odd split by 9
     {390625, 16, 6312496},  // odd split, levels split for the cache
-    {1000000, 16, 8214960}, // paired, split
+    {1000000, 16, 8214816}, // paired, split
     {65537, 40, 5295568},   // prime, cyclic at n - 1
     {100003, 40, 8137824},  // prime, zero-padded
     {999983, 40, 80187728}, // prime, zero-padded
