@@ -38,6 +38,14 @@ int fht_prime(float *data, std::size_t n, simd_kind kind);
 // cfft_max_prime (fht_odd.cpp); status 0 or -1 as fht_any.
 int fht_odd(float *data, std::size_t n, simd_kind kind);
 
+// Whether Rader's convolution of this length is cyclic, rather than
+// zero-padded to a length of factors 2, 3 and 5: a pass of a prime radix
+// above 5 sums every one of its inputs into each output, so its cost per
+// entry grows with the radix, and the passes take no factor above
+// CYCLIC_RADIX_MAX in a cyclic convolution.
+const std::size_t CYCLIC_RADIX_MAX = 13;
+bool rader_cyclic(std::size_t length);
+
 // The smallest primitive root of the odd prime n < 2^31, which fht_prime
 // permutes the samples by.
 std::uint64_t primitive_root(std::uint64_t n);
@@ -58,6 +66,19 @@ struct odd_prepared;
 odd_prepared *fht_odd_prepare(std::size_t n, simd_kind kind);
 int fht_odd_run(float *data, const odd_prepared *r);
 void fht_odd_release(odd_prepared *r);
+
+// The transform for n = P Q, P a prime above cfft_max_prime and Q > 1
+// without prime factors above cfft_max_prime (so coprime to P), by Good and
+// Thomas's index maps: Q real columns of length P, each by fht_prime's real
+// convolution (its tables made once for all of them), then transforms of
+// length Q across them (fht_prime.cpp); status 0 or -1 as fht_any.  With
+// its tables made once and kept, as fht_prime_prepare.
+int fht_prime_columns(float *data, std::size_t n, std::size_t prime, simd_kind kind);
+struct columns_prepared;
+columns_prepared *fht_prime_columns_prepare(std::size_t n, std::size_t prime, simd_kind kind);
+int fht_prime_columns_run(float *data, const columns_prepared *r);
+void fht_prime_columns_release(columns_prepared *r);
+std::uint64_t fht_prime_columns_scratch(std::size_t n, std::size_t prime);
 
 // The scratch of fht_prime and fht_odd for n, as fht_any_scratch.
 std::uint64_t fht_prime_scratch(std::size_t n);

@@ -24,9 +24,15 @@
 //     index maps make it P transforms of length Q and Q of length P with no
 //     twiddles between, and Rader's permutation makes each of length P a
 //     cyclic convolution of length P - 1 (zero-padded where P - 1 is not
-//     smooth), where that costs less than the chirp below.
-//   - Otherwise (a large prime factor of a composite count) Bluestein's
-//     chirp-z identity nk = (n^2 + k^2 - (k-n)^2) / 2 turns the transform
+//     smooth), where that costs less than the chirp below: for even counts
+//     of a prime below EVEN_COLUMNS_MIN.  Odd counts of this shape, even
+//     ones of a longer prime, and every count N = P Q with Q a smooth
+//     cofactor times 1, a second such prime or P again, are taken as Q real
+//     columns of length P instead, each by the prime path's real
+//     convolution at half that length, and transforms of length Q across
+//     them (fht_prime.cpp).
+//   - Otherwise (three or more large prime factors, with multiplicity)
+//     Bluestein's chirp-z identity nk = (n^2 + k^2 - (k-n)^2) / 2 turns the transform
 //     into a circular convolution, done with three transforms of the
 //     smallest 2^a 3^b 5^c length M >= 2L - 1; the time stays O(N log N)
 //     for every N.
@@ -108,12 +114,28 @@ enum any_path {
     ANY_SMOOTH, // a smooth complex length: one complex transform
     ANY_PRIME,  // a prime above cfft_max_prime, or twice one: fht_prime.cpp
     ANY_RADER,  // a large prime times a smooth cofactor, by Rader's permutation
+    ANY_COLUMNS, // the same by the prime's real columns (odd counts, and even ones
+                 // of a longer prime), and others with one or two such primes,
+                 // or one twice (fht_prime.cpp)
     ANY_CHIRP   // the rest: the chirp convolution
 };
 
 // The cofactors of the permutation's path are transformed by one plain
 // cfft each, so they stay short enough to run in cache.
 const std::size_t RADER_SMALL_MAX = 1u << 15;
+
+// Even counts of such a prime from this on, or with a cofactor of a costly
+// radix, take its real columns rather than the paired rows: at 4 1031 to 4
+// 65537 and 2 31 83 they took 0.58 to 0.90 of the rows' time, at 4 67, 6 67
+// and 20 67 more (the columns' own steps, a gather and scatter each, cost
+// more than the rows' at so short a prime).
+const std::size_t EVEN_COLUMNS_MIN = 1000;
+
+// Twice a prime from this on takes Rader's convolution even where the
+// passes could take the prime as a radix: at 2 * 29 to 2 * 61 it took less
+// than half the time of the radix's pass, at 2 * 17 to 2 * 23 more (the
+// convolution's tables, formed on every call, then cost more than the pass).
+const std::size_t PAIRED_RADER_MIN = 29;
 
 // Sets big, small and conv for Rader's permutation when len is a prime
 // above cfft_max_prime times a smooth cofactor up to RADER_SMALL_MAX and its
@@ -146,8 +168,9 @@ bool rader_fits(any_plan *p)
         }
     if (small == 1 || small > RADER_SMALL_MAX || !prime(rest))
         return false;
-    const std::size_t conv =
-        cfft_smooth(rest - 1) ? rest - 1 : static_cast<std::size_t>(cfft_fast_length(2 * rest - 3));
+    const std::size_t conv = rader_cyclic(rest - 1)
+                                 ? rest - 1
+                                 : static_cast<std::size_t>(cfft_fast_length(2 * rest - 3));
     const double lc = static_cast<double>(conv), ls = static_cast<double>(small);
     const double lm = static_cast<double>(p->m);
     const double rader =
@@ -164,6 +187,36 @@ bool rader_fits(any_plan *p)
     return true;
 }
 
+// Sets big for a count that the paths before it do not take where its
+// largest prime factor P is above cfft_max_prime and the rest is a smooth S
+// times 1, a second such prime or P again: the real columns of P
+// (fht_prime_columns), the transforms across them by the passes and by
+// Rader's permutation of the other prime.
+bool columns_fit(any_plan *p)
+{
+    std::size_t rest = p->n;
+    for (std::size_t d = 2; d <= cfft_max_prime; d++)
+        while (rest % d == 0)
+            rest /= d;
+    std::size_t large[2], count = 0;
+    for (std::size_t d = cfft_max_prime + 1; d * d <= rest; d++)
+        while (rest % d == 0) {
+            if (count == 2)
+                return false;
+            large[count++] = d;
+            rest /= d;
+        }
+    if (rest > 1) {
+        if (count == 2)
+            return false;
+        large[count++] = rest;
+    }
+    if (count == 0)
+        return false;
+    p->big = large[count - 1];
+    return true;
+}
+
 any_path plan_any(any_plan *p, std::size_t count)
 {
     p->n = count;
@@ -173,6 +226,10 @@ any_path plan_any(any_plan *p, std::size_t count)
     p->big = p->small = p->conv = p->root = p->e_big = p->e_small = 0;
     if (!p->paired && count > 1 && cfft_smooth(count))
         return ANY_ODD;
+    // Twice a prime that is a radix of the passes, but a costly one, goes
+    // through Rader's convolution too (its length p - 1 of cheap radices).
+    if (p->paired && p->len >= PAIRED_RADER_MIN && prime(p->len))
+        return ANY_PRIME;
     if (cfft_smooth(p->len))
         return ANY_SMOOTH;
     if (prime(p->len))
@@ -180,8 +237,14 @@ any_path plan_any(any_plan *p, std::size_t count)
     p->m = cfft_fast_length(2 * static_cast<std::uint64_t>(p->len) - 1);
     if (rader_fits(p)) {
         p->m = 0;
+        if (!p->paired || p->big >= EVEN_COLUMNS_MIN || !rader_cyclic(p->small))
+            return ANY_COLUMNS;
         p->root = static_cast<std::size_t>(primitive_root(p->big));
         return ANY_RADER;
+    }
+    if (columns_fit(p)) {
+        p->m = 0;
+        return ANY_COLUMNS;
     }
     return ANY_CHIRP;
 }
@@ -288,6 +351,7 @@ struct any_prepared {
     cfft_split split; // tables only
     prime_prepared *prime;
     odd_prepared *odd;
+    columns_prepared *columns;
     void *block; // the tables' block, for a plan
     // A plan's alone, so that fht's scratch does not grow: the Hartley
     // step's twiddles (paired samples) and, on the smooth path, the split's
@@ -543,6 +607,7 @@ int fht_any_kind(float *data, int n, simd_kind kind)
     switch (r.path = plan_any(&r.p, static_cast<std::size_t>(n))) {
     case ANY_ODD: return fht_odd(data, r.p.n, kind);
     case ANY_PRIME: return fht_prime(data, r.p.n, kind);
+    case ANY_COLUMNS: return fht_prime_columns(data, r.p.n, r.p.big, kind);
     case ANY_SMOOTH:
     case ANY_RADER:
     case ANY_CHIRP: break;
@@ -558,6 +623,7 @@ std::uint64_t fht_any_scratch(int n)
     switch (plan_any(&p, static_cast<std::size_t>(n))) {
     case ANY_ODD: return fht_odd_scratch(p.n);
     case ANY_PRIME: return fht_prime_scratch(p.n);
+    case ANY_COLUMNS: return fht_prime_columns_scratch(p.n, p.big);
     case ANY_SMOOTH:
     case ANY_RADER:
     case ANY_CHIRP: break;
@@ -625,6 +691,7 @@ any_prepared *fht_any_prepare(int n, simd_kind kind)
     r->kind = kind;
     r->prime = nullptr;
     r->odd = nullptr;
+    r->columns = nullptr;
     r->block = nullptr;
     r->hartley_twiddles = nullptr;
     r->kept = nullptr;
@@ -640,6 +707,14 @@ any_prepared *fht_any_prepare(int n, simd_kind kind)
     if (r->path == ANY_PRIME) {
         r->prime = fht_prime_prepare(r->p.n, kind);
         if (!r->prime) {
+            std::free(r);
+            return nullptr;
+        }
+        return r;
+    }
+    if (r->path == ANY_COLUMNS) {
+        r->columns = fht_prime_columns_prepare(r->p.n, r->p.big, kind);
+        if (!r->columns) {
             std::free(r);
             return nullptr;
         }
@@ -671,6 +746,7 @@ int fht_any_run(float *data, const any_prepared *r)
     switch (r->path) {
     case ANY_ODD: return fht_odd_run(data, r->odd);
     case ANY_PRIME: return fht_prime_run(data, r->prime);
+    case ANY_COLUMNS: return fht_prime_columns_run(data, r->columns);
     case ANY_SMOOTH:
     case ANY_RADER:
     case ANY_CHIRP: break;
@@ -690,6 +766,7 @@ void fht_any_release(any_prepared *r)
         return;
     fht_prime_release(r->prime);
     fht_odd_release(r->odd);
+    fht_prime_columns_release(r->columns);
     std::free(r->block);
     std::free(r->kept);
     std::free(r);

@@ -1,9 +1,10 @@
 // fht_avx2.cpp - the AVX2 kernels of the radix-2 transform: the table
 // builder (its runs and its head), the first three stages, the general
 // butterfly stage and two general stages in one sweep.  Each butterfly lane
-// does exactly the operations of the portable code, in the same order and
-// precision (the twiddle products in double, rounded once to float; no
-// fused multiply-add), so both give the same bits; the table builder's
+// does the operations of the portable code, in the same order and precision
+// (the twiddle products in double, rounded once to float; where a product
+// is added by a fused multiply-add, the sum it rounds is the same, see
+// product_sum), so both give the same bits; the table builder's
 // lanes decide each entry as the portable builder does.  Compiled with
 // target attributes and called only when the CPU has AVX2 and FMA.
 #include "fht_tables.h"
@@ -933,6 +934,21 @@ VELKOR_AVX2_FMA void fht_table_head_avx2(float *cos_table, float *sin_table, int
 
 namespace {
 
+// b c + e s and b s - e c in double, b, e, c and s floats widened: each
+// product of two floats is exact in double, so the fused multiply-add of b c
+// onto the product e s rounds the very sum that adding the two products
+// rounds, and gives the same bits (a NaN's payload aside).  It leaves the
+// adders, which the conversions compete for, one operation fewer.
+VELKOR_AVX2_FMA_INLINE __m256d product_sum(__m256d b, __m256d c, __m256d e, __m256d s)
+{
+    return _mm256_fmadd_pd(b, c, _mm256_mul_pd(e, s));
+}
+
+VELKOR_AVX2_FMA_INLINE __m256d product_difference(__m256d b, __m256d s, __m256d e, __m256d c)
+{
+    return _mm256_fmsub_pd(b, s, _mm256_mul_pd(e, c));
+}
+
 // Eight butterflies k = k0 .. k0 + 7 of the block at x (half-length h),
 // their twiddles in double for k0 .. k0 + 3 (lo) and k0 + 4 .. k0 + 7 (hi),
 // in three steps, so that a loop can run them on three groups at once: b
@@ -964,13 +980,12 @@ VELKOR_AVX2_INLINE widened8 widen8(const float *x, int h, int k0)
             _mm256_cvtps_pd(reverse4(_mm_loadu_ps(pe)))};
 }
 
-VELKOR_AVX2_INLINE products8 products8d(const widened8 &w, __m256d c_lo, __m256d s_lo, __m256d c_hi,
-                                        __m256d s_hi)
+VELKOR_AVX2_FMA_INLINE products8 products8d(const widened8 &w, __m256d c_lo, __m256d s_lo,
+                                            __m256d c_hi, __m256d s_hi)
 {
-    return {_mm256_add_pd(_mm256_mul_pd(w.b_lo, c_lo), _mm256_mul_pd(w.e_lo, s_lo)),
-            _mm256_add_pd(_mm256_mul_pd(w.b_hi, c_hi), _mm256_mul_pd(w.e_hi, s_hi)),
-            _mm256_sub_pd(_mm256_mul_pd(w.b_lo, s_lo), _mm256_mul_pd(w.e_lo, c_lo)),
-            _mm256_sub_pd(_mm256_mul_pd(w.b_hi, s_hi), _mm256_mul_pd(w.e_hi, c_hi))};
+    return {product_sum(w.b_lo, c_lo, w.e_lo, s_lo), product_sum(w.b_hi, c_hi, w.e_hi, s_hi),
+            product_difference(w.b_lo, s_lo, w.e_lo, c_lo),
+            product_difference(w.b_hi, s_hi, w.e_hi, c_hi)};
 }
 
 VELKOR_AVX2_INLINE void finish8(float *x, int h, int k0, const products8 &p)
@@ -1013,10 +1028,9 @@ VELKOR_AVX2_INLINE widened4 widen_block8(const float *x)
     return {_mm256_cvtps_pd(_mm_loadu_ps(x + 9)), _mm256_cvtps_pd(reverse4(_mm_loadu_ps(x + 12)))};
 }
 
-VELKOR_AVX2_INLINE products4 products_block8(const widened4 &w, __m256d cd, __m256d sd)
+VELKOR_AVX2_FMA_INLINE products4 products_block8(const widened4 &w, __m256d cd, __m256d sd)
 {
-    return {_mm256_add_pd(_mm256_mul_pd(w.b, cd), _mm256_mul_pd(w.e, sd)),
-            _mm256_sub_pd(_mm256_mul_pd(w.b, sd), _mm256_mul_pd(w.e, cd))};
+    return {product_sum(w.b, cd, w.e, sd), product_difference(w.b, sd, w.e, cd)};
 }
 
 VELKOR_AVX2_INLINE void finish_block8(float *x, const products4 &p)
@@ -1032,7 +1046,7 @@ VELKOR_AVX2_INLINE void finish_block8(float *x, const products4 &p)
 }
 
 // The stage h = 8 over x[0 .. len), software pipelined as group_blocks.
-VELKOR_AVX2_INLINE void stage8(float *x, int len, __m256d cd, __m256d sd)
+VELKOR_AVX2_FMA_INLINE void stage8(float *x, int len, __m256d cd, __m256d sd)
 {
     widened4 w = widen_block8(x);
     if (len == 16) {
@@ -1098,7 +1112,7 @@ struct twiddles8 {
 // the next and widens the one after, so that no instruction waits long on
 // the one before it.  The blocks are disjoint, so their order does not
 // matter.
-VELKOR_AVX2_INLINE void group_blocks(float *x, int len, int h, int k0, const twiddles8 &t)
+VELKOR_AVX2_FMA_INLINE void group_blocks(float *x, int len, int h, int k0, const twiddles8 &t)
 {
     const int step = 2 * h;
     products8 p = products8d(widen8(x, h, k0), t.c_lo, t.s_lo, t.c_hi, t.s_hi);
@@ -1118,7 +1132,7 @@ VELKOR_AVX2_INLINE void group_blocks(float *x, int len, int h, int k0, const twi
 // last group only its own).  group_twiddles(from, h, k0) gives a group's
 // twiddles.
 template <typename Tables>
-VELKOR_AVX2_INLINE void stage_steps(float *x, int len, int h, const Tables &from)
+VELKOR_AVX2_FMA_INLINE void stage_steps(float *x, int len, int h, const Tables &from)
 {
     if (len > 2 * h) {
         for (int k0 = 1; k0 <= h / 2; k0 += 8)
@@ -1182,8 +1196,8 @@ VELKOR_AVX2_INLINE twiddles8 group_twiddles(const wide_part &f, int h, int k0)
 // Eight butterflies at a time, so that each chunk's twiddles, gathered and
 // widened once, serve every block; the blocks are disjoint, so their order
 // does not matter.
-VELKOR_AVX2 void fht_stage_avx2(float *x, int len, int h, const float *cos_table,
-                                const float *sin_table)
+VELKOR_AVX2_FMA void fht_stage_avx2(float *x, int len, int h, const float *cos_table,
+                                    const float *sin_table)
 {
     if (h == 8) {
         stage8(x, len, stage8_entries(cos_table), stage8_entries(sin_table));
@@ -1195,7 +1209,7 @@ VELKOR_AVX2 void fht_stage_avx2(float *x, int len, int h, const float *cos_table
 
 // The same stage with the twiddles already widened, in butterfly order
 // (fht_tables.h): no gathering and no widening left.
-VELKOR_AVX2 void fht_stage_wide_avx2(float *x, int len, int h, const double *twiddles)
+VELKOR_AVX2_FMA void fht_stage_wide_avx2(float *x, int len, int h, const double *twiddles)
 {
     if (h == 8) {
         stage8(x, len, _mm256_loadu_pd(twiddles), _mm256_loadu_pd(twiddles + 4));
@@ -1209,12 +1223,12 @@ namespace {
 
 // u = f(b c + e s) and v = f(b s - e c) for four lanes, as in products8d and
 // finish8.
-VELKOR_AVX2_INLINE void twiddle4(__m128 b, __m128 e, __m256d c, __m256d s, __m128 *u, __m128 *v)
+VELKOR_AVX2_FMA_INLINE void twiddle4(__m128 b, __m128 e, __m256d c, __m256d s, __m128 *u, __m128 *v)
 {
     const __m256d bd = _mm256_cvtps_pd(b);
     const __m256d ed = _mm256_cvtps_pd(e);
-    *u = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(bd, c), _mm256_mul_pd(ed, s)));
-    *v = _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(bd, s), _mm256_mul_pd(ed, c)));
+    *u = _mm256_cvtpd_ps(product_sum(bd, c, ed, s));
+    *v = _mm256_cvtpd_ps(product_difference(bd, s, ed, c));
 }
 
 // Two halves of eight butterflies' results joined into vectors: u in lane
@@ -1254,8 +1268,8 @@ struct pair_half {
 };
 
 template <bool LAST>
-VELKOR_AVX2_INLINE void pair8_first(const float *x, int h, int k0, const twiddles8 &t1,
-                                    pair_half *o)
+VELKOR_AVX2_FMA_INLINE void pair8_first(const float *x, int h, int k0, const twiddles8 &t1,
+                                        pair_half *o)
 {
     const float *const y = x + 2 * h; // the second block
     // Block 0 at stage h: b from memory, e reversed within its halves.
@@ -1295,8 +1309,8 @@ VELKOR_AVX2_INLINE void pair8_first(const float *x, int h, int k0, const twiddle
     o->B1_hi = reverse4(_mm_sub_ps(a1_lo, u1_lo));
 }
 
-VELKOR_AVX2_INLINE void pair8_second(float *x, int h, int k0, const twiddles8 &t2,
-                                     const twiddles8 &t3, const pair_half &o)
+VELKOR_AVX2_FMA_INLINE void pair8_second(float *x, int h, int k0, const twiddles8 &t2,
+                                         const twiddles8 &t3, const pair_half &o)
 {
     // Stage 2h, k' = k: a = A0, b = A1, d = E0, e = E1 (b, e k ascending).
     __m128 p_lo, q_lo, p_hi, q_hi;
@@ -1347,10 +1361,11 @@ VELKOR_AVX2_INLINE void pair_first(float *x, int len, int h, double c, double s)
 // step runs beside stage 2h of the step before, which it does not depend
 // on, so that the long chain of a step (two twiddle products and four
 // conversions deep) overlaps the next one's, across groups too.
-// group_twiddles(from, h, k0, t) gives a group's twiddles: stage h's,
-// stage 2h's of k' = k and of k' = h - k.
+// group_twiddles(from, h, k0, t) gathers a group's twiddles where they
+// must be gathered, group_twiddle(from, h, k0, t, j) gives them: stage h's
+// (j = 0), stage 2h's of k' = k (1) and of k' = h - k (2).
 template <typename Tables>
-VELKOR_AVX2_INLINE void pair_steps(float *x, int len, int h, const Tables &from)
+VELKOR_AVX2_FMA_INLINE void pair_steps(float *x, int len, int h, const Tables &from)
 {
     twiddles8 t[2][3];
     pair_half half[2];
@@ -1363,17 +1378,19 @@ VELKOR_AVX2_INLINE void pair_steps(float *x, int len, int h, const Tables &from)
         const bool last_group = k0 + 7 == h / 2;
         for (int b = 0; b < len; b += 4 * h, i ^= 1) {
             if (last_group)
-                pair8_first<true>(x + b, h, k0, t[g][0], &half[i]);
+                pair8_first<true>(x + b, h, k0, group_twiddle(from, h, k0, t[g], 0), &half[i]);
             else
-                pair8_first<false>(x + b, h, k0, t[g][0], &half[i]);
+                pair8_first<false>(x + b, h, k0, group_twiddle(from, h, k0, t[g], 0), &half[i]);
             if (last_x)
-                pair8_second(last_x, h, last_k0, t[last_g][1], t[last_g][2], half[i ^ 1]);
+                pair8_second(last_x, h, last_k0, group_twiddle(from, h, last_k0, t[last_g], 1),
+                             group_twiddle(from, h, last_k0, t[last_g], 2), half[i ^ 1]);
             last_x = x + b;
             last_k0 = k0;
             last_g = g;
         }
     }
-    pair8_second(last_x, h, last_k0, t[last_g][1], t[last_g][2], half[i ^ 1]);
+    pair8_second(last_x, h, last_k0, group_twiddle(from, h, last_k0, t[last_g], 1),
+                 group_twiddle(from, h, last_k0, t[last_g], 2), half[i ^ 1]);
 }
 
 // The table entries of butterflies k0' .. k0' + 7 of stage 2h, k0' = h - k0
@@ -1411,11 +1428,24 @@ VELKOR_AVX2_INLINE void group_twiddles(const stage_layout &f, int h, int k0, twi
     mirror_entries8(f.sin_table, h, k0, &t[2].s_lo, &t[2].s_hi);
 }
 
-VELKOR_AVX2_INLINE void group_twiddles(const wide_tables &f, int h, int k0, twiddles8 *t)
+VELKOR_AVX2_INLINE twiddles8 group_twiddle(const stage_layout &, int, int, const twiddles8 *t,
+                                           int j)
 {
-    t[0] = wide8(f.stage, h, k0);
-    t[1] = wide8(f.next, 2 * h, k0);
-    t[2] = wide8(f.next, 2 * h, h - k0 - 7);
+    return t[j];
+}
+
+// A plan's are loaded where they are used, straight from the plan: a copy
+// on the stack would be twelve more stores a group, through the port the
+// conversions take, and above the leaves, where a pair is one span of 4h
+// elements, a group is one step.
+VELKOR_AVX2_INLINE void group_twiddles(const wide_tables &, int, int, twiddles8 *) {}
+
+VELKOR_AVX2_INLINE twiddles8 group_twiddle(const wide_tables &f, int h, int k0, const twiddles8 *,
+                                           int j)
+{
+    if (j == 0)
+        return wide8(f.stage, h, k0);
+    return wide8(f.next, 2 * h, j == 1 ? k0 : h - k0 - 7);
 }
 
 } // namespace
@@ -1423,8 +1453,8 @@ VELKOR_AVX2_INLINE void group_twiddles(const wide_tables &f, int h, int k0, twid
 // Stages h and 2h in one sweep, eight butterflies of each block a step;
 // each group's twiddles of both stages, gathered and widened once, serve
 // every 4h elements.
-VELKOR_AVX2 void fht_stage_pair_avx2(float *x, int len, int h, const float *cos_table,
-                                     const float *sin_table)
+VELKOR_AVX2_FMA void fht_stage_pair_avx2(float *x, int len, int h, const float *cos_table,
+                                         const float *sin_table)
 {
     pair_first(x, len, h, cos_table[0], sin_table[0]);
     pair_steps(x, len, h, stage_layout{cos_table, sin_table});
@@ -1432,7 +1462,7 @@ VELKOR_AVX2 void fht_stage_pair_avx2(float *x, int len, int h, const float *cos_
 
 // The same with a plan's widened twiddles: stage h's part, stage 2h's
 // right after it.
-VELKOR_AVX2 void fht_stage_pair_wide_avx2(float *x, int len, int h, const double *twiddles)
+VELKOR_AVX2_FMA void fht_stage_pair_wide_avx2(float *x, int len, int h, const double *twiddles)
 {
     const double *next = twiddles + (fht_wide_stage(2 * h) - fht_wide_stage(h));
     pair_first(x, len, h, next[fht_wide_pos(h)], next[fht_wide_pos(h) + fht_wide_sines(2 * h)]);

@@ -22,7 +22,9 @@
 //   quarter is still a leaf or longer: stages h and 2h in one sweep, each
 //   element loaded and stored once for the two, where the vector kernel
 //   can (inside a leaf, in the first-level cache, the stages one at a time
-//   were measured faster);
+//   were measured faster); a plan's pairs, whose twiddles are loaded in
+//   place, start from quarters of PLAN_PAIRS_FROM, so that its leaves hold
+//   2048 or 4096 elements;
 // - the tables hold the same entries, built without a libm call per entry,
 //   laid out stage by stage so that each stage's entries are packed
 //   (fht_tables.h).
@@ -40,6 +42,13 @@ namespace {
 
 // Blocks of at most this many elements (32 KB) run all their stages at once.
 const int LEAF_LENGTH = 8192;
+
+// A plan's levels go in pairs from quarters of this many elements on: its
+// pairs of one span of 4h elements, with the plan's twiddles, were measured
+// faster than the stages one at a time over the blocks of 8192 and 16384
+// elements they replace (fht's, gathering their twiddles from the stage
+// layout, were not).
+const int PLAN_PAIRS_FROM = 2048;
 
 // Tile side of the blocked reordering, in index bits (16 elements, one
 // cache line of floats).
@@ -303,11 +312,12 @@ void run_pair(const pass &p, float *x, int len, int h)
 
 // All stages of the block x[0 .. len), len >= 8, already in bit-reversed
 // order (the first ones too, unless first_done): depth first above
-// LEAF_LENGTH, two levels at a time while a quarter is still that long (its
-// two stages in one sweep), then stage after stage.
+// LEAF_LENGTH, two levels at a time while a quarter is still that long (a
+// plan's: PLAN_PAIRS_FROM; its two stages in one sweep), then stage after
+// stage.
 void transform_block(const pass &p, float *x, int len)
 {
-    if (len / 4 >= LEAF_LENGTH) {
+    if (len / 4 >= (p.t->wide ? PLAN_PAIRS_FROM : LEAF_LENGTH)) {
         for (int q = 0; q < 4; q++)
             transform_block(p, x + q * (len / 4), len / 4);
         run_pair(p, x, len, len / 4);

@@ -251,13 +251,16 @@ TEST(any_count_scratch, reservation_within_the_stated_bound_at_every_count)
 // A call's one block is exactly the reservation, on every path: the odd
 // split (one level and several), the paired smooth transform (short and
 // split for the cache), Rader's permutation (cyclic and zero-padded, of a
-// prime and inside a composite length, odd and paired), and the chirp
-// convolution (odd and paired), at the counts where the scratch is largest
-// for its count too.
+// prime and inside a composite length, odd and paired; the columns of a
+// prime, across them by the passes and by Rader's permutation of a second
+// prime, or with twiddles, 67^2 and 2 67^2; 9514 = 2 67 71), and the chirp convolution
+// (odd and paired: 347261 = 67 71 73 and twice that), at the counts where
+// the scratch is largest for its count too.
 TEST(any_count_scratch, peak_equals_the_reservation_on_every_path)
 {
-    for (int n : {3, 4095, 390625, 1000, 65520, 1000000, 83, 32411, 65537, 100003, 111, 129, 201,
-                  501, 60042, 4489, 2 * 4489, 131074}) {
+    for (int n :
+         {3,   4095, 390625, 1000, 65520,    1000000, 83,      32411,  65537, 100003, 111,   129,
+          201, 501,  60042,  4489, 2 * 4489, 131074,  83 * 89, 196611, 9514,  347261, 694522}) {
         std::vector<float> x = random_samples(n, 5u);
         alloc_watch_start();
         const int status = fht(x.data(), n);

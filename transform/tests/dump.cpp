@@ -263,9 +263,11 @@ void dump_sincos(writer *w)
 
 void dump_routines(writer *w)
 {
-    const std::vector<int> fht_counts = counts(
-        70, {74, 100, 128, 159, 256, 512, 1000, 1024, 2048, 4095, 4096, 16384, 65537, 100003,
-             131074, 196608});
+    // 201, 4489, 7387 and 9514 take a prime's real columns, across them
+    // the passes, twiddles, Rader's permutation and two index maps.
+    const std::vector<int> fht_counts =
+        counts(70, {74,   100,  128,  159,  201,  256,   512,   1000,   1024,   2048,
+                    4095, 4096, 4489, 7387, 9514, 16384, 65537, 100003, 131074, 196608});
     const std::vector<int> dht_counts = counts(70, {100, 127, 128, 255, 256});
     const std::vector<int> pass_counts = counts(70, {1000, 1024});
 

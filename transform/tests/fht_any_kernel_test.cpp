@@ -31,15 +31,18 @@ std::vector<float> transformed(std::vector<float> x, simd_kind kind)
 // radices at lengths where the long transforms are split, and take the odd
 // split's sums across the outputs with 5, 7 and 11 columns and, at 37 3^10,
 // in split order; 501, 20495, 60042 and 196611 Rader's permutation inside a
-// composite length.
+// composite length; 7387 = 83 89 and 64507 = 251 257 two primes, 9514 =
+// 2 67 71 and 36935 = 5 83 89 with a smooth cofactor, 8978 = 2 67^2 and
+// 66049 = 257^2 a prime squared.
 TEST(fht_any_kernels, every_kind_gives_the_portable_bits)
 {
     std::vector<int> counts;
     for (int n = 3; n <= 200; n++)
         if ((n & (n - 1)) != 0)
             counts.push_back(n);
-    for (int n : {259, 305, 427, 501, 671, 1000, 1536, 2062, 4095, 15625, 17017, 20495, 60042,
-                  65537, 100003, 131074, 196608, 196611, 2184813})
+    for (int n : {259,     305,   427,   501,   671,   1000,   1536,   2062,   4095,
+                  15625,   17017, 20495, 60042, 65537, 100003, 131074, 196608, 196611,
+                  2184813, 7387,  64507, 9514,  36935, 8978,   66049})
         counts.push_back(n);
     for (int n : counts) {
         for (std::uint32_t seed : {1u, 2u}) {

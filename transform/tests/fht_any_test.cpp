@@ -35,8 +35,9 @@ TEST(fht_any, every_count_to_160_against_direct_sum)
 
 // Besides: 1369 = 37^2, 1681 = 41^2 and 4418 = 2 47^2, squares of primes
 // past the radices up to 31, which the passes of primes up to 61 now take;
-// 4489 = 67^2, the square of a prime above 61, which only the chirp
-// convolution takes (Rader's permutation needs a prime); the first counts
+// 4489 = 67^2, the square of a prime above 61, by the columns of 67 with
+// the twiddles of Cooley and Tukey's maps (and 2 67^2, the transforms
+// across by two maps, below); the first counts
 // of the chirp with a prime factor above 61 in a count that is neither a
 // prime nor twice one (3 67, 4 67, 6 67); twice a prime, padded (2 1031)
 // and cyclic (2 257).  Then odd counts by the columns of their first level
@@ -49,12 +50,17 @@ TEST(fht_any, every_count_to_160_against_direct_sum)
 // 3 columns of 37 to 53 are among the counts to 160.  Last, Rader's
 // permutation inside a composite length: a prime whose P - 1 is smooth
 // (3 67, 4 67 and 6 67 above: cyclic, odd and paired) and one whose P - 1
-// is not (3 167, 2 5 167: zero-padded), with cofactors 3, 5 and 15.
+// is not (3 167, 2 5 167: zero-padded), with cofactors 3, 5 and 15; and
+// odd products of two primes above 61, the transforms across the larger
+// one's columns by Rader's permutation of the smaller: 67 71 (both
+// convolutions cyclic) and 83 89 (the one across zero-padded); and 2 31 83,
+// even, by the columns of 83 for the costly radix 31 of its cofactor.
 TEST(fht_any, named_counts_against_direct_sum)
 {
-    for (int n : {3,    5,    6,   7,   12,  100,  997, 1000, 1023, 1025, 1369,   1681,
-                  4418, 4489, 201, 268, 402, 2062, 514, 21,   33,   93,   177,    183,
-                  55,   185,  305, 77,  259, 427,  333, 671,  501,  1670, 15 * 67})
+    for (int n : {3,    5,    6,    7,    12,      100,     997,     1000,        1023,    1025,
+                  1369, 1681, 4418, 4489, 201,     268,     402,     2062,        514,     21,
+                  33,   93,   177,  183,  55,      185,     305,     77,          259,     427,
+                  333,  671,  501,  1670, 15 * 67, 67 * 71, 83 * 89, 2 * 31 * 83, 2 * 4489})
         for (std::uint32_t seed = 1; seed <= 2; seed++) {
             std::vector<float> x = random_samples(n, seed * 131u + static_cast<std::uint32_t>(n));
             const std::vector<long double> want = reference_hartley(x);
@@ -84,7 +90,13 @@ TEST(fht_any, impulses_give_their_cas_rows)
 // (Rader's permutation inside a composite length: cyclic, padded, and
 // padded with the samples paired); the benchmark's other counts
 // (1536 = 3 2^9, 4095 = 3^2 5 7 13, 3 2^16 and 2 3 5 7 11 13 17, paired
-// and odd splits of every small prime) and 10^7, the largest count the
+// and odd splits of every small prime); two primes, 251 257 and 509 521
+// (the smaller's convolution cyclic, then padded), and with a smooth
+// cofactor, the transforms across by two index maps: 2 67 71, 2 251 257
+// (paired samples no longer), 5 83 89 (padded) and 7 73 521; 4 65537 by
+// the columns of an even count's prime; 257^2 and 3 257^2 by the columns
+// of 257 with twiddles; 67 71 73 by the chirp convolution; and 10^7,
+// the largest count the
 // accuracy is promised at; one test per count, so they can run side by side.
 class fht_any_large : public ::testing::TestWithParam<int> {};
 
@@ -100,7 +112,10 @@ TEST_P(fht_any_large, against_fftw)
 INSTANTIATE_TEST_SUITE_P(counts, fht_any_large,
                          ::testing::Values(59049, 17017, 390625, 2184813, 65537, 100003, 131074,
                                            200006, 100000, 1000000, 999983, 196611, 20495, 60042,
-                                           1536, 4095, 196608, 510510, 10000000));
+                                           1536, 4095, 196608, 510510, 251 * 257, 509 * 521,
+                                           2 * 67 * 71, 2 * 251 * 257, 5 * 83 * 89, 7 * 73 * 521,
+                                           4 * 65537, 257 * 257, 3 * 257 * 257, 67 * 71 * 73,
+                                           10000000));
 #endif
 
 // The Fourier transform of x from its exact Hartley spectrum h.

@@ -22,11 +22,13 @@ std::vector<float> fht_of(std::vector<float> x)
 // paired mixed radix (with the passes of primes up to 61: 111, 2050),
 // Rader's permutation (at its cyclic length too, and for twice a prime:
 // 2062, 131074), and inside a composite length, cyclic and padded, odd and
-// paired (201, 402, 501, 20495), and the chirp convolution, odd and paired
-// (4489 = 67^2, 2 67^2).
-const int COUNTS[] = {0,   1,    2,     4,     8,     64,     1 << 15, 3,    5,    6,   7,
-                      12,  31,   100,   997,   1000,  4095,   2050,    111,  1536, 201, 402,
-                      501, 2062, 20495, 65537, 99991, 100000, 131074,  4489, 8978};
+// paired (201, 402, 501, 20495), by a prime's columns (4 4099, and two
+// primes: 7387 = 83 89, 9514 = 2 67 71; a prime squared: 4489 = 67^2, 2 67^2), and the
+// chirp convolution, odd and paired (347261 = 67 71 73, twice that).
+const int COUNTS[] = {0,      1,      2,    4,    8,    64,   1 << 15, 3,      5,
+                      6,      7,      12,   31,   100,  997,  1000,    4095,   2050,
+                      111,    1536,   201,  402,  501,  2062, 20495,   65537,  99991,
+                      100000, 131074, 4489, 8978, 7387, 9514, 16396,   347261, 694522};
 
 // The same bits element by element, or both NaN: which operand's payload
 // a sum passes on is the compiler's choice, so it may differ between two

@@ -108,10 +108,11 @@ TEST(plan_alloc, even_split_counts_keep_their_twiddles_up_to_2_mb)
 // tables (for the prime and the chirp convolutions their kernel's spectrum
 // too, for the real ones the larger part).  201 = 3 67 and 402 = 6 67 take
 // Rader's permutation inside the composite length, whose run holds the
-// spectrum twice (in rows and in natural order); 4489 = 67^2 the chirp.
+// spectrum twice (in rows and in natural order); 4489 = 67^2 the columns of
+// 67, whose run holds every column's transform; 67 71 73 the chirp.
 TEST(plan_alloc, run_takes_less_than_fht)
 {
-    for (int n : {1000, 2050, 111, 4095, 997, 65537, 2062, 201, 402, 4489}) {
+    for (int n : {1000, 2050, 111, 4095, 997, 65537, 2062, 201, 402, 4489, 67 * 71 * 73}) {
         const std::vector<float> x = random_samples(n, 5u);
         fht_plan *plan = fht_plan_new(n);
         ASSERT_NE(plan, nullptr) << n;
@@ -126,7 +127,7 @@ TEST(plan_alloc, run_takes_less_than_fht)
         const alloc_watch_report call = alloc_watch_state();
         alloc_watch_stop();
         EXPECT_LT(run.peak_bytes, call.peak_bytes) << n;
-        if (n == 65537 || n == 4489) {
+        if (n == 65537 || n == 67 * 71 * 73) {
             EXPECT_LT(2 * run.peak_bytes, call.peak_bytes) << n;
         }
         fht_plan_free(plan);
