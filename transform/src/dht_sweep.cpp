@@ -263,11 +263,24 @@ void add_rows(const float *x, int n, const double *cas, std::uint32_t b0, int fi
     }
 }
 
+// The first row from first on that can have a term with j <= i in the block:
+// the least i with i i >= m0, as below it every such product i j <= i i is
+// below the block.
+int first_to_mark(const block &b, int first)
+{
+    std::int64_t r = static_cast<std::int64_t>(std::sqrt(static_cast<double>(b.m0)));
+    while (r * r < b.m0)
+        r++;
+    while (r > 0 && (r - 1) * (r - 1) >= b.m0)
+        r--;
+    return r > first ? static_cast<int>(r) : first;
+}
+
 // Marks the table entries of the rows' terms with j <= i (first >= 1).
 void mark_by_product(const block &b, const float *x, const float *out, const int *next_j, int first,
                      int n, unsigned char *need)
 {
-    for (int i = first; i < n; i++) {
+    for (int i = first_to_mark(b, first); i < n; i++) {
         product_row r = product_row_at(b, x, out, next_j, i, n);
         const int up_to_i = i - next_j[i] + 1;
         for (int s = smallest(r.steps, up_to_i); s > 0; s--, r.off += i)
@@ -278,7 +291,7 @@ void mark_by_product(const block &b, const float *x, const float *out, const int
 void mark_by_angle(const block &b, const float *x, const float *out, const int *next_j, int first,
                    int n, float w, unsigned char *need)
 {
-    for (int i = first; i < n; i++) {
+    for (int i = first_to_mark(b, first); i < n; i++) {
         angle_row r = angle_row_at(b, x, out, next_j, i, n, w);
         const int up_to_i = i - next_j[i] + 1;
         for (int s = smallest(r.steps, up_to_i); s > 0; s--, r.j += 1.0)
@@ -358,6 +371,42 @@ int gather_marks(unsigned char *need, int size, int *list)
     return count;
 }
 
+// The angles of the listed entries e[0 .. count): by angle, the float of
+// bits b0 + e[k]; by product, f((m0 + e[k]) w), the sum exact.  Where SSE2
+// is at hand, four and two at a time: each lane rounds as the scalar code.
+void listed_angles(const int *e, int count, std::uint32_t b0, double *angles)
+{
+    int k = 0;
+#if VELKOR_HAVE_SSE2
+    const __m128i base = _mm_set1_epi32(static_cast<int>(b0));
+    for (; k + 4 <= count; k += 4) {
+        const __m128i bits =
+            _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(e + k)), base);
+        const __m128 a = _mm_castsi128_ps(bits);
+        _mm_storeu_pd(angles + k, _mm_cvtps_pd(a));
+        _mm_storeu_pd(angles + k + 2, _mm_cvtps_pd(_mm_movehl_ps(a, a)));
+    }
+#endif
+    for (; k < count; k++)
+        angles[k] = bits_float(b0 + static_cast<std::uint32_t>(e[k]));
+}
+
+void product_angles(const int *e, int count, double m0, float w, double *angles)
+{
+    int k = 0;
+#if VELKOR_HAVE_SSE2
+    const __m128d m = _mm_set1_pd(m0);
+    const __m128d wd = _mm_set1_pd(static_cast<double>(w));
+    for (; k + 2 <= count; k += 2) {
+        const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(e + k));
+        const __m128d p = _mm_add_pd(m, _mm_cvtepi32_pd(two));
+        _mm_storeu_pd(angles + k, _mm_cvtps_pd(_mm_cvtpd_ps(_mm_mul_pd(p, wd))));
+    }
+#endif
+    for (; k < count; k++)
+        angles[k] = static_cast<float>((m0 + e[k]) * w);
+}
+
 // The table entries of the block: those listed (count of them), or with
 // every_angle all of them.
 void block_values(const block &b, float w, const int *list, int count, double *cas,
@@ -375,11 +424,9 @@ void block_values(const block &b, float w, const int *list, int count, double *c
         const int batch = count - k0 < BATCH ? count - k0 : BATCH;
         const int *e = list + k0;
         if (b.by_angle)
-            for (int k = 0; k < batch; k++)
-                angles[k] = bits_float(b.b0 + static_cast<std::uint32_t>(e[k]));
+            listed_angles(e, batch, b.b0, angles);
         else
-            for (int k = 0; k < batch; k++)
-                angles[k] = static_cast<float>((m0 + e[k]) * w);
+            product_angles(e, batch, m0, w, angles);
         kernels.dht_cas(angles, angles, batch);
         for (int k = 0; k < batch; k++)
             cas[e[k]] = angles[k];
