@@ -83,6 +83,11 @@ inline void store_apart(cpx *p, std::size_t, cpx a)
 {
     *p = a;
 }
+inline void store_two_apart(cpx *p, std::size_t, cpx a, cpx b)
+{
+    p[0] = a;
+    p[1] = b;
+}
 inline void store_sums_one(float *minus, float *plus, cpx a)
 {
     *minus = static_cast<float>(a.re - a.im);
@@ -401,6 +406,14 @@ cpx *cfft_interleaved(cpx *x, cpx *work, const cpx *roots, std::size_t n, std::s
                       simd_kind kind)
 {
     const kernel_set &k = kernels_of(kind);
+    // The last pass (m = 1) reads each butterfly's inputs from the places
+    // its outputs go to, so where the passes alternating would leave the
+    // result in work it runs in place instead: the result is always in x,
+    // with no copy back (at 2^15 entries, five passes of 8, the copies of
+    // the three transforms of a prime's convolution were 6 % of the call).
+    std::size_t passes = 0;
+    for (std::size_t rest = n; rest > 1; rest /= next_radix(rest))
+        passes++;
     cpx *src = x;
     cpx *dst = work;
     std::size_t s = 1;
@@ -408,6 +421,8 @@ cpx *cfft_interleaved(cpx *x, cpx *work, const cpx *roots, std::size_t n, std::s
     while (rest > 1) {
         const std::size_t p = next_radix(rest);
         const std::size_t m = rest / p;
+        if (m == 1 && passes % 2 == 1)
+            dst = src;
         k.cfft_pass_interleaved(src, dst, roots, n, s, m, p, b);
         cpx *t = src;
         src = dst;

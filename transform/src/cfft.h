@@ -86,8 +86,9 @@ void fill_roots(cpx *roots, std::size_t count, const root_gen *g, std::size_t st
 // Forward transform X[k] = sum_j x[j] exp(-2 pi i j k / n) of the n entries
 // of x, n smooth (cfft_smooth), with roots from fill_roots for order n and a
 // work array of n entries, by the passes of the given kind (both kinds give
-// the same bits).  The passes alternate between x and work; the result is in
-// the one returned, the other holds garbage.
+// the same bits).  The passes alternate between x and work, the last in
+// place where that leaves the result in x: the result is always in x, the
+// pointer returned, and work holds garbage.
 cpx *cfft(cpx *x, cpx *work, const cpx *roots, std::size_t n, simd_kind kind);
 
 // The same for b transforms of length n interleaved in x (entry e of

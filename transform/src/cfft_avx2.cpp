@@ -55,6 +55,13 @@ LANE_FN void store_apart(cpx *p, std::size_t d, lane a)
     _mm_storeu_pd(&p->re, _mm256_castpd256_pd128(a));
     _mm_storeu_pd(&p[d].re, _mm256_extractf128_pd(a, 1));
 }
+// The first lanes of a and b together, and their second lanes: two whole
+// stores rather than four halves.
+LANE_FN void store_two_apart(cpx *p, std::size_t d, lane a, lane b)
+{
+    _mm256_storeu_pd(&p->re, _mm256_permute2f128_pd(a, b, 0x20));
+    _mm256_storeu_pd(&p[d].re, _mm256_permute2f128_pd(a, b, 0x31));
+}
 
 // minus[0], minus[d] = f(re - im) of the two values and plus[0], plus[-d] =
 // f(re + im), d = 1 or -1: a minus and a plus its swap give re - im and

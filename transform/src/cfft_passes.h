@@ -23,6 +23,8 @@
 //   broadcast(p)     p[0] in every lane
 //   store(p, a), store_one(p, a), store_apart(p, d, a)
 //                    the stores matching load, load_one and load_apart
+//   store_two_apart(p, d, a, b)
+//                    lane l of a to p[l d] and of b to p[l d + 1]
 //   store_sums(minus, plus, d, a)
 //                    minus[l d] = f(re - im) and plus[-l d] = f(re + im) of
 //                    lane l's value (f: rounded to float), d = 1 or -1
@@ -176,8 +178,12 @@ LANE_PASS void run_pass(const cpx *x, cpx *y, const cpx *roots, std::size_t s, s
             for (std::size_t t = 1; t < p; t++)
                 w[t] = load_apart(roots + j * t, t);
             BF(a, w, o, c);
+            // Outputs t and t + 1 of both butterflies are neighbours.
+            std::size_t t = 0;
             VELKOR_UNROLL
-            for (std::size_t t = 0; t < p; t++)
+            for (; t + 1 < p; t += 2)
+                store_two_apart(y + p * j + t, p, o[t], o[t + 1]);
+            if (t < p)
                 store_apart(y + p * j + t, p, o[t]);
         }
         for (; j < m; j++) {
@@ -252,6 +258,17 @@ LANE_FN lane roots_at(const root_gen *g, std::size_t a, std::size_t b)
 {
     return cmul(load_pair(g->hi + (a >> g->shift), g->hi + (b >> g->shift)),
                 load_pair(g->lo + (a & g->mask), g->lo + (b & g->mask)));
+}
+
+// The roots k and k + 1 of g in one lane (roots_at(g, k, k + 1)): while
+// k + 1 carries into no bit of the first table's index, both share that
+// entry and take neighbouring entries of the second, one load each instead
+// of a load of two halves each; the same products.
+LANE_FN lane roots_at_next(const root_gen *g, std::size_t k)
+{
+    if (((k + 1) & g->mask) == 0)
+        return roots_at(g, k, k + 1);
+    return cmul(broadcast(g->hi + (k >> g->shift)), load(g->lo + (k & g->mask)));
 }
 
 // The odd split's sums (fht_odd.cpp) for ODD_COLUMNS neighbouring columns
@@ -592,7 +609,7 @@ LANE_PASS void hartley_pairs(const cpx *f, float *data, std::size_t n, std::size
     }
     for (; 2 * (k + LANES - 1) < len; k += LANES) {
         const lane b = conj(load_pair(f + len - k, f + len - k - 1));
-        hartley_parts(load(f + k), b, roots_at(g, k, k + 1), &fk, &fm);
+        hartley_parts(load(f + k), b, roots_at_next(g, k), &fk, &fm);
         store_sums(data + k, data + n - k, 1, fk);
         store_sums(data + len - k, data + len + k, -1, fm);
     }

@@ -141,7 +141,8 @@ void plan_prime(prime_plan *p, std::size_t n)
 // The tables, which a plan keeps: the kernel's packed spectrum (in split
 // order), the split tables for length h, the roots of order m and of order
 // n, and the n - 1 powers of g; the work of a run: the samples' packed
-// sequence and the split's work space.  fht takes both in its one block, in
+// sequence and the split's work space, the long arrays each from a cache
+// line on (arena_take_line).  fht takes both in its one block, in
 // this order.  (Where m does not fit in a size_t, the take of the kernel
 // already marks the arena too large, and what follows is not used.)
 struct prime_tables {
@@ -165,7 +166,7 @@ struct prime_layout {
 
 void lay_out_tables(scratch_arena *a, prime_tables *t, const prime_plan *p)
 {
-    t->zk = arena_take<cpx>(a, p->h);
+    t->zk = arena_take_line<cpx>(a, p->h);
     t->split = arena_take<cpx>(a, cfft_split_tables_size(static_cast<std::size_t>(p->h)));
     t->roots_m = arena_take<cpx>(a, root_gen_size(static_cast<std::size_t>(p->order)));
     t->roots_n = arena_take<cpx>(a, root_gen_size(p->n));
@@ -175,9 +176,9 @@ void lay_out_tables(scratch_arena *a, prime_tables *t, const prime_plan *p)
 void lay_out_work(scratch_arena *a, prime_work *w, const prime_plan *p)
 {
     const std::size_t h = static_cast<std::size_t>(p->h);
-    w->za = arena_take<cpx>(a, p->h);
-    w->values = p->paired ? arena_take<cpx>(a, p->prime) : nullptr;
-    w->split = arena_take<cpx>(a, cfft_split_size(h) - cfft_split_tables_size(h));
+    w->za = arena_take_line<cpx>(a, p->h);
+    w->values = p->paired ? arena_take_line<cpx>(a, p->prime) : nullptr;
+    w->split = arena_take_line<cpx>(a, cfft_split_size(h) - cfft_split_tables_size(h));
 }
 
 void lay_out(scratch_arena *a, prime_layout *l, const prime_plan *p)

@@ -51,6 +51,29 @@ T *arena_take(scratch_arena *a, std::uint64_t count)
     return region;
 }
 
+// A cache line, and the bytes a region needs beyond its own to begin on one
+// wherever the heap's 16-byte alignment puts it.
+const std::uint64_t ARENA_LINE = 64;
+const std::uint64_t ARENA_LINE_SLACK = ARENA_LINE - ARENA_ALIGN;
+
+// arena_take's region, beginning on a cache line: for the long transforms'
+// arrays, whose 32-byte vectors would otherwise straddle two lines at every
+// other access where the array begins 16 bytes off one (one transform of
+// 2^15 entries alone took 385 us so, 208 us on lines).  ARENA_LINE_SLACK
+// bytes more than count entries are taken.
+template <typename T>
+T *arena_take_line(scratch_arena *a, std::uint64_t count)
+{
+    static_assert(ARENA_ALIGN % sizeof(T) == 0, "the slack a whole number of entries");
+    const std::uint64_t extra = ARENA_LINE_SLACK / sizeof(T);
+    unsigned char *region = reinterpret_cast<unsigned char *>(
+        count > UINT64_MAX - extra ? arena_take<T>(a, UINT64_MAX) : arena_take<T>(a, count + extra));
+    if (!region)
+        return nullptr;
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(region);
+    return reinterpret_cast<T *>(region + (ARENA_LINE - at % ARENA_LINE) % ARENA_LINE);
+}
+
 // The bytes lay_out reserves for plan, or UINT64_MAX when they do not fit in
 // a size_t.
 template <typename Layout, typename Plan>
