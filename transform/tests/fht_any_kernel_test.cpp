@@ -194,4 +194,32 @@ TEST(fht_any_kernels, unit_roots_within_two_ulps_and_the_same_in_every_kind)
     }
 }
 
+// The passes' radices decide the paths: n is smooth when dividing out every
+// number 2 .. 61 as often as it goes leaves 1 (no early stop at d d > n, so
+// an expectation apart from the search), for every n to 5000 and for a
+// table across 2^32 (the search takes 32 bits below it, 64 above): 61 and
+// 67 times powers of two and three, 3^20 and 3^21, 2^32 - 1 = 3 5 17 257
+// 65537, 2^32 + 1 = 641 6700417, 61^5 and 59 61^5.
+TEST(fht_any_kernels, smooth_counts_are_those_of_factors_to_61)
+{
+    const auto smooth = [](std::uint64_t n) {
+        for (std::uint64_t d = 2; d <= cfft_max_prime; d++)
+            while (n % d == 0)
+                n /= d;
+        return n == 1;
+    };
+    std::vector<std::uint64_t> counts;
+    for (std::uint64_t n = 1; n <= 5000; n++)
+        counts.push_back(n);
+    for (std::uint64_t n :
+         {std::uint64_t(61) << 26, std::uint64_t(61) << 40, std::uint64_t(67) << 26,
+          std::uint64_t(67) << 40, std::uint64_t(3486784401), std::uint64_t(10460353203),
+          std::uint64_t(61) * 3486784401u, std::uint64_t(67) * 3486784401u,
+          std::uint64_t(4294967295), std::uint64_t(4294967297), std::uint64_t(844596301),
+          std::uint64_t(844596301) * 59})
+        counts.push_back(n);
+    for (std::uint64_t n : counts)
+        EXPECT_EQ(cfft_smooth(n), smooth(n) ? 1 : 0) << n;
+}
+
 } // namespace
