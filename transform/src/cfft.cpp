@@ -154,12 +154,14 @@ void cfft_roots_portable(cpx *out, std::size_t count, const root_gen *g, std::si
     roots(out, count, g, step);
 }
 
-void cfft_unit_roots_portable(cpx *out, std::size_t count, std::size_t first, std::size_t stride,
-                              std::size_t n)
+void cfft_unit_roots_portable(cpx *out, std::size_t count, std::size_t stride, std::size_t count2,
+                              std::size_t stride2, std::size_t n)
 {
     for (std::size_t k = 0; k < count; k++)
-        out[k] =
-            unit_root(two_pi * (static_cast<double>(first + k * stride) / static_cast<double>(n)));
+        out[k] = unit_root(two_pi * (static_cast<double>(k * stride) / static_cast<double>(n)));
+    for (std::size_t k = 0; k < count2; k++)
+        out[count + k] =
+            unit_root(two_pi * (static_cast<double>(k * stride2) / static_cast<double>(n)));
 }
 
 void hartley_pairs_portable(const cpx *f, float *data, std::size_t n, std::size_t len,
@@ -340,6 +342,15 @@ int cfft_smooth(std::size_t n)
 {
     while (n > 1 && n % 2 == 0)
         n /= 2;
+    // In 32 bits where n fits (every count of the fht): a 64-bit division
+    // takes several times as long, and at 111 this search was 2 % of fht.
+    if (n <= UINT32_MAX) {
+        std::uint32_t rest = static_cast<std::uint32_t>(n);
+        for (std::uint32_t p = 3; p <= cfft_max_prime && p * p <= rest; p += 2)
+            while (rest % p == 0)
+                rest /= p;
+        return rest >= 1 && rest <= cfft_max_prime;
+    }
     for (std::size_t p = 3; p <= cfft_max_prime && p * p <= n; p += 2)
         while (n % p == 0)
             n /= p;
@@ -381,10 +392,9 @@ void root_gen_init(root_gen *g, cpx *space, std::size_t n, simd_kind kind)
     const std::size_t hi = (n + lo - 1) / lo;
     cpx *lo_table = space;
     cpx *hi_table = space + lo;
-    // lo <= n but for n = 1, whose one root is that of 0.
-    const kernel_set &k = kernels_of(kind);
-    k.cfft_unit_roots(lo_table, n > 1 ? lo : 1, 0, 1, n);
-    k.cfft_unit_roots(hi_table, hi, 0, lo, n);
+    // Both tables by one call, hi's right after lo's (lo <= n: for n = 1
+    // both hold the root of 0).
+    kernels_of(kind).cfft_unit_roots(lo_table, lo, 1, hi, lo, n);
     g->lo = lo_table;
     g->hi = hi_table;
     g->shift = shift;

@@ -206,60 +206,89 @@ void cfft_roots_avx2(cpx *out, std::size_t count, const root_gen *g, std::size_t
     roots(out, count, g, step);
 }
 
-// unit_root (cfft.h) of four angles at a time, its operations in its order;
-// the last one to three through the lanes too, into a buffer (a lane past
-// count takes an angle past the last, whose root is not kept), rather than
-// each through unit_root (there the three left of the 23 roots of order 111
-// took a third as long as the other twenty).
-VELKOR_AVX2 void cfft_unit_roots_avx2(cpx *out, std::size_t count, std::size_t first,
-                                      std::size_t stride, std::size_t n)
+// unit_root (cfft.h) of four angles at a time, its operations in its order,
+// three lanes of four interleaved step by step and the two runs as one
+// sequence: each root is a chain of some thirty dependent steps, and one
+// lane's chain alone (at 111, 16 + 7 roots in four and then two lanes)
+// filled the floating-point queue, so the next lane's could not start.  The
+// last entries go through the lanes too, into a buffer (a lane past the end
+// takes an angle whose root is not kept), rather than each through
+// unit_root (there the three left of the 23 roots of order 111 took a third
+// as long as the other twenty).
+VELKOR_AVX2 void cfft_unit_roots_avx2(cpx *out, std::size_t count, std::size_t stride,
+                                      std::size_t count2, std::size_t stride2, std::size_t n)
 {
+    const std::size_t W = 3; // lanes interleaved
     const double two_pi = 6.28318530717958647692528676655900577;
     const __m256d nd = _mm256_set1_pd(static_cast<double>(n));
     const __m256d neg = _mm256_set1_pd(-0.0);
-    cpx last[4];
-    for (std::size_t k = 0; k < count; k += 4) {
-        cpx *to = k + 4 <= count ? out + k : last;
-        const std::size_t r = first + k * stride;
-        const __m256d rd = _mm256_setr_pd(static_cast<double>(r), static_cast<double>(r + stride),
-                                          static_cast<double>(r + 2 * stride),
-                                          static_cast<double>(r + 3 * stride));
-        const __m256d theta = _mm256_mul_pd(_mm256_set1_pd(two_pi), _mm256_div_pd(rd, nd));
-        const __m256d q = _mm256_round_pd(_mm256_mul_pd(theta, _mm256_set1_pd(ROOT_TWO_OVER_PI)),
-                                          _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-        const __m256d rest =
-            _mm256_sub_pd(_mm256_sub_pd(theta, _mm256_mul_pd(q, _mm256_set1_pd(ROOT_HALF_PI_HI))),
-                          _mm256_mul_pd(q, _mm256_set1_pd(ROOT_HALF_PI_LO)));
-        const __m256d z = _mm256_mul_pd(rest, rest);
-        __m256d s = _mm256_set1_pd(SIN_TAYLOR[6]);
-        __m256d c = _mm256_set1_pd(COS_TAYLOR[6]);
-        for (int j = 5; j >= 0; j--) {
-            s = _mm256_add_pd(_mm256_mul_pd(s, z), _mm256_set1_pd(SIN_TAYLOR[j]));
-            c = _mm256_add_pd(_mm256_mul_pd(c, z), _mm256_set1_pd(COS_TAYLOR[j]));
+    cpx last[4 * W];
+    const std::size_t total = count + count2;
+    // Entry i's angle's numerator, i stride or (i - count) stride2, formed
+    // in double lanes: integers below n, so exact, the same doubles as
+    // converted ones (converting each entry's alone was a chain of branches).
+    const __m256d lanes = _mm256_setr_pd(0.0, 1.0, 2.0, 3.0);
+    const __m256d first_count = _mm256_set1_pd(static_cast<double>(count));
+    const __m256d step = _mm256_set1_pd(static_cast<double>(stride));
+    const __m256d step2 = _mm256_set1_pd(static_cast<double>(stride2));
+    std::size_t k = 0;
+    for (; k < total; k += 4 * W) {
+        cpx *to = k + 4 * W <= total ? out + k : last;
+        __m256d q[W], rest[W], z[W], s[W], c[W];
+#pragma GCC unroll 3
+        for (std::size_t v = 0; v < W; v++) {
+            const std::size_t i = k + 4 * v;
+            const __m256d at = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(i)), lanes);
+            const __m256d rd = _mm256_blendv_pd(
+                _mm256_mul_pd(_mm256_sub_pd(at, first_count), step2), _mm256_mul_pd(at, step),
+                _mm256_cmp_pd(at, first_count, _CMP_LT_OQ));
+            const __m256d theta = _mm256_mul_pd(_mm256_set1_pd(two_pi), _mm256_div_pd(rd, nd));
+            q[v] = _mm256_round_pd(_mm256_mul_pd(theta, _mm256_set1_pd(ROOT_TWO_OVER_PI)),
+                                   _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+            rest[v] = _mm256_sub_pd(
+                _mm256_sub_pd(theta, _mm256_mul_pd(q[v], _mm256_set1_pd(ROOT_HALF_PI_HI))),
+                _mm256_mul_pd(q[v], _mm256_set1_pd(ROOT_HALF_PI_LO)));
+            z[v] = _mm256_mul_pd(rest[v], rest[v]);
+            s[v] = _mm256_set1_pd(SIN_TAYLOR[6]);
+            c[v] = _mm256_set1_pd(COS_TAYLOR[6]);
         }
-        const __m256d sin_r = _mm256_add_pd(rest, _mm256_mul_pd(_mm256_mul_pd(rest, z), s));
-        const __m256d cos_r =
-            _mm256_add_pd(_mm256_sub_pd(_mm256_set1_pd(1.0), _mm256_mul_pd(_mm256_set1_pd(0.5), z)),
-                          _mm256_mul_pd(_mm256_mul_pd(z, z), c));
-        // Quadrant q mod 4: odd ones swap the two, and the real part is
-        // negated in quadrants 1 and 2, the imaginary part in 0 and 1.
-        const __m256i qi = _mm256_cvtepi32_epi64(_mm256_cvtpd_epi32(q));
-        const __m256i bit0 = _mm256_and_si256(qi, _mm256_set1_epi64x(1));
-        const __m256i bit1 = _mm256_srli_epi64(_mm256_and_si256(qi, _mm256_set1_epi64x(2)), 1);
-        const __m256d swap = _mm256_castsi256_pd(_mm256_cmpeq_epi64(bit0, _mm256_set1_epi64x(1)));
-        const __m256d neg_re =
-            _mm256_and_pd(neg, _mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_xor_si256(bit0, bit1),
-                                                                      _mm256_set1_epi64x(1))));
-        const __m256d neg_im = _mm256_and_pd(
-            neg, _mm256_castsi256_pd(_mm256_cmpeq_epi64(bit1, _mm256_setzero_si256())));
-        const __m256d re = _mm256_xor_pd(_mm256_blendv_pd(cos_r, sin_r, swap), neg_re);
-        const __m256d im = _mm256_xor_pd(_mm256_blendv_pd(sin_r, cos_r, swap), neg_im);
-        const __m256d lo = _mm256_unpacklo_pd(re, im);
-        const __m256d hi = _mm256_unpackhi_pd(re, im);
-        _mm256_storeu_pd(&to[0].re, _mm256_permute2f128_pd(lo, hi, 0x20));
-        _mm256_storeu_pd(&to[2].re, _mm256_permute2f128_pd(lo, hi, 0x31));
+#pragma GCC unroll 6
+        for (int j = 5; j >= 0; j--) {
+#pragma GCC unroll 3
+            for (std::size_t v = 0; v < W; v++) {
+                s[v] = _mm256_add_pd(_mm256_mul_pd(s[v], z[v]), _mm256_set1_pd(SIN_TAYLOR[j]));
+                c[v] = _mm256_add_pd(_mm256_mul_pd(c[v], z[v]), _mm256_set1_pd(COS_TAYLOR[j]));
+            }
+        }
+#pragma GCC unroll 3
+        for (std::size_t v = 0; v < W; v++) {
+            const __m256d sin_r =
+                _mm256_add_pd(rest[v], _mm256_mul_pd(_mm256_mul_pd(rest[v], z[v]), s[v]));
+            const __m256d cos_r = _mm256_add_pd(
+                _mm256_sub_pd(_mm256_set1_pd(1.0), _mm256_mul_pd(_mm256_set1_pd(0.5), z[v])),
+                _mm256_mul_pd(_mm256_mul_pd(z[v], z[v]), c[v]));
+            // Quadrant q mod 4: odd ones swap the two, and the real part is
+            // negated in quadrants 1 and 2, the imaginary part in 0 and 1.
+            const __m256i qi = _mm256_cvtepi32_epi64(_mm256_cvtpd_epi32(q[v]));
+            const __m256i bit0 = _mm256_and_si256(qi, _mm256_set1_epi64x(1));
+            const __m256i bit1 = _mm256_srli_epi64(_mm256_and_si256(qi, _mm256_set1_epi64x(2)), 1);
+            const __m256d swap =
+                _mm256_castsi256_pd(_mm256_cmpeq_epi64(bit0, _mm256_set1_epi64x(1)));
+            const __m256d neg_re =
+                _mm256_and_pd(neg, _mm256_castsi256_pd(_mm256_cmpeq_epi64(
+                                       _mm256_xor_si256(bit0, bit1), _mm256_set1_epi64x(1))));
+            const __m256d neg_im = _mm256_and_pd(
+                neg, _mm256_castsi256_pd(_mm256_cmpeq_epi64(bit1, _mm256_setzero_si256())));
+            const __m256d re = _mm256_xor_pd(_mm256_blendv_pd(cos_r, sin_r, swap), neg_re);
+            const __m256d im = _mm256_xor_pd(_mm256_blendv_pd(sin_r, cos_r, swap), neg_im);
+            const __m256d lo = _mm256_unpacklo_pd(re, im);
+            const __m256d hi = _mm256_unpackhi_pd(re, im);
+            _mm256_storeu_pd(&to[4 * v].re, _mm256_permute2f128_pd(lo, hi, 0x20));
+            _mm256_storeu_pd(&to[4 * v + 2].re, _mm256_permute2f128_pd(lo, hi, 0x31));
+        }
     }
-    std::memcpy(out + count / 4 * 4, last, count % 4 * sizeof(cpx));
+    if (k > total) // the last lanes went to the buffer
+        std::memcpy(out + (k - 4 * W), last, (total - (k - 4 * W)) * sizeof(cpx));
 }
 
 void hartley_pairs_avx2(const cpx *f, float *data, std::size_t n, std::size_t len,

@@ -84,7 +84,7 @@ void plan_levels(odd_plan *o, std::size_t n)
             p = 9;
             factors--;
         }
-        const std::size_t m = n / p;
+        const std::size_t m = static_cast<std::uint32_t>(n) / static_cast<std::uint32_t>(p);
         o->len[o->levels] = n;
         o->radix[o->levels] = p;
         o->m[o->levels] = m;

@@ -87,10 +87,12 @@ struct kernel_set {
     // out[k] = exp(-2 pi i k step / order) for k < count, from g (of that
     // order): a pass's table of roots.
     void (*cfft_roots)(cpx *out, std::size_t count, const root_gen *g, std::size_t step);
-    // out[k] = exp(-2 pi i r / n) for r = first + k stride (each r < n):
-    // unit_root (cfft.h) of the angle 2 pi (r / n).
-    void (*cfft_unit_roots)(cpx *out, std::size_t count, std::size_t first, std::size_t stride,
-                            std::size_t n);
+    // out[k] = exp(-2 pi i r / n) for r = k stride, k < count, then
+    // out[count + k] for r = k stride2, k < count2 (each r < n): unit_root
+    // (cfft.h) of the angle 2 pi (r / n).  Two runs, for root_gen's two
+    // tables in one call.
+    void (*cfft_unit_roots)(cpx *out, std::size_t count, std::size_t stride, std::size_t count2,
+                            std::size_t stride2, std::size_t n);
     // y[j] = x[j] exp(-2 pi i j stride / order) for j < count, the roots
     // from g (of that order), or from kept where it is set (those roots as
     // cfft_roots forms them, the same bits); y may be x.
@@ -152,8 +154,8 @@ void odd_sums_gathered_portable(const cpx *uv, std::size_t columns, std::size_t 
                                 std::size_t p, const root_gen *g, std::size_t twist,
                                 std::size_t first, cpx *z, std::size_t at_j);
 void cfft_roots_portable(cpx *out, std::size_t count, const root_gen *g, std::size_t step);
-void cfft_unit_roots_portable(cpx *out, std::size_t count, std::size_t first, std::size_t stride,
-                              std::size_t n);
+void cfft_unit_roots_portable(cpx *out, std::size_t count, std::size_t stride, std::size_t count2,
+                              std::size_t stride2, std::size_t n);
 void cfft_twiddle_portable(cpx *y, const cpx *x, std::size_t count, const root_gen *g,
                            std::size_t stride, const cpx *kept);
 void hartley_pairs_portable(const cpx *f, float *data, std::size_t n, std::size_t len,
@@ -189,8 +191,8 @@ void odd_sums_gathered_avx2(const cpx *uv, std::size_t columns, std::size_t half
                             std::size_t p, const root_gen *g, std::size_t twist, std::size_t first,
                             cpx *z, std::size_t at_j);
 void cfft_roots_avx2(cpx *out, std::size_t count, const root_gen *g, std::size_t step);
-void cfft_unit_roots_avx2(cpx *out, std::size_t count, std::size_t first, std::size_t stride,
-                          std::size_t n);
+void cfft_unit_roots_avx2(cpx *out, std::size_t count, std::size_t stride, std::size_t count2,
+                          std::size_t stride2, std::size_t n);
 void cfft_twiddle_avx2(cpx *y, const cpx *x, std::size_t count, const root_gen *g,
                        std::size_t stride, const cpx *kept);
 void hartley_pairs_avx2(const cpx *f, float *data, std::size_t n, std::size_t len,

@@ -157,33 +157,69 @@ TEST(fht_any_kernels, portable_passes_are_accurate)
 
 // The roots of unity the passes start from: exp(-2 pi i r / n) for every r
 // of small orders (each quadrant, the tails of four lanes) and for runs of
-// large ones, within two units of 2^-53 of the C library's cosine and sine
-// (the roots have magnitude one, so an absolute bound), the same bits in
-// every kind, and exactly 1 at r = 0.
+// large ones, then a second run as root_gen's second table takes it (r = k
+// lo, lo the least power of two with lo^2 >= n, so the two runs meet inside
+// a lane at most orders), within two units of 2^-53 of the C library's
+// cosine and sine (the roots have magnitude one, so an absolute bound), the
+// same bits in every kind, and exactly 1 at r = 0.
 TEST(fht_any_kernels, unit_roots_within_two_ulps_and_the_same_in_every_kind)
 {
     const double two_pi = 6.28318530717958647692528676655900577;
-    for (std::size_t n : {1u, 2u, 3u, 5u, 7u, 8u, 12u, 13u, 1000u, 65537u, 999983u, 2147483647u}) {
+    for (std::size_t n :
+         {1u, 2u, 3u, 5u, 7u, 8u, 12u, 13u, 111u, 1000u, 65537u, 999983u, 2147483647u}) {
         const std::size_t count = n < 4096 ? n : 4093;
         const std::size_t stride = n < 4096 ? 1 : n / count;
-        std::vector<cpx> want(count);
-        kernels_of(SIMD_PORTABLE).cfft_unit_roots(want.data(), count, 0, stride, n);
+        std::size_t lo = 1;
+        while (lo * lo < n)
+            lo *= 2;
+        const std::size_t count2 = (n + lo - 1) / lo;
+        std::vector<cpx> want(count + count2);
+        kernels_of(SIMD_PORTABLE).cfft_unit_roots(want.data(), count, stride, count2, lo, n);
         double worst = 0;
-        for (std::size_t k = 0; k < count; k++) {
-            const double theta =
-                two_pi * (static_cast<double>(k * stride) / static_cast<double>(n));
+        for (std::size_t k = 0; k < count + count2; k++) {
+            const std::size_t r = k < count ? k * stride : (k - count) * lo;
+            const double theta = two_pi * (static_cast<double>(r) / static_cast<double>(n));
             worst = std::fmax(worst, std::fabs(want[k].re - std::cos(theta)));
             worst = std::fmax(worst, std::fabs(want[k].im + std::sin(theta)));
         }
         EXPECT_LE(worst, 0x1p-52) << "order " << n;
         EXPECT_EQ(want[0].re, 1.0) << "order " << n;
+        EXPECT_EQ(want[count].re, 1.0) << "order " << n;
         for (simd_kind kind : kinds_here()) {
-            std::vector<cpx> got(count);
-            kernels_of(kind).cfft_unit_roots(got.data(), count, 0, stride, n);
-            EXPECT_EQ(std::memcmp(got.data(), want.data(), count * sizeof(cpx)), 0)
+            std::vector<cpx> got(count + count2);
+            kernels_of(kind).cfft_unit_roots(got.data(), count, stride, count2, lo, n);
+            EXPECT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(cpx)), 0)
                 << kind_name(kind) << ", order " << n;
         }
     }
+}
+
+// The passes' radices decide the paths: n is smooth when dividing out every
+// number 2 .. 61 as often as it goes leaves 1 (no early stop at d d > n, so
+// an expectation apart from the search), for every n to 5000 and for a
+// table across 2^32 (the search takes 32 bits below it, 64 above): 61 and
+// 67 times powers of two and three, 3^20 and 3^21, 2^32 - 1 = 3 5 17 257
+// 65537, 2^32 + 1 = 641 6700417, 61^5 and 59 61^5.
+TEST(fht_any_kernels, smooth_counts_are_those_of_factors_to_61)
+{
+    const auto smooth = [](std::uint64_t n) {
+        for (std::uint64_t d = 2; d <= cfft_max_prime; d++)
+            while (n % d == 0)
+                n /= d;
+        return n == 1;
+    };
+    std::vector<std::uint64_t> counts;
+    for (std::uint64_t n = 1; n <= 5000; n++)
+        counts.push_back(n);
+    for (std::uint64_t n :
+         {std::uint64_t(61) << 26, std::uint64_t(61) << 40, std::uint64_t(67) << 26,
+          std::uint64_t(67) << 40, std::uint64_t(3486784401), std::uint64_t(10460353203),
+          std::uint64_t(61) * 3486784401u, std::uint64_t(67) * 3486784401u,
+          std::uint64_t(4294967295), std::uint64_t(4294967297), std::uint64_t(844596301),
+          std::uint64_t(844596301) * 59})
+        counts.push_back(n);
+    for (std::uint64_t n : counts)
+        EXPECT_EQ(cfft_smooth(n), smooth(n) ? 1 : 0) << n;
 }
 
 } // namespace
