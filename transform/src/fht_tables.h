@@ -27,7 +27,7 @@
 // path in double-double: about one entry in 250000.
 //
 // Both builders take the polynomials only for the base angles; the entries
-// of a long run follow by angle addition (fht_tables.cpp, fht_avx2.cpp): a
+// of a long run follow by angle addition (fht_tables.cpp, fht_tables_avx2.cpp): a
 // run is cut into blocks of FHT_TABLE_BLOCK entries, each block's base
 // angle b and the run's FHT_TABLE_BLOCK offsets j d (d the run's angle
 // step) have their cosine and sine from the polynomials, and each entry is

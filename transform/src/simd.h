@@ -101,12 +101,19 @@ constexpr double CFFT_HALF_SQRT2 = 0.70710678118654752440084436210484904; // sqr
 #include <immintrin.h>
 
 // Kernels that use AVX2 only, and those that also take fused multiply-adds
-// (never in a butterfly: its roundings are the portable code's).
+// (in a butterfly only where the sum rounded is the one the portable code
+// rounds: product_sum in fht_avx2.cpp).
 #define VELKOR_AVX2 __attribute__((target("avx2")))
 #define VELKOR_AVX2_FMA __attribute__((target("avx2,fma")))
 // Helpers inlined into the kernels, so their vectors stay in registers.
 #define VELKOR_AVX2_INLINE inline __attribute__((always_inline, target("avx2")))
 #define VELKOR_AVX2_FMA_INLINE inline __attribute__((always_inline, target("avx2,fma")))
+
+// The four floats of v in reverse order.
+VELKOR_AVX2_INLINE __m128 reverse4(__m128 v)
+{
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3));
+}
 
 // c[0] + c[1] z + ... + c[7] z^7 from z, z2 = z^2 and z4 = z2^2, with
 // fused multiply-adds and Estrin's scheme for a shorter dependency chain.
