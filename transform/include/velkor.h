@@ -151,7 +151,7 @@ typedef velkor_fht_plan fht_plan;
  * spectrum and the prime's permutation), part of the scratch fht takes at
  * that count and no more, and while it is made the rest of that scratch
  * besides; and for an even count the twiddles fht forms on every call
- * from those roots, kept formed where they come to at most 2 MB: the last
+ * from those roots, kept formed where they come to at most 3 MB: the last
  * step's (4 N bytes), and where the transform of N / 2 values is split
  * into rows and columns (N / 2 above 32768 without a prime factor above
  * 61) the rows' (under 8 N bytes more).  A run of such a count takes the

@@ -649,13 +649,15 @@ std::size_t row_twiddles_size(const any_prepared *r)
     return r->path == ANY_SMOOTH ? cfft_split_row_twiddles_size(&r->split) : 0;
 }
 
-// The most twiddles a plan keeps formed (2 MB).  A run reads the kept ones
+// The most twiddles a plan keeps formed (3 MB).  A run reads the kept ones
 // as a stream where the products come from root tables of a few KB in the
 // near caches, so they pay only while they stay in cache between runs:
 // measured against forming them, runs were 7-11 % faster at 80000,
-// 100000, 120000 and 150000 (1 to 1.8 MB kept), the same at 3 2^16
-// (2.4 MB) and 9 % slower at 10^6 (12 MB).
-const std::size_t KEPT_TWIDDLES_MAX = std::size_t(1) << 17;
+// 100000, 120000 and 150000 (1 to 1.8 MB kept), 6 % at 3 2^16 and 200000
+// (2.4 MB) once the rows are loaded and transformed in cache; 1.5 % at
+// 300000 (3.6 MB) and the same to 7 % slower at 3 2^17 (3.9 MB) in
+// different runs, 6 % slower at 510510 (5 MB) and 9 % at 10^6 (12 MB).
+const std::size_t KEPT_TWIDDLES_MAX = std::size_t(3) << 16;
 
 // Forms the kept twiddles of r (prepared) in one block, or none where they
 // would come to more than KEPT_TWIDDLES_MAX; false when the block cannot

@@ -82,17 +82,19 @@ TEST(plan_alloc, holds_what_the_header_says)
 }
 
 // The twiddles an even count's plan keeps formed where they come to at
-// most 2 MB (the header): at counts whose halves are split into rows and
+// most 3 MB (the header): at counts whose halves are split into rows and
 // columns, 4 N bytes for the last step and nearly 8 N for the rows, where
 // without them a plan being made holds fht's values (8 N bytes) and tables
-// of a few thousand bytes, so more than 10 N shows both kept: 100000 and
-// 150000 (1.2 and 1.8 MB) keep them, 3 2^16 (2.4 MB) and 10^6 do not.
-TEST(plan_alloc, even_split_counts_keep_their_twiddles_up_to_2_mb)
+// of a few thousand bytes, so more than 10 N shows both kept: 100000,
+// 150000, 3 2^16 and 200000 (1.2, 1.8, 2.35 and 2.4 MB) keep them, 300000
+// (3.6 MB) and 10^6 do not.
+TEST(plan_alloc, even_split_counts_keep_their_twiddles_up_to_3_mb)
 {
     const struct {
         int n;
         bool kept;
-    } cases[] = {{100000, true}, {150000, true}, {196608, false}, {1000000, false}};
+    } cases[] = {{100000, true}, {150000, true},  {196608, true},
+                 {200000, true}, {300000, false}, {1000000, false}};
     for (const auto &c : cases) {
         alloc_watch_start();
         fht_plan *plan = fht_plan_new(c.n);
