@@ -67,12 +67,14 @@ odd_prepared *fht_odd_prepare(std::size_t n, simd_kind kind);
 int fht_odd_run(float *data, const odd_prepared *r);
 void fht_odd_release(odd_prepared *r);
 
-// The transform for n = P Q, P a prime above cfft_max_prime and Q > 1
-// without prime factors above cfft_max_prime (so coprime to P), by Good and
-// Thomas's index maps: Q real columns of length P, each by fht_prime's real
-// convolution (its tables made once for all of them), then transforms of
-// length Q across them (fht_prime.cpp); status 0 or -1 as fht_any.  With
-// its tables made once and kept, as fht_prime_prepare.
+// The transform for n = P Q, P a prime above cfft_max_prime and Q > 1 a
+// count S without prime factors above cfft_max_prime, a second such prime
+// R, S R, or S P (fht_any.cpp's columns_fit), by Good and Thomas's index
+// maps (Cooley and Tukey's where P divides Q): Q real columns of length P,
+// each by fht_prime's real convolution (its tables made once for all of
+// them), then transforms of length Q across them (fht_prime.cpp); status 0
+// or -1 as fht_any.  With its tables made once and kept, as
+// fht_prime_prepare.
 int fht_prime_columns(float *data, std::size_t n, std::size_t prime, simd_kind kind);
 struct columns_prepared;
 columns_prepared *fht_prime_columns_prepare(std::size_t n, std::size_t prime, simd_kind kind);

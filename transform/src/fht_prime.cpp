@@ -30,9 +30,10 @@
 // counts.  Where the chirp convolution took three transforms of about 2 p
 // points, this takes three of p - 1 (two with a plan).
 //
-// A prime P times a cofactor Q with small factors (fht_prime_columns): Q
-// real columns of P samples each by the real convolution, with one set of
-// tables, then transforms of length Q across them (below).
+// A prime P times a cofactor Q (fht_prime_columns): Q real columns of P
+// samples each by the real convolution, with one set of tables, then
+// transforms of length Q across them (below); Q has small factors only,
+// or besides them one second prime, or P once more.
 #include "drivers.h"
 #include "cfft.h"
 #include "kernels.h"
