@@ -213,20 +213,34 @@ VELKOR_AVX2_INLINE void reverse_tile_pair(float *x, int n, int mid, int rmid, __
         tile_first_stages<IN_CACHE>(x, n, rmid, one, c1d, s1d, c2d, s2d);
 }
 
+// The low width bits of v in reverse order.
+inline int reversed(int v, int width)
+{
+    int r = 0;
+    for (int b = 0; b < width; b++)
+        r |= ((v >> b) & 1) << (width - 1 - b);
+    return r;
+}
+
+// The bits of a tile's middle index at n = 2^m: m less the 3 + 3 of a
+// tile's rows and columns.
+inline int mid_bits_of(int n)
+{
+    int m = 0;
+    while ((1 << m) < n)
+        m++;
+    return m - 6;
+}
+
 // Every pair of tiles (mid, rev mid) of the reordering through the first
 // stages.
 template <bool IN_CACHE>
 VELKOR_AVX2_INLINE void reverse_tiles(float *x, int n, __m256d c1d, __m256d s1d, __m256d c2d,
                                       __m256d s2d)
 {
-    int m = 0;
-    while ((1 << m) < n)
-        m++;
-    const int mid_bits = m - 6;
+    const int mid_bits = mid_bits_of(n);
     for (int mid = 0; mid < (1 << mid_bits); mid++) {
-        int rmid = 0;
-        for (int b = 0; b < mid_bits; b++)
-            rmid |= ((mid >> b) & 1) << (mid_bits - 1 - b);
+        const int rmid = reversed(mid, mid_bits);
         if (rmid < mid)
             continue;
         reverse_tile_pair<IN_CACHE>(x, n, mid, rmid, c1d, s1d, c2d, s2d);
@@ -281,15 +295,6 @@ VELKOR_AVX2_INLINE void fetch_quad(const float *x, int n, int q, int rq, int top
     }
 }
 
-// The low width bits of v in reverse order.
-inline int reversed(int v, int width)
-{
-    int r = 0;
-    for (int b = 0; b < width; b++)
-        r |= ((v >> b) & 1) << (width - 1 - b);
-    return r;
-}
-
 // Bits at each end of q whose quads run together (QUAD_RUN_BITS each).
 constexpr int QUAD_RUN_BITS = 3;
 
@@ -302,10 +307,7 @@ template <bool FETCH>
 VELKOR_AVX2_INLINE void reverse_quads(float *x, int n, __m256d c1d, __m256d s1d, __m256d c2d,
                                       __m256d s2d)
 {
-    int m = 0;
-    while ((1 << m) < n)
-        m++;
-    const int mid_bits = m - 6;
+    const int mid_bits = mid_bits_of(n);
     const int q_bits = mid_bits - 2;
     const int top = 1 << (mid_bits - 1);
     const int t = q_bits / 2 < QUAD_RUN_BITS ? q_bits / 2 : QUAD_RUN_BITS;
